@@ -1,0 +1,62 @@
+#include "platform/data/collation.h"
+
+#include "platform/data/error.h"
+
+#include <sqlcipher/sqlite3.h>
+#include <unicode/ucol.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace db {
+
+namespace {
+
+UCollator* openJapanese() {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open("ja", &status);
+    if (U_FAILURE(status))
+        throw Error(kUnspecified, QStringLiteral("日本語の照合順序を用意できません。"));
+    return c;
+}
+
+int compareWith(UCollator* coll, const char* a, int aLen, const char* b, int bLen) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(coll, a, aLen, b, bLen, &status);
+    if (U_SUCCESS(status) && r != UCOL_EQUAL)
+        return r == UCOL_LESS ? -1 : 1;
+    const int n = std::memcmp(a, b, static_cast<size_t>(std::min(aLen, bLen)));
+    if (n != 0)
+        return n;
+    return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
+}
+
+int collate(void* arg, int aLen, const void* a, int bLen, const void* b) {
+    return compareWith(static_cast<UCollator*>(arg), static_cast<const char*>(a), aLen,
+                       static_cast<const char*>(b), bLen);
+}
+
+void destroy(void* arg) { ucol_close(static_cast<UCollator*>(arg)); }
+
+} // namespace
+
+void registerCollation(sqlite3* db) {
+    UCollator* c = openJapanese();
+    const int rc = sqlite3_create_collation_v2(db, "ja", SQLITE_UTF8, c, collate, destroy);
+    if (rc != SQLITE_OK) {
+        ucol_close(c);
+        raise(db, rc);
+    }
+}
+
+int compareJapanese(const char* a, int aLen, const char* b, int bLen) {
+    thread_local struct Holder {
+        UCollator* c = openJapanese();
+        ~Holder() { ucol_close(c); }
+    } holder;
+    return compareWith(holder.c, a, aLen, b, bLen);
+}
+
+} // namespace db

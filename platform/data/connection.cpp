@@ -1,0 +1,271 @@
+#include "platform/data/connection.h"
+
+#include "platform/data/collation.h"
+#include "platform/data/jetfunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+QString openFailure(const QString& what) { return QStringLiteral("データベースを開けません。%1").arg(what); }
+
+void check(sqlite3* db, int rc, const QString& sql = {}) {
+    if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+        raise(db, rc, sql);
+}
+
+// The cipher settings are pinned to SQLCipher 3's defaults so that a build against a later
+// SQLCipher still opens the same files.
+void pinCipher(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    QByteArray version;
+    if (sqlite3_prepare_v2(db, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        version = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    const char* pragmas = version.startsWith("3.")
+                              ? "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; "
+                                "PRAGMA cipher_use_hmac = ON;"
+                              : "PRAGMA cipher_compatibility = 3;";
+    check(db, sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr));
+}
+
+} // namespace
+
+void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+Connection Connection::open(const QString& path, const QString& password) {
+    return openWith(path, password, false);
+}
+
+Connection Connection::create(const QString& path, const QString& password) {
+    return openWith(path, password, true);
+}
+
+Connection Connection::openWith(const QString& path, const QString& password, bool create) {
+    if (password.isEmpty())
+        throw Error(kNoPassword, QStringLiteral("データベースのパスワードが設定されていません。"));
+    const QFileInfo info(path);
+    if (create && info.exists())
+        throw Error(kUnspecified, QStringLiteral("ファイル %1 は既に存在します。").arg(path));
+    if (!create && !info.exists())
+        throw Error(kUnspecified, openFailure(QStringLiteral("ファイル %1 が見つかりません。").arg(path)));
+    if (!create && !info.isFile())
+        throw Error(kUnspecified, openFailure(QStringLiteral("%1 はファイルではありません。").arg(path)));
+
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
+    Connection c;
+    c.db_.reset(raw);
+    c.path_ = path;
+    if (rc != SQLITE_OK)
+        throw Error(kUnspecified, openFailure(QString::fromUtf8(sqlite3_errstr(rc))));
+    if (!create && sqlite3_db_readonly(raw, "main") == 1)
+        throw Error(kUnspecified, openFailure(QStringLiteral("ファイル %1 は読み取り専用です。").arg(path)));
+
+    const QByteArray key = password.toUtf8();
+    check(raw, sqlite3_key(raw, key.constData(), static_cast<int>(key.size())));
+    pinCipher(raw);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    // Reading the schema is the first access that decrypts a page: a wrong key fails here.
+    if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(raw);
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+            raise(raw, code);
+        throw Error(kUnspecified,
+                    openFailure(QStringLiteral("パスワードが違うか、データベースのファイルではありません。")));
+    }
+    check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
+    registerCollation(raw);
+    registerJetFunctions(raw);
+    return c;
+}
+
+Statement Connection::prepare(const QString& sql) const {
+    if (!db_)
+        throw Error(kUnspecified, QStringLiteral("データベースに接続していません。"), sql);
+    return Statement(db_.get(), sql);
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params) const {
+    Statement s = prepare(sql);
+    s.bindAll(params);
+    while (s.next()) {
+    }
+    return sqlite3_changes(db_.get());
+}
+
+void Connection::executeScript(const QString& sql) const {
+    if (!db_)
+        throw Error(kUnspecified, QStringLiteral("データベースに接続していません。"), sql);
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        raise(db_.get(), rc, sql);
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params) const {
+    Statement s = prepare(sql);
+    s.bindAll(params);
+    return s.next() ? s.value(0) : QVariant();
+}
+
+long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
+
+bool Connection::hasTable(const QString& table) const {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {table})
+               .toLongLong() > 0;
+}
+
+bool Connection::hasColumn(const QString& table, const QString& column) const {
+    Statement s = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QStringLiteral("\""), QStringLiteral("\"\""))));
+    while (s.next())
+        if (s.value(1).toString() == column)
+            return true;
+    return false;
+}
+
+// ---- Statement -------------------------------------------------------------------------------
+
+void Statement::Finalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, nullptr);
+    stmt_.reset(raw);
+    if (rc != SQLITE_OK)
+        raise(db, rc, sql);
+}
+
+QVariant toStorage(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1 : 0;
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    default:
+        return v;
+    }
+}
+
+void Statement::bind(int index, const QVariant& value) {
+    sqlite3_stmt* s = stmt_.get();
+    const QVariant v = toStorage(value);
+    int rc = SQLITE_OK;
+    if (!v.isValid()) {
+        rc = sqlite3_bind_null(s, index);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(s, index, v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(s, index, static_cast<sqlite3_int64>(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(s, index, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(s, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(s, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raise(db_, rc, sql_);
+}
+
+void Statement::bindAll(const QVariantList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::next() {
+    const int rc = sqlite3_step(stmt_.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    raise(db_, rc, sql_);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_.get()); }
+
+namespace {
+QString fromC(const char* s) { return s != nullptr ? QString::fromUtf8(s) : QString(); }
+} // namespace
+
+QString Statement::columnName(int i) const { return fromC(sqlite3_column_name(stmt_.get(), i)); }
+QString Statement::tableName(int i) const { return fromC(sqlite3_column_table_name(stmt_.get(), i)); }
+QString Statement::originName(int i) const { return fromC(sqlite3_column_origin_name(stmt_.get(), i)); }
+QString Statement::declaredType(int i) const { return fromC(sqlite3_column_decltype(stmt_.get(), i)); }
+
+QVariant Statement::value(int i) const {
+    sqlite3_stmt* s = stmt_.get();
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+    default:
+        return {};
+    }
+}
+
+// ---- Transaction -----------------------------------------------------------------------------
+
+Transaction::Transaction(const Connection& c) : c_(c) { c_.executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+
+Transaction::~Transaction() {
+    if (!done_ && c_.isOpen())
+        sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    c_.executeScript(QStringLiteral("COMMIT"));
+    done_ = true;
+}
+
+} // namespace db

@@ -1,0 +1,111 @@
+#pragma once
+// A connection to the encrypted database file, and the prepared statements run on it.
+// Every connection is keyed with the installation's password, pins the cipher settings,
+// uses journal mode DELETE with a busy timeout, and has the "ja" collation and the Jet
+// functions registered.
+
+#include "platform/data/error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+class Statement;
+
+class Connection {
+public:
+    Connection() = default;
+    Connection(Connection&&) noexcept = default;
+    Connection& operator=(Connection&&) noexcept = default;
+    ~Connection() = default;
+
+    // Opens an existing database file; a missing file is an error, never a new empty file.
+    // A wrong password, a file that is not a database or a read-only file raise db::Error.
+    static Connection open(const QString& path, const QString& password);
+    // Creates a new, empty, encrypted database file; an existing file is refused.
+    static Connection create(const QString& path, const QString& password);
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close() { db_.reset(); }
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_.get(); }
+
+    Statement prepare(const QString& sql) const;
+    // Runs a statement with bound values; returns the number of rows it changed.
+    int execute(const QString& sql, const QVariantList& params = {}) const;
+    // Runs several statements without parameters (schema scripts).
+    void executeScript(const QString& sql) const;
+    // The first column of the first row, or a null QVariant.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+    long long lastInsertRowId() const;
+
+    bool hasTable(const QString& table) const;
+    bool hasColumn(const QString& table, const QString& column) const;
+
+private:
+    struct Closer {
+        void operator()(sqlite3* db) const;
+    };
+    static Connection openWith(const QString& path, const QString& password, bool create);
+
+    std::unique_ptr<sqlite3, Closer> db_;
+    QString path_;
+};
+
+// A prepared statement; finalized when it goes out of scope, so none stays open between calls.
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    Statement(Statement&&) noexcept = default;
+    Statement& operator=(Statement&&) noexcept = default;
+
+    void bind(int index, const QVariant& value); // 1-based, as SQLite counts
+    void bindAll(const QVariantList& values);
+    // Steps once: true while a row is there.
+    bool next();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    // The base table and column a result column comes from (empty for expressions).
+    QString tableName(int i) const;
+    QString originName(int i) const;
+    QString declaredType(int i) const;
+    QVariant value(int i) const;
+
+    const QString& sql() const { return sql_; }
+
+private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+    QString sql_;
+};
+
+// Begins a transaction; rolls it back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(const Connection& c);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    const Connection& c_;
+    bool done_ = false;
+};
+
+// A value as the database stores it: Yes/No as -1/0, dates as local "yyyy-MM-dd[ HH:mm:ss]".
+QVariant toStorage(const QVariant& v);
+
+} // namespace db

@@ -1,0 +1,50 @@
+#include "platform/data/error.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace db {
+
+Error::Error(long long number, QString message, QString sql)
+    : number_(number), message_(std::move(message)), sql_(std::move(sql)) {
+    what_ = message_.toStdString();
+    if (!sql_.isEmpty())
+        what_ += " [" + sql_.toStdString() + "]";
+}
+
+long long numberForResult(int sqliteResult) {
+    struct Row {
+        int result;
+        long long number;
+    };
+    // Extended codes first; the primary code (low byte) is looked up when no extended row matches.
+    static constexpr Row table[] = {
+        {SQLITE_CONSTRAINT_CHECK, kSizeExceeded}, // the only CHECKs are Text(n) lengths
+        {SQLITE_TOOBIG, kSizeExceeded},
+        {SQLITE_BUSY, kLocked},
+        {SQLITE_LOCKED, kLocked},
+        {SQLITE_CANTOPEN, kUnspecified},
+        {SQLITE_NOTADB, kUnspecified},
+        {SQLITE_READONLY, kUnspecified},
+        {SQLITE_CONSTRAINT, kUnspecified},
+    };
+    for (const Row& r : table)
+        if (r.result == sqliteResult)
+            return r.number;
+    for (const Row& r : table)
+        if (r.result == (sqliteResult & 0xff))
+            return r.number;
+    return kUnspecified;
+}
+
+void raise(sqlite3* db, int result, const QString& sql) {
+    const int code = db != nullptr ? sqlite3_extended_errcode(db) : result;
+    QString text = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(result));
+    const long long number = numberForResult(code != SQLITE_OK ? code : result);
+    if (number == kSizeExceeded)
+        text = QStringLiteral("値が定義サイズを超えています。(%1)").arg(text);
+    else if (number == kLocked)
+        text = QStringLiteral("データベースは他のユーザーが使用中です。(%1)").arg(text);
+    throw Error(number, text, sql);
+}
+
+} // namespace db

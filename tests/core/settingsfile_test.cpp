@@ -1,0 +1,64 @@
+#include "core/schema.h"
+#include "core/settingsfile.h"
+#include "support/programfolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using testing_support::ProgramFolder;
+
+struct IniCase {
+    const char* text;
+    const char* item;
+};
+
+TEST(SettingsFile, FirstItemFollowsTheFreeFormatRule) {
+    const IniCase cases[] = {
+        {"\"D:\\共有\\a,b\\kovlu.mdb\"\r\n", "D:\\共有\\a,b\\kovlu.mdb"},  // quoted: the comma is kept
+        {"D:\\共有\\a,b\\kovlu.mdb\r\n", "D:\\共有\\a"},                   // unquoted: ends at the comma
+        {"   /srv/share/kovlu.mdb\n", "/srv/share/kovlu.mdb"},            // leading blanks skipped
+        {"/srv/my share/kovlu.mdb", "/srv/my share/kovlu.mdb"},           // a blank inside, no line end
+        {"/a/first.mdb\n/b/second.mdb\n", "/a/first.mdb"},                // only the first line counts
+        {"  \"/q/x.mdb\"  , other\n", "/q/x.mdb"},
+        {"\"/open/quote.mdb\n", "/open/quote.mdb"}, // no closing quote: the rest of the line
+        {"", ""},
+        {"\r\n/second/line.mdb", ""},
+    };
+    for (const IniCase& c : cases)
+        EXPECT_EQ(core::firstItem(QByteArray(c.text)), QString::fromUtf8(c.item)) << c.text;
+}
+
+TEST(SettingsFile, MissingOrEmptySettingsFileIsAnError) {
+    ProgramFolder folder;
+    try {
+        core::ReadDatabasePath();
+        FAIL() << "no error for a missing kovlu.ini";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::kFileNotFound);
+    }
+    folder.writeIni("  ,/after/comma.mdb\n");
+    EXPECT_THROW(core::ReadDatabasePath(), db::Error);
+}
+
+TEST(SettingsFile, OpenOwnConnectionReachesTheNamedDatabase) {
+    ProgramFolder folder;
+    folder.createDatabase();
+    db::Connection a = core::OpenOwnConnection();
+    db::Connection b = core::OpenOwnConnection(); // each window its own connection
+    EXPECT_EQ(schema::readVersion(a), QStringLiteral("5.601"));
+    core::CloseOwnConnection(a);
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_EQ(schema::readVersion(b), QStringLiteral("5.601"));
+}
+
+TEST(SettingsFile, PathWithBlanksAndCommaOpens) {
+    ProgramFolder folder;
+    const QString dir = folder.file(QStringLiteral("共有 フォルダ,2"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/kovlu.mdb");
+    schema::createFile(path, QString::fromUtf16(testing_support::kTestPassword), schema::currentVersion()).close();
+    folder.writeIni("\"" + path.toUtf8() + "\"\r\n");
+    EXPECT_EQ(core::ReadDatabasePath(), path);
+    EXPECT_NO_THROW(core::OpenOwnConnection());
+}

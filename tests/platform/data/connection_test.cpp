@@ -1,0 +1,127 @@
+#include "platform/data/connection.h"
+#include "platform/data/password.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("正しいパスワード");
+
+QString newDatabase(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("t.mdb"));
+    db::Connection c = db::Connection::create(path, kPassword);
+    c.executeScript(QStringLiteral("CREATE TABLE t (a TEXT COLLATE ja CHECK(length(a) <= 3), m TEXT COLLATE ja)"));
+    return path;
+}
+
+long long errorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const db::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(Connection, OpenRefusesWhatIsNotItsDatabase) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    const QString missing = dir.filePath(QStringLiteral("missing.mdb"));
+    const QString text = dir.filePath(QStringLiteral("text.mdb"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(missing, kPassword); }), db::kUnspecified);
+    EXPECT_FALSE(QFile::exists(missing)) << "opening must never create a file";
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, QStringLiteral("違う")); }), db::kUnspecified);
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(text, kPassword); }), db::kUnspecified);
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, QString()); }), db::kNoPassword);
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::create(path, kPassword); }), db::kUnspecified);
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    if (!QFileInfo(path).isWritable()) { // root writes anyway: nothing to test then
+        EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, kPassword); }), db::kUnspecified);
+    }
+}
+
+TEST(Connection, FileIsEncryptedAndMessagesHoldNoSecrets) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+    try {
+        db::Connection c = db::Connection::open(path, kPassword);
+        c.execute(QStringLiteral("INSERT INTO t (a) VALUES (?)"), {QStringLiteral("秘密の値です")});
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), db::kSizeExceeded);
+        EXPECT_FALSE(e.message().contains(QStringLiteral("秘密")));
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(kPassword));
+    }
+}
+
+TEST(Connection, SizeLimitOnlyOnSizedText) {
+    QTemporaryDir dir;
+    db::Connection c = db::Connection::open(newDatabase(dir), kPassword);
+    EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO t (a, m) VALUES (?, ?)"),
+                        {QStringLiteral("あいう"), QString(5000, u'あ')}),
+              1);
+    EXPECT_EQ(errorNumberOf([&] { c.execute(QStringLiteral("UPDATE t SET a = ?"), {QStringLiteral("あいうえ")}); }),
+              db::kSizeExceeded);
+}
+
+TEST(Connection, TransactionRollsBackUnlessCommitted) {
+    QTemporaryDir dir;
+    db::Connection c = db::Connection::open(newDatabase(dir), kPassword);
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO t (a) VALUES ('x')"));
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    {
+        db::Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO t (a) VALUES ('x')"));
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+}
+
+TEST(Connection, BusyFileIsReportedAsLocked) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    db::Connection writer = db::Connection::open(path, kPassword);
+    db::Connection other = db::Connection::open(path, kPassword);
+    other.executeScript(QStringLiteral("PRAGMA busy_timeout = 50"));
+    db::Transaction t(writer);
+    writer.execute(QStringLiteral("INSERT INTO t (a) VALUES ('w')"));
+    EXPECT_EQ(errorNumberOf([&] { other.execute(QStringLiteral("INSERT INTO t (a) VALUES ('o')")); }), db::kLocked);
+}
+
+TEST(Password, KeyFileMustBeOwnerOnly) {
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv(db::kPasswordVariable);
+    qunsetenv(db::kPasswordVariable);
+    EXPECT_EQ(errorNumberOf([&] { db::installationPassword(dir.path()); }), db::kNoPassword);
+    const QString key = db::createKeyFile(dir.path());
+    EXPECT_EQ(db::installationPassword(dir.path()), key);
+    EXPECT_THROW(db::createKeyFile(dir.path()), db::Error);
+    QFile::setPermissions(dir.filePath(QStringLiteral("kovlu.key")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(errorNumberOf([&] { db::installationPassword(dir.path()); }), db::kNoPassword);
+    qputenv(db::kPasswordVariable, "from-environment");
+    EXPECT_EQ(db::installationPassword(dir.path()), QStringLiteral("from-environment"));
+    if (saved.isEmpty())
+        qunsetenv(db::kPasswordVariable);
+    else
+        qputenv(db::kPasswordVariable, saved);
+}
