@@ -8,6 +8,8 @@
 
 namespace schema_expected {
 
+// clang-format off
+
 enum Kind { Auto, Key, Long, YesNo, Date, Text, Memo };
 
 struct ExpectedColumn {
@@ -379,5 +381,7 @@ inline constexpr ExpectedTable kTables[] = {
     {u"性別", kSex},
     {u"時間外頻度", kOutOfHours},
 };
+
+// clang-format on
 
 } // namespace schema_expected

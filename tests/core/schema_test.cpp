@@ -19,8 +19,12 @@ using testing_support::ProgramFolder;
 
 namespace {
 
-QString str(const char16_t* s) { return QString::fromUtf16(s); }
-QString password() { return QString::fromUtf16(testing_support::kTestPassword); }
+QString str(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+QString password() {
+    return QString::fromUtf16(testing_support::kTestPassword);
+}
 
 db::Connection newDatabase(const ProgramFolder& folder, const QString& version) {
     return schema::createFile(folder.file(QStringLiteral("v%1.db").arg(version)), password(), version);
@@ -45,7 +49,8 @@ ColumnMeta meta(const db::Connection& c, const QString& table, const QString& co
                                                  &primaryKey, &autoIncrement);
     if (rc != SQLITE_OK)
         return {};
-    return {QString::fromUtf8(type), QString::fromUtf8(collation), notNull != 0, primaryKey != 0, autoIncrement != 0};
+    return {QString::fromUtf8(type), QString::fromUtf8(collation), notNull != 0, primaryKey != 0,
+            autoIncrement != 0};
 }
 
 // Column names in table order, and each one's default as PRAGMA table_info gives it.
@@ -94,7 +99,8 @@ const ExpectedTable& expectedTable(const QString& name) {
 // Adds a row giving only the key a user types (none for tables whose key the database generates).
 long long addRow(const db::Connection& c, const QString& table, long long chartId = 1) {
     if (expectedTable(table).columns.front().kind == Key)
-        c.execute(QStringLiteral("INSERT INTO %1 (\"カルテID\") VALUES (?)").arg(schema::quote(table)), {chartId});
+        c.execute(QStringLiteral("INSERT INTO %1 (\"カルテID\") VALUES (?)").arg(schema::quote(table)),
+                  {chartId});
     else
         c.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(schema::quote(table)));
     return c.lastInsertRowId();
@@ -134,7 +140,8 @@ TEST(Schema, CurrentVersionStoresEveryColumnAsSpecified) {
             const ColumnMeta m = meta(c, table, str(e.name));
             const bool text = e.kind == Text || e.kind == Memo || e.kind == Date;
             EXPECT_EQ(m.type, text ? QStringLiteral("TEXT") : QStringLiteral("INTEGER")) << where;
-            EXPECT_EQ(m.collation, e.kind == Text || e.kind == Memo ? QStringLiteral("ja") : QStringLiteral("BINARY"))
+            EXPECT_EQ(m.collation,
+                      e.kind == Text || e.kind == Memo ? QStringLiteral("ja") : QStringLiteral("BINARY"))
                 << where;
             EXPECT_EQ(m.notNull, e.kind == Key || e.kind == YesNo) << where;
             EXPECT_EQ(m.primaryKey, e.kind == Auto) << where;
@@ -166,7 +173,10 @@ TEST(Schema, TextOverItsLengthIsRefusedMemoIsNot) {
             const QString fits(e.size, QChar(u'あ'));
             EXPECT_EQ(errorNumberOf([&] { c.execute(update, {fits, rowId}); }), 0) << where;
             const QString over(e.kind == Text ? e.size + 1 : e.size * 10, QChar(u'あ'));
-            EXPECT_EQ(errorNumberOf([&] { c.execute(update, {over, rowId}); }), e.kind == Text ? db::kSizeExceeded : 0LL)
+            EXPECT_EQ(errorNumberOf([&] {
+                          c.execute(update, {over, rowId});
+                      }),
+                      e.kind == Text ? db::kSizeExceeded : 0LL)
                 << where;
         }
     }
@@ -182,8 +192,8 @@ TEST(Schema, NewRowsTakeTheirDefaults) {
     c.execute(QStringLiteral("INSERT INTO \"32条診断書\" (\"カルテID\") VALUES (1001)"));
 
     // Given keys read back, Yes/No 0, the references defaulted to the "-" row 1, all else empty.
-    for (const QString& table : {QStringLiteral("患者情報"), QStringLiteral("入退院情報"), QStringLiteral("検査情報"),
-                                QStringLiteral("32条診断書")}) {
+    for (const QString& table : {QStringLiteral("患者情報"), QStringLiteral("入退院情報"),
+                                 QStringLiteral("検査情報"), QStringLiteral("32条診断書")}) {
         const QVariantList values = row(c, QStringLiteral("SELECT * FROM %1").arg(schema::quote(table)));
         const auto columns = expectedTable(table).columns;
         ASSERT_EQ(values.size(), qsizetype(columns.size()));
@@ -208,7 +218,8 @@ TEST(Schema, NewRowsTakeTheirDefaults) {
               QVariantList({1LL, 1LL, 1LL}));
     EXPECT_EQ(row(c, QStringLiteral("SELECT 時間外頻度, 診療科, 外入の別 FROM 入退院情報")),
               QVariantList({1LL, 1LL, 0LL}));
-    EXPECT_EQ(row(c, QStringLiteral("SELECT 主精神障害, 従精神障害 FROM \"32条診断書\"")), QVariantList({1LL, 1LL}));
+    EXPECT_EQ(row(c, QStringLiteral("SELECT 主精神障害, 従精神障害 FROM \"32条診断書\"")),
+              QVariantList({1LL, 1LL}));
 }
 
 TEST(Schema, KeysAndRelations) {
@@ -217,9 +228,12 @@ TEST(Schema, KeysAndRelations) {
     c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID) VALUES (7)"));
 
     // A chart ID is the user's: never generated, never twice.
-    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 患者情報 (氏名) VALUES ('x')")); }), 0);
-    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID) VALUES (7)")); }), 0);
-    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO \"32条診断書\" DEFAULT VALUES")); }), 0);
+    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 患者情報 (氏名) VALUES ('x')")); }),
+              0);
+    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID) VALUES (7)")); }),
+              0);
+    EXPECT_NE(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO \"32条診断書\" DEFAULT VALUES")); }),
+              0);
 
     // Episode keys increase; deleting an episode before its examination row is not refused.
     c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID) VALUES (7)"));
@@ -230,34 +244,42 @@ TEST(Schema, KeysAndRelations) {
     c.execute(QStringLiteral("DELETE FROM 入退院情報 WHERE 入退院ID = ?"), {first});
     EXPECT_EQ(c.execute(QStringLiteral("DELETE FROM 検査情報 WHERE 入退院ID = ?"), {first}), 1);
     // An episode whose patient row is missing is not refused either: the program keeps the relations.
-    EXPECT_EQ(errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID) VALUES (99)")); }), 0);
+    EXPECT_EQ(
+        errorNumberOf([&] { c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID) VALUES (99)")); }),
+        0);
 }
 
 TEST(Schema, SeedRows) {
     ProgramFolder folder;
     const db::Connection c = newDatabase(folder, schema::currentVersion());
 
-    const QStringList masters = {
-        QStringLiteral("診断名(ICD10)"), QStringLiteral("主治医"), QStringLiteral("病室番号"),
-        QStringLiteral("ベッド番号"),    QStringLiteral("入院形態"), QStringLiteral("介護度"),
-        QStringLiteral("障害者等級"),    QStringLiteral("扱別"),   QStringLiteral("転帰"),
-        QStringLiteral("性別")};
+    const QStringList masters = {QStringLiteral("診断名(ICD10)"), QStringLiteral("主治医"),
+                                 QStringLiteral("病室番号"),      QStringLiteral("ベッド番号"),
+                                 QStringLiteral("入院形態"),      QStringLiteral("介護度"),
+                                 QStringLiteral("障害者等級"),    QStringLiteral("扱別"),
+                                 QStringLiteral("転帰"),          QStringLiteral("性別")};
     for (const QString& m : masters) {
         const QString table = schema::quote(m);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong(), 1) << m.toStdString();
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong(), 1)
+            << m.toStdString();
         const QVariantList first = row(c, QStringLiteral("SELECT * FROM %1").arg(table));
         ASSERT_GE(first.size(), 2);
         EXPECT_EQ(first[0], QVariant(1LL)) << m.toStdString();
         for (qsizetype i = 1; i < first.size(); ++i)
             EXPECT_EQ(first[i].toString(), QStringLiteral("-")) << m.toStdString(); // 略称, ICDコード too
     }
-    EXPECT_EQ(column(c, QStringLiteral("SELECT 時間外頻度ID || ':' || 時間外頻度 FROM 時間外頻度 ORDER BY 時間外頻度ID")),
-              QStringList({QStringLiteral("1:-"), QStringLiteral("2:ない"), QStringLiteral("3:ほとんどない"),
-                           QStringLiteral("4:数年に数回"), QStringLiteral("5:年に数回"), QStringLiteral("6:半年に数回"),
-                           QStringLiteral("7:月に数回"), QStringLiteral("8:週に数回"), QStringLiteral("9:毎日"),
-                           QStringLiteral("10:土日祝日")}));
-    EXPECT_EQ(column(c, QStringLiteral("SELECT 診療科ID || ':' || 診療科 || ':' || 表示順 FROM 診療科 ORDER BY 診療科ID")),
-              QStringList({QStringLiteral("1:-:0"), QStringLiteral("2:救急センター:1"), QStringLiteral("3:第1内科:2")}));
+    EXPECT_EQ(
+        column(c, QStringLiteral(
+                      "SELECT 時間外頻度ID || ':' || 時間外頻度 FROM 時間外頻度 ORDER BY 時間外頻度ID")),
+        QStringList({QStringLiteral("1:-"), QStringLiteral("2:ない"), QStringLiteral("3:ほとんどない"),
+                     QStringLiteral("4:数年に数回"), QStringLiteral("5:年に数回"),
+                     QStringLiteral("6:半年に数回"), QStringLiteral("7:月に数回"),
+                     QStringLiteral("8:週に数回"), QStringLiteral("9:毎日"), QStringLiteral("10:土日祝日")}));
+    EXPECT_EQ(
+        column(c, QStringLiteral(
+                      "SELECT 診療科ID || ':' || 診療科 || ':' || 表示順 FROM 診療科 ORDER BY 診療科ID")),
+        QStringList(
+            {QStringLiteral("1:-:0"), QStringLiteral("2:救急センター:1"), QStringLiteral("3:第1内科:2")}));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 病院名")).toLongLong(), 1);
     EXPECT_EQ(row(c, QStringLiteral("SELECT * FROM 病院名")), QVariantList(6, QString()));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM バージョン")).toLongLong(), 1);
@@ -287,19 +309,16 @@ TEST(Schema, EachVersionHasWhatItsStepsAdd) {
         int careLevelDefault; // of a new patient row; -1: empty
     };
     const Case cases[] = {
-        {"1.000", 26, 27, 10, 43, 5, 15, false, true, -1},
-        {"2.086", 26, 27, 10, 81, 5, 15, true, false, -1},
-        {"2.112", 26, 30, 10, 129, 5, 17, true, false, -1},
-        {"3.429", 35, 56, 10, 129, 5, 18, true, false, 1},
-        {"3.902", 35, 58, 10, 129, 5, 18, true, false, 1},
-        {"5.317", 39, 81, 19, 139, 6, 18, true, false, 1},
-        {"5.420", 40, 85, 19, 139, 6, 18, true, false, 1},
-        {"5.601", 40, 92, 19, 139, 6, 18, true, false, 1},
+        {"1.000", 26, 27, 10, 43, 5, 15, false, true, -1},  {"2.086", 26, 27, 10, 81, 5, 15, true, false, -1},
+        {"2.112", 26, 30, 10, 129, 5, 17, true, false, -1}, {"3.429", 35, 56, 10, 129, 5, 18, true, false, 1},
+        {"3.902", 35, 58, 10, 129, 5, 18, true, false, 1},  {"5.317", 39, 81, 19, 139, 6, 18, true, false, 1},
+        {"5.420", 40, 85, 19, 139, 6, 18, true, false, 1},  {"5.601", 40, 92, 19, 139, 6, 18, true, false, 1},
     };
     // The last column each step appends: there from its version on, not before.
     const std::pair<const char16_t*, const char16_t*> lastAdded[] = {
-        {u"診断名(ICD10)", u"ICDコード"},     {u"32条診断書", u"生活環境その他名"}, {u"患者情報", u"社会資源利用"},
-        {u"入退院情報", u"注意開始日"},       {u"検査情報", u"検査(その他)0"},       {u"患者情報", u"ソーシャルワーカー"},
+        {u"診断名(ICD10)", u"ICDコード"}, {u"32条診断書", u"生活環境その他名"},
+        {u"患者情報", u"社会資源利用"},   {u"入退院情報", u"注意開始日"},
+        {u"検査情報", u"検査(その他)0"},  {u"患者情報", u"ソーシャルワーカー"},
         {u"入退院情報", u"入院予約日"},
     };
     ASSERT_EQ(schema::versions().size(), qsizetype(std::size(cases)));
@@ -318,7 +337,8 @@ TEST(Schema, EachVersionHasWhatItsStepsAdd) {
         EXPECT_EQ(tableInfo(c, QStringLiteral("病院名")).size(), k.hospital);
         EXPECT_EQ(tableNames(c).size(), k.tables);
         EXPECT_EQ(c.hasColumn(QStringLiteral("診断名(ICD10)"), QStringLiteral("ICDコード")), k.icdCode);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '診断名'"))
+        EXPECT_EQ(c.scalar(QStringLiteral(
+                               "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '診断名'"))
                       .toLongLong(),
                   k.diagnosisIndex ? 1 : 0);
         for (std::size_t step = 0; step < std::size(lastAdded); ++step)
@@ -331,10 +351,12 @@ TEST(Schema, EachVersionHasWhatItsStepsAdd) {
             EXPECT_FALSE(c.hasTable(QStringLiteral("バージョン")));
             EXPECT_NE(errorNumberOf([&] { schema::readVersion(c); }), 0);
         }
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT 診断名 FROM \"診断名(ICD10)\" WHERE 診断ID = 1")).toString(),
-                  QStringLiteral("-"));
+        EXPECT_EQ(
+            c.scalar(QStringLiteral("SELECT 診断名 FROM \"診断名(ICD10)\" WHERE 診断ID = 1")).toString(),
+            QStringLiteral("-"));
         if (k.icdCode) {
-            EXPECT_EQ(c.scalar(QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\" WHERE 診断ID = 1")).toString(),
+            EXPECT_EQ(c.scalar(QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\" WHERE 診断ID = 1"))
+                          .toString(),
                       QStringLiteral("-"));
         }
         // A base column that a later step gave a default has none before it.
@@ -368,14 +390,17 @@ TEST(Schema, DataNamesOnlyColumnsItHas) {
             EXPECT_EQ(c->type, schema::Type::Long);
         }
         for (const schema::Copy& copy : s.copies) {
-            EXPECT_NE(schema::findColumn(str(copy.table), str(copy.from)), nullptr) << str(copy.from).toStdString();
-            EXPECT_NE(schema::findColumn(str(copy.table), str(copy.to)), nullptr) << str(copy.to).toStdString();
+            EXPECT_NE(schema::findColumn(str(copy.table), str(copy.from)), nullptr)
+                << str(copy.from).toStdString();
+            EXPECT_NE(schema::findColumn(str(copy.table), str(copy.to)), nullptr)
+                << str(copy.to).toStdString();
         }
     }
     // Joined records name every column bare but the keys: no other name repeats across these tables.
     const QString current = schema::currentVersion();
     QMap<QString, int> seen;
-    for (const QString& table : {QStringLiteral("患者情報"), QStringLiteral("入退院情報"), QStringLiteral("検査情報")})
+    for (const QString& table :
+         {QStringLiteral("患者情報"), QStringLiteral("入退院情報"), QStringLiteral("検査情報")})
         for (const schema::Column& c : schema::columns(table, current))
             ++seen[str(c.name)];
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
@@ -383,7 +408,8 @@ TEST(Schema, DataNamesOnlyColumnsItHas) {
             EXPECT_EQ(it.value(), 1) << it.key().toStdString();
         }
 
-    EXPECT_EQ(schema::findColumn(QStringLiteral("入退院情報"), QStringLiteral("入院予約日"))->type, schema::Type::Date);
+    EXPECT_EQ(schema::findColumn(QStringLiteral("入退院情報"), QStringLiteral("入院予約日"))->type,
+              schema::Type::Date);
     EXPECT_EQ(schema::findColumn(QStringLiteral("入退院情報"), QStringLiteral("無い列")), nullptr);
 }
 
