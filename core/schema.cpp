@@ -9,14 +9,18 @@ namespace schema {
 
 namespace {
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 // The steps from the base database up to and including `version`.
 std::span<const Step> stepsUpTo(const QString& version) {
     const std::span<const Step> all = steps();
-    const auto it = std::find_if(all.begin(), all.end(), [&](const Step& s) { return text(s.version) == version; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const Step& s) { return text(s.version) == version; });
     if (it == all.end())
-        throw db::Error(db::kUnspecified, QStringLiteral("データベースのバージョン %1 はありません。").arg(version));
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("データベースのバージョン %1 はありません。").arg(version));
     return all.first(static_cast<std::size_t>(it - all.begin()) + 1);
 }
 
@@ -32,8 +36,9 @@ QList<SeedRow> seedRows(std::span<const Step> upTo) {
     QList<SeedRow> rows;
     for (const Step& s : upTo)
         for (const SeedValue& v : s.seeds) {
-            auto it = std::find_if(rows.begin(), rows.end(),
-                                   [&](const SeedRow& r) { return r.table == text(v.table) && r.id == v.id; });
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const SeedRow& r) {
+                return r.table == text(v.table) && r.id == v.id;
+            });
             if (it == rows.end())
                 it = rows.insert(rows.end(), SeedRow{text(v.table), v.id, {}, {}});
             const qsizetype at = it->columns.indexOf(text(v.column));
@@ -47,7 +52,8 @@ QList<SeedRow> seedRows(std::span<const Step> upTo) {
     return rows;
 }
 
-void insertRow(const db::Connection& c, const QString& table, const QStringList& columns, const QVariantList& values) {
+void insertRow(const db::Connection& c, const QString& table, const QStringList& columns,
+               const QVariantList& values) {
     QStringList names;
     QStringList marks;
     for (const QString& column : columns) {
@@ -61,7 +67,9 @@ void insertRow(const db::Connection& c, const QString& table, const QStringList&
 
 } // namespace
 
-QString currentVersion() { return QString::fromUtf16(kCurrentVersion); }
+QString currentVersion() {
+    return QString::fromUtf16(kCurrentVersion);
+}
 
 QStringList versions() {
     QStringList list;
@@ -70,7 +78,9 @@ QStringList versions() {
     return list;
 }
 
-const Step& step(const QString& version) { return stepsUpTo(version).back(); }
+const Step& step(const QString& version) {
+    return stepsUpTo(version).back();
+}
 
 QStringList tables(const QString& version) {
     QStringList list;
@@ -118,7 +128,8 @@ QList<Index> indexes(const QString& version) {
 }
 
 QString quote(const QString& identifier) {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString columnSql(const Column& column, std::optional<int> defaultValue) {
@@ -164,7 +175,8 @@ QString createIndexSql(const Index& index) {
 void create(const db::Connection& c, const QString& version) {
     const std::span<const Step> upTo = stepsUpTo(version);
     if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toLongLong() > 0)
-        throw db::Error(db::kUnspecified, QStringLiteral("データベース %1 は空ではありません。").arg(c.path()));
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("データベース %1 は空ではありません。").arg(c.path()));
 
     db::Transaction t(c);
     for (const QString& table : tables(version))
@@ -207,8 +219,10 @@ db::Connection createFile(const QString& path, const QString& password, const QS
 }
 
 QString readVersion(const db::Connection& c) {
-    return c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
-                        .arg(quote(text(kVersionColumn)), quote(text(kVersionTable)), quote(text(kVersionIdColumn))))
+    return c
+        .scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
+                .arg(quote(text(kVersionColumn)), quote(text(kVersionTable)), quote(text(kVersionIdColumn))))
         .toString();
 }
 

@@ -7,6 +7,8 @@ namespace schema {
 
 namespace {
 
+// clang-format off
+
 // ---- 1.000: the base database -----------------------------------------------------------------
 
 constexpr const char16_t* kBaseTables[] = {
@@ -473,6 +475,8 @@ constexpr Column kColumns5601[] = {
     {u"入退院情報", u"入院予約予定日", Type::Text, 100},
     {u"入退院情報", u"入院予約日", Type::Date, 0},
 };
+
+// clang-format on
 
 } // namespace
 
