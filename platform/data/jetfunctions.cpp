@@ -5,8 +5,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <limits>
 
@@ -25,6 +23,130 @@ QString numberText(double x) {
     return QString::number(x, 'g', 15);
 }
 
+// ---- dates ---------------------------------------------------------------------------------
+
+// A local date and time as the statements handle it. Plain fields: no time-zone work per row.
+struct Stamp {
+    QDate date;
+    int hour = 0, minute = 0, second = 0;
+};
+
+bool readNumber(const char*& p, const char* end, int minDigits, int maxDigits, int& out) {
+    int n = 0;
+    out = 0;
+    while (p < end && n < maxDigits && *p >= '0' && *p <= '9') {
+        out = out * 10 + (*p++ - '0');
+        ++n;
+    }
+    return n >= minDigits;
+}
+
+// "yyyy-M-d" or "yyyy/M/d", optionally " H:mm[:ss]", blanks around.
+std::optional<Stamp> parseStamp(const char* p, const char* end) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (p < end && blank(*p))
+        ++p;
+    while (end > p && blank(end[-1]))
+        --end;
+    int y = 0, m = 0, d = 0;
+    if (!readNumber(p, end, 4, 4, y) || p == end || (*p != '-' && *p != '/'))
+        return std::nullopt;
+    ++p;
+    if (!readNumber(p, end, 1, 2, m) || p == end || (*p != '-' && *p != '/'))
+        return std::nullopt;
+    ++p;
+    if (!readNumber(p, end, 1, 2, d))
+        return std::nullopt;
+    Stamp s;
+    if (p < end) {
+        if (!blank(*p) && *p != 'T')
+            return std::nullopt;
+        while (p < end && (blank(*p) || *p == 'T'))
+            ++p;
+        if (!readNumber(p, end, 1, 2, s.hour) || p == end || *p++ != ':' || !readNumber(p, end, 1, 2, s.minute))
+            return std::nullopt;
+        if (p < end && (*p++ != ':' || !readNumber(p, end, 1, 2, s.second)))
+            return std::nullopt;
+        if (p != end || s.hour > 23 || s.minute > 59 || s.second > 59)
+            return std::nullopt;
+    }
+    if (!QDate::isValid(y, m, d))
+        return std::nullopt;
+    s.date = QDate(y, m, d);
+    return s;
+}
+
+std::optional<Stamp> parseStamp(const QString& text) {
+    const QByteArray u = text.toUtf8();
+    return parseStamp(u.constData(), u.constData() + u.size());
+}
+
+void putDigits(char*& p, int v, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    p += width;
+}
+
+// The stored text: "yyyy-MM-dd", with " HH:mm:ss" unless the time is midnight.
+QByteArray stampText(const Stamp& s) {
+    int y = 0, m = 0, d = 0;
+    s.date.getDate(&y, &m, &d);
+    char buf[20];
+    char* p = buf;
+    putDigits(p, y, 4);
+    *p++ = '-';
+    putDigits(p, m, 2);
+    *p++ = '-';
+    putDigits(p, d, 2);
+    if (s.hour != 0 || s.minute != 0 || s.second != 0) {
+        *p++ = ' ';
+        putDigits(p, s.hour, 2);
+        *p++ = ':';
+        putDigits(p, s.minute, 2);
+        *p++ = ':';
+        putDigits(p, s.second, 2);
+    }
+    return QByteArray(buf, static_cast<int>(p - buf));
+}
+
+Stamp stampOf(const QDateTime& t) {
+    const QTime tm = t.time();
+    return {t.date(), tm.hour(), tm.minute(), tm.second()};
+}
+
+QDateTime dateTimeOf(const Stamp& s) { return QDateTime(s.date, QTime(s.hour, s.minute, s.second)); }
+
+std::optional<long long> dateDiff(const QString& interval, const Stamp& a, const Stamp& b) {
+    if (interval.compare(u"d", Qt::CaseInsensitive) == 0)
+        return a.date.daysTo(b.date);
+    int ya = 0, ma = 0, da = 0, yb = 0, mb = 0, db = 0;
+    a.date.getDate(&ya, &ma, &da);
+    b.date.getDate(&yb, &mb, &db);
+    if (interval.compare(u"m", Qt::CaseInsensitive) == 0)
+        return (yb - ya) * 12LL + mb - ma;
+    if (interval.compare(u"yyyy", Qt::CaseInsensitive) == 0)
+        return static_cast<long long>(yb) - ya;
+    return std::nullopt;
+}
+
+std::optional<Stamp> dateAdd(const QString& interval, long long n, Stamp s) {
+    if (std::llabs(n) > 4'000'000)
+        return std::nullopt;
+    if (interval.compare(u"d", Qt::CaseInsensitive) == 0)
+        s.date = s.date.addDays(n);
+    else if (interval.compare(u"m", Qt::CaseInsensitive) == 0)
+        s.date = s.date.addMonths(static_cast<int>(n));
+    else if (interval.compare(u"yyyy", Qt::CaseInsensitive) == 0)
+        s.date = s.date.addYears(static_cast<int>(n));
+    else
+        return std::nullopt;
+    if (!s.date.isValid() || s.date.year() < 100 || s.date.year() > 9999)
+        return std::nullopt;
+    return s;
+}
+
 // ---- date formats -------------------------------------------------------------------------
 
 QString weekdayName(const QDate& d, bool full) {
@@ -35,9 +157,9 @@ QString weekdayName(const QDate& d, bool full) {
     return s;
 }
 
-QString formatDate(const QDateTime& t, const QString& pattern) {
-    const QDate d = t.date();
-    const QTime tm = t.time();
+QString formatDate(const Stamp& t, const QString& pattern) {
+    int year = 0, month = 0, dayOfMonth = 0;
+    t.date.getDate(&year, &month, &dayOfMonth);
     auto pad = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
     QString out;
     bool afterHour = false;
@@ -63,25 +185,25 @@ QString formatDate(const QDateTime& t, const QString& pattern) {
             i += run;
             const int n = static_cast<int>(run);
             if (lower == u'y') {
-                out += n >= 3 ? pad(d.year(), 4) : (n == 2 ? pad(d.year() % 100, 2) : QString::number(d.dayOfYear()));
+                out += n >= 3 ? pad(year, 4) : (n == 2 ? pad(year % 100, 2) : QString::number(t.date.dayOfYear()));
                 afterHour = false;
             } else if (lower == u'm' && afterHour) { // "h:mm" is minutes
-                out += n >= 2 ? pad(tm.minute(), 2) : QString::number(tm.minute());
+                out += n >= 2 ? pad(t.minute, 2) : QString::number(t.minute);
                 afterHour = false;
             } else if (lower == u'm') {
-                out += n >= 2 ? pad(d.month(), 2) : QString::number(d.month());
+                out += n >= 2 ? pad(month, 2) : QString::number(month);
                 if (n >= 3)
                     out += u"月";
             } else if (lower == u'd') {
-                out += n >= 3 ? weekdayName(d, n >= 4) : (n == 2 ? pad(d.day(), 2) : QString::number(d.day()));
+                out += n >= 3 ? weekdayName(t.date, n >= 4) : (n == 2 ? pad(dayOfMonth, 2) : QString::number(dayOfMonth));
             } else if (lower == u'h') {
-                out += n >= 2 ? pad(tm.hour(), 2) : QString::number(tm.hour());
+                out += n >= 2 ? pad(t.hour, 2) : QString::number(t.hour);
                 afterHour = true;
             } else if (lower == u'n') {
-                out += n >= 2 ? pad(tm.minute(), 2) : QString::number(tm.minute());
+                out += n >= 2 ? pad(t.minute, 2) : QString::number(t.minute);
                 afterHour = false;
             } else {
-                out += n >= 2 ? pad(tm.second(), 2) : QString::number(tm.second());
+                out += n >= 2 ? pad(t.second, 2) : QString::number(t.second);
                 afterHour = false;
             }
             continue;
@@ -182,10 +304,16 @@ std::optional<double> numberOf(sqlite3_value* v) {
     }
 }
 
-std::optional<QDateTime> dateOf(sqlite3_value* v) {
+std::optional<Stamp> dateOf(sqlite3_value* v) {
     if (sqlite3_value_type(v) != SQLITE_TEXT)
         return std::nullopt;
-    return parseJetDate(textOf(v));
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return parseStamp(p, p + sqlite3_value_bytes(v));
+}
+
+void resultStamp(sqlite3_context* ctx, const Stamp& s) {
+    const QByteArray u = stampText(s);
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
 QVariant variantOf(sqlite3_value* v) {
@@ -269,7 +397,7 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
         return;
     }
-    const auto n = jetDateDiff(textOf(argv[0]), *a, *b);
+    const auto n = dateDiff(textOf(argv[0]), *a, *b);
     if (!n) {
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
@@ -284,12 +412,12 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
         return;
     }
-    const auto r = jetDateAdd(textOf(argv[0]), *n, *t);
+    const auto r = dateAdd(textOf(argv[0]), *n, *t);
     if (!r) {
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
     }
-    resultText(ctx, jetDateText(*r));
+    resultStamp(ctx, *r);
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -338,7 +466,7 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
         return;
     }
-    resultText(ctx, jetDateText(*t));
+    resultStamp(ctx, *t);
 }
 
 void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -357,17 +485,21 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
         return;
     }
-    const QDate d = t->date();
-    sqlite3_result_int(ctx, Part == 0 ? d.year() : (Part == 1 ? d.month() : d.day()));
+    int y = 0, m = 0, d = 0;
+    t->date.getDate(&y, &m, &d);
+    sqlite3_result_int(ctx, Part == 0 ? y : (Part == 1 ? m : d));
 }
 
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, app::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // Always with its time, as Jet writes Now(), even at midnight.
+    const Stamp s = stampOf(app::now());
+    QByteArray u = stampText(s);
+    if (u.size() == 10)
+        u += " 00:00:00";
+    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
-void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, app::now().date().toString(QStringLiteral("yyyy-MM-dd")));
-}
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultStamp(ctx, Stamp{app::now().date()}); }
 
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, textOf(argv[0]).size());
@@ -456,25 +588,11 @@ const Registration kFunctions[] = {
 } // namespace
 
 std::optional<QDateTime> parseJetDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    const QRegularExpressionMatch m = re.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t = m.capturedLength(4) > 0
-                        ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt())
-                        : QTime(0, 0);
-    if (!d.isValid() || !t.isValid())
-        return std::nullopt;
-    return QDateTime(d, t);
+    const auto s = parseStamp(text);
+    return s ? std::optional<QDateTime>(dateTimeOf(*s)) : std::nullopt;
 }
 
-QString jetDateText(const QDateTime& t) {
-    if (t.time() == QTime(0, 0))
-        return t.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
+QString jetDateText(const QDateTime& t) { return QString::fromLatin1(stampText(stampOf(t))); }
 
 QString jetFormat(const QVariant& value, const QString& pattern) {
     if (value.isNull())
@@ -487,16 +605,16 @@ QString jetFormat(const QVariant& value, const QString& pattern) {
     case QMetaType::Double:
         return pattern.isEmpty() ? numberText(value.toDouble()) : formatNumber(value.toDouble(), pattern);
     case QMetaType::QDate:
-        return formatDate(QDateTime(value.toDate(), QTime(0, 0)), pattern);
+        return formatDate(Stamp{value.toDate()}, pattern);
     case QMetaType::QDateTime:
-        return formatDate(value.toDateTime(), pattern);
+        return formatDate(stampOf(value.toDateTime()), pattern);
     default:
         break;
     }
     const QString s = value.toString();
     if (pattern.isEmpty())
         return s;
-    if (const auto t = parseJetDate(s))
+    if (const auto t = parseStamp(s))
         return formatDate(*t, pattern);
     if (const auto n = numericText(s))
         return formatNumber(*n, pattern);
@@ -504,30 +622,12 @@ QString jetFormat(const QVariant& value, const QString& pattern) {
 }
 
 std::optional<long long> jetDateDiff(const QString& interval, const QDateTime& a, const QDateTime& b) {
-    const QString i = interval.toLower();
-    if (i == u"d")
-        return a.date().daysTo(b.date());
-    if (i == u"m")
-        return (b.date().year() - a.date().year()) * 12LL + b.date().month() - a.date().month();
-    if (i == u"yyyy")
-        return static_cast<long long>(b.date().year()) - a.date().year();
-    return std::nullopt;
+    return dateDiff(interval, stampOf(a), stampOf(b));
 }
 
 std::optional<QDateTime> jetDateAdd(const QString& interval, long long n, const QDateTime& t) {
-    const QString i = interval.toLower();
-    QDate d;
-    if (i == u"d")
-        d = t.date().addDays(n);
-    else if (i == u"m")
-        d = t.date().addMonths(static_cast<int>(n));
-    else if (i == u"yyyy")
-        d = t.date().addYears(static_cast<int>(n));
-    else
-        return std::nullopt;
-    if (!d.isValid() || d.year() < 100 || d.year() > 9999)
-        return std::nullopt;
-    return QDateTime(d, t.time());
+    const auto s = dateAdd(interval, n, stampOf(t));
+    return s ? std::optional<QDateTime>(dateTimeOf(*s)) : std::nullopt;
 }
 
 void registerJetFunctions(sqlite3* db) {

@@ -105,6 +105,9 @@ TEST_F(JetFunctions, TextFunctionsFollowJet) {
         {u"Str(1.5)", u" 1.5"},
         {u"Str(Year(Now())) || '/07/31'", u" 2024/07/31"},
         {u"CDate(Str(Year(Now())) || '/07/31')", u"2024-07-31"},
+        {u"CDate(' 2024/7/1 9:05 ')", u"2024-07-01 09:05:00"},
+        {u"CDate('2024-07-01T09:05:30')", u"2024-07-01 09:05:30"},
+        {u"CDate('2024-07-01 00:00:00')", u"2024-07-01"},
         {u"Mid('abcdef', 2, 3)", u"bcd"},
         {u"mid$('abcdef', 3)", u"cdef"},
         {u"Mid('abc', 5, 2)", u""},
@@ -177,6 +180,8 @@ TEST_F(JetFunctions, NowAndDateReadTheApplicationClock) {
     folder.setNow(QDateTime(QDate(2025, 1, 2), QTime(23, 59, 58)));
     EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-02 23:59:58"));
     EXPECT_EQ(eval(u"Date()").toString(), QStringLiteral("2025-01-02"));
+    folder.setNow(QDateTime(QDate(2025, 1, 3), QTime(0, 0)));
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-03 00:00:00")) << "Now() keeps its time at midnight";
     EXPECT_EQ(eval(u"date('2024-01-01', '+1 day')").toString(), QStringLiteral("2024-01-02"))
         << "SQLite's own date() with arguments stays";
 }
@@ -184,9 +189,23 @@ TEST_F(JetFunctions, NowAndDateReadTheApplicationClock) {
 TEST_F(JetFunctions, BadArgumentsRaiseErrors) {
     for (const char16_t* e : {u"Mid('abc', 0, 1)", u"JetLeft('abc', -1)", u"DateDiff('q', '2024-01-01', Now())",
                               u"DateAdd('w', 1, '2024-01-01')", u"CDate('abc')", u"CDate('2024/02/30')",
+                              u"CDate('2024-07-01 24:00')", u"CDate('2024-07-01x')", u"Year(20240701)",
                               u"Int('abc')", u"IIf('abc', 1, 2)", u"CLng(3000000000)"}) {
         EXPECT_THROW(eval(e), db::Error) << QString::fromUtf16(e).toStdString();
     }
+}
+
+TEST(JetFormat, ServesCallersOutsideSql) {
+    EXPECT_EQ(db::jetFormat(QDate(2024, 7, 5), QStringLiteral("yyyy/mm/dd")), QStringLiteral("2024/07/05"));
+    EXPECT_EQ(db::jetFormat(QDateTime(QDate(2024, 7, 5), QTime(13, 4)), QStringLiteral("yyyy年m月d日 h:mm")),
+              QStringLiteral("2024年7月5日 13:04"));
+    EXPECT_EQ(db::jetFormat(7, QStringLiteral("#歳")), QStringLiteral("7歳"));
+    EXPECT_TRUE(db::jetFormat(QVariant(), QStringLiteral("#歳")).isNull());
+    EXPECT_EQ(db::jetDateAdd(QStringLiteral("m"), 1, QDateTime(QDate(2024, 1, 31), QTime(0, 0)))->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(*db::jetDateDiff(QStringLiteral("yyyy"), QDateTime(QDate(2023, 12, 31), QTime(23, 0)),
+                                QDateTime(QDate(2024, 1, 1), QTime(1, 0))),
+              1);
+    EXPECT_FALSE(db::jetDateDiff(QStringLiteral("q"), QDateTime(), QDateTime()).has_value());
 }
 
 } // namespace
