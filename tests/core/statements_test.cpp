@@ -160,6 +160,57 @@ protected:
     }
 };
 
+// Grids, reports and exports bind these field names, in this order.
+TEST_F(Statements, ResultColumnsAreTheNamesTheirReadersBind) {
+    auto names = [&](const QString& sql) {
+        db::Statement s = c.prepare(sql);
+        QStringList out;
+        for (int i = 0; i < s.columnCount(); ++i)
+            out << s.columnName(i);
+        return out.join(u' ');
+    };
+    const QString exams = QStringLiteral("検査(血液・生化・尿他)0 検査(脳波)0 検査(レントゲン)0 検査(CT)0 検査(MRI)0 "
+                                         "検査(SPECT)0 検査(画像その他)0 検査(心理検査)0 検査(その他)0");
+    const QString head = QStringLiteral("カルテID かな氏名 氏名 性別 生年月日 年齢 確定診断① 確定診断② ");
+    const QString out = head + QStringLiteral("主治医① 主治医② 一時診断名 現病歴 治療経過 リエゾン 診療科 初診日 終診日 ") +
+                        exams + QStringLiteral(" 転帰 扱別");
+    const std::pair<QString, QString> cases[] = {
+        {lists::sql::inPtsCurrent(), QStringLiteral("病室番号 氏名 かな氏名 入院日 退院日 一時診断名 入退院ID カルテID 年齢 主治医")},
+        {lists::sql::outPtsOther(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック")},
+        {lists::sql::outPtsOngoingPalliative(),
+         QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック 緩和カルテID")},
+        {lists::sql::allPtsAll(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 外入の別 主治医 年齢 リエゾン "
+                                                 "緩和チェック 入院 リエゾン1 緩和1")},
+        {lists::sql::inPtsCurrentAverages(), QStringLiteral("平均年齢 平均入院日数")},
+        {lists::sql::exportInPtsCsv(), head + QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
+                                                             "一時診断名 現病歴 入院後経過 ") + exams + QStringLiteral(" 転帰 扱別")},
+        {lists::sql::exportAllPtsCsv(), head + QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
+                                                              "一時診断名 現病歴 入院後経過 外入の別 リエゾン 診療科 初診日 終診日 ") +
+                                            exams + QStringLiteral(" 介護度 障害者等級 転帰 扱別 時間外頻度 障害年金等級")},
+        {lists::sql::exportOutPtsCsv(), out},
+        {lists::sql::exportKanwaNowKeitaiCsv(),
+         QStringLiteral("入院科 患者名 年齢 入院日 開始日 診断名 治療方針 疼痛症状 もとの鎮痛薬 現在の鎮痛薬 精神症状 精神的治療 "
+                        "下剤・整腸剤 退院予定 心理士 栄養指導 特記事項（治療経過）")},
+        {printouts::sql::planReservedAdmissions(), QStringLiteral("カルテ 氏名 年齢 主治医 緊急 個室 病名 希望日 予約日 性別")},
+        {printouts::sql::planDischarges(), QStringLiteral("カルテ 氏名 年齢 主治医 病名 性別 病室番号 退院日 予定日")},
+        {printouts::sql::recordDischarges(), QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 退院日 "
+                                                            "入院日数 一時診断名 現病歴 主治医")},
+        {printouts::sql::liaisonStarted(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 "
+                                                          "緩和チェック 初診日 日数 現病歴 終診日")},
+        {db::sqlText(reports::sql::kTreatment), QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 入院日 "
+                                                               "入院日数 一時診断名 現病歴 主治医 確定診断① 確定診断②")},
+        {db::sqlText(reports::sql::kHandbookAlert),
+         QStringLiteral("カルテID 氏名 障害者手帳申請 手帳申請日 期限が切れる日 更新可能日 更新間近")},
+        {reports::sql::statOutpatients(), QStringLiteral("コード 簡易診断集計")},
+        {db::sqlText(editors::sql::kDiagnoses), QStringLiteral("診断ID 診断名 ICDコード 診断")},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(names(sql), expected) << sql.toStdString();
+    EXPECT_EQ(names(lists::sql::exportKanwaNowCsv()).split(u' ').size(), 50);
+    EXPECT_EQ(names(lists::sql::exportResearchConsultCsv()).split(u' ').size(), 50);
+    EXPECT_TRUE(names(lists::sql::exportKanwaNowCsv()).startsWith(out + QStringLiteral(" 緩和チェック")));
+}
+
 TEST_F(Translations, DisplayModesSelectByEpisodeState) {
     using namespace lists::sql;
     const QString episode = QStringLiteral("入退院ID");
