@@ -4,6 +4,9 @@
 
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace certificates::sql {
 
 // The certificate row joined with its patient, narrowed by the recordset filter on 患者情報.カルテID.
@@ -34,3 +37,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace certificates::sql
+
+// clang-format on

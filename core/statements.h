@@ -5,6 +5,9 @@
 
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace core::sql {
 
 // Start-up gate, main menu (Label4) and about box (Label3): the version row.
@@ -53,3 +56,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace core::sql
+
+// clang-format on

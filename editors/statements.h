@@ -4,6 +4,9 @@
 
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace editors::sql {
 
 // frmInPt, frmOutPt, frmAllPt, frmKanwaPt: the joined record of every episode that has its
@@ -65,3 +68,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace editors::sql
+
+// clang-format on

@@ -7,6 +7,9 @@
 #include "core/statements.h"
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace lists::sql {
 
 using db::sqlText;
@@ -172,3 +175,5 @@ inline db::StatementList csvStatements() {
 }
 
 } // namespace lists::sql
+
+// clang-format on

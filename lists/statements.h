@@ -8,6 +8,9 @@
 #include "core/statements.h"
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace lists::sql {
 
 using db::sqlText;
@@ -184,3 +187,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace lists::sql
+
+// clang-format on

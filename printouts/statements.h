@@ -6,6 +6,9 @@
 #include "core/statements.h"
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace printouts::sql {
 
 using db::sqlText;
@@ -179,3 +182,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace printouts::sql
+
+// clang-format on

@@ -6,6 +6,9 @@
 
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace reports::sql {
 
 using db::sqlText;
@@ -162,3 +165,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace reports::sql
+
+// clang-format on

@@ -38,9 +38,10 @@ int main(int argc, char* argv[]) {
     options.seed = parser.value(seed).toUInt(&okSeed);
     if (parser.isSet(today))
         options.today = QDate::fromString(parser.value(today), QStringLiteral("yyyy-MM-dd"));
-    if (args.size() != 1 || !okPatients || !okEpisodes || !okSeed || options.patients < 0 || options.episodes < -1 ||
-        (parser.isSet(today) && !options.today.isValid())) {
-        err << "usage: kovlu-gendata PATH [--patients N] [--episodes M] [--seed S] [--today yyyy-mm-dd]" << Qt::endl;
+    if (args.size() != 1 || !okPatients || !okEpisodes || !okSeed || options.patients < 0 ||
+        options.episodes < -1 || (parser.isSet(today) && !options.today.isValid())) {
+        err << "usage: kovlu-gendata PATH [--patients N] [--episodes M] [--seed S] [--today yyyy-mm-dd]"
+            << Qt::endl;
         return 2;
     }
     try {
@@ -48,8 +49,8 @@ int main(int argc, char* argv[]) {
         db::Connection c = schema::createFile(args[0], password, schema::currentVersion());
         try {
             const gen::Counts n = gen::generate(c, options);
-            QTextStream(stdout) << args[0] << ": " << n.patients << " patients, " << n.episodes << " episodes, "
-                                << n.certificates << " certificates" << Qt::endl;
+            QTextStream(stdout) << args[0] << ": " << n.patients << " patients, " << n.episodes
+                                << " episodes, " << n.certificates << " certificates" << Qt::endl;
         } catch (...) {
             c.close();
             QFile::remove(args[0]);

@@ -14,7 +14,7 @@ struct Options {
     int patients = 100;
     int episodes = -1; // -1: two per patient on average
     quint32 seed = 1;
-    QDate today;       // dates are placed around this day; invalid: the application clock's day
+    QDate today; // dates are placed around this day; invalid: the application clock's day
 };
 
 struct Counts {

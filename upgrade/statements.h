@@ -5,6 +5,9 @@
 
 #include "platform/data/namedstatement.h"
 
+// Statement texts keep their own line breaks, close to the Jet originals.
+// clang-format off
+
 namespace upgrade::sql {
 
 using db::sqlText;
@@ -76,3 +79,5 @@ inline db::StatementList allStatements() {
 }
 
 } // namespace upgrade::sql
+
+// clang-format on

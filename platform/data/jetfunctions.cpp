@@ -63,7 +63,8 @@ std::optional<Stamp> parseStamp(const char* p, const char* end) {
             return std::nullopt;
         while (p < end && (blank(*p) || *p == 'T'))
             ++p;
-        if (!readNumber(p, end, 1, 2, s.hour) || p == end || *p++ != ':' || !readNumber(p, end, 1, 2, s.minute))
+        if (!readNumber(p, end, 1, 2, s.hour) || p == end || *p++ != ':' ||
+            !readNumber(p, end, 1, 2, s.minute))
             return std::nullopt;
         if (p < end && (*p++ != ':' || !readNumber(p, end, 1, 2, s.second)))
             return std::nullopt;
@@ -116,7 +117,9 @@ Stamp stampOf(const QDateTime& t) {
     return {t.date(), tm.hour(), tm.minute(), tm.second()};
 }
 
-QDateTime dateTimeOf(const Stamp& s) { return QDateTime(s.date, QTime(s.hour, s.minute, s.second)); }
+QDateTime dateTimeOf(const Stamp& s) {
+    return QDateTime(s.date, QTime(s.hour, s.minute, s.second));
+}
 
 std::optional<long long> dateDiff(const QString& interval, const Stamp& a, const Stamp& b) {
     if (interval.compare(u"d", Qt::CaseInsensitive) == 0)
@@ -185,7 +188,8 @@ QString formatDate(const Stamp& t, const QString& pattern) {
             i += run;
             const int n = static_cast<int>(run);
             if (lower == u'y') {
-                out += n >= 3 ? pad(year, 4) : (n == 2 ? pad(year % 100, 2) : QString::number(t.date.dayOfYear()));
+                out += n >= 3 ? pad(year, 4)
+                              : (n == 2 ? pad(year % 100, 2) : QString::number(t.date.dayOfYear()));
                 afterHour = false;
             } else if (lower == u'm' && afterHour) { // "h:mm" is minutes
                 out += n >= 2 ? pad(t.minute, 2) : QString::number(t.minute);
@@ -195,7 +199,8 @@ QString formatDate(const Stamp& t, const QString& pattern) {
                 if (n >= 3)
                     out += u"月";
             } else if (lower == u'd') {
-                out += n >= 3 ? weekdayName(t.date, n >= 4) : (n == 2 ? pad(dayOfMonth, 2) : QString::number(dayOfMonth));
+                out += n >= 3 ? weekdayName(t.date, n >= 4)
+                              : (n == 2 ? pad(dayOfMonth, 2) : QString::number(dayOfMonth));
             } else if (lower == u'h') {
                 out += n >= 2 ? pad(t.hour, 2) : QString::number(t.hour);
                 afterHour = true;
@@ -216,7 +221,9 @@ QString formatDate(const Stamp& t, const QString& pattern) {
 
 // ---- numeric formats ----------------------------------------------------------------------
 
-bool isPlaceholder(QChar c) { return c == u'0' || c == u'#' || c == u'.' || c == u','; }
+bool isPlaceholder(QChar c) {
+    return c == u'0' || c == u'#' || c == u'.' || c == u',';
+}
 
 QString formatNumber(double x, const QString& pattern) {
     // Only the first section counts: the statements and forms use one-section patterns.
@@ -354,8 +361,7 @@ std::optional<long long> wholeOf(sqlite3_value* v) {
 using Impl = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 // Jet gives NULL for a NULL argument; IIf and Nz are the exceptions and are registered bare.
-template <Impl F>
-void nullPropagating(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+template <Impl F> void nullPropagating(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
             sqlite3_result_null(ctx);
@@ -435,8 +441,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, s.mid(std::min<long long>(*start - 1, s.size()), std::min<long long>(*length, s.size())));
 }
 
-template <bool Left>
-void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QString s = textOf(argv[0]);
     const auto n = wholeOf(argv[1]);
     if (!n) {
@@ -478,8 +483,7 @@ void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, (*n >= 0 ? QStringLiteral(" ") : QString()) + numberText(*n));
 }
 
-template <int Part>
-void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto t = dateOf(argv[0]);
     if (!t) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
@@ -499,7 +503,9 @@ void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
     sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
-void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultStamp(ctx, Stamp{app::now().date()}); }
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultStamp(ctx, Stamp{app::now().date()});
+}
 
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, textOf(argv[0]).size());
@@ -592,7 +598,9 @@ std::optional<QDateTime> parseJetDate(const QString& text) {
     return s ? std::optional<QDateTime>(dateTimeOf(*s)) : std::nullopt;
 }
 
-QString jetDateText(const QDateTime& t) { return QString::fromLatin1(stampText(stampOf(t))); }
+QString jetDateText(const QDateTime& t) {
+    return QString::fromLatin1(stampText(stampOf(t)));
+}
 
 QString jetFormat(const QVariant& value, const QString& pattern) {
     if (value.isNull())
@@ -633,8 +641,8 @@ std::optional<QDateTime> jetDateAdd(const QString& interval, long long n, const 
 void registerJetFunctions(sqlite3* db) {
     for (const Registration& f : kFunctions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.impl, nullptr, nullptr,
-                                                  nullptr);
+        const int rc =
+            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.impl, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(db, rc);
     }

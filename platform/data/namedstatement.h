@@ -16,6 +16,8 @@ struct NamedStatement {
 using StatementList = QList<NamedStatement>;
 
 // The text of an inline constexpr statement constant.
-inline QString sqlText(const char16_t* text) { return QString::fromUtf16(text); }
+inline QString sqlText(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
 
 } // namespace db

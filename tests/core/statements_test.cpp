@@ -65,9 +65,11 @@ TEST_F(Statements, EveryTextPreparesAsOneStatementWithItsValues) {
             const QByteArray text = s.text.toUtf8();
             sqlite3_stmt* raw = nullptr;
             const char* tail = nullptr;
-            const int rc = sqlite3_prepare_v2(c.handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
+            const int rc =
+                sqlite3_prepare_v2(c.handle(), text.constData(), static_cast<int>(text.size()), &raw, &tail);
             std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
-            ASSERT_EQ(rc, SQLITE_OK) << where << ": " << sqlite3_errmsg(c.handle()) << "\n" << text.constData();
+            ASSERT_EQ(rc, SQLITE_OK) << where << ": " << sqlite3_errmsg(c.handle()) << "\n"
+                                     << text.constData();
             EXPECT_TRUE(QByteArray(tail).trimmed().isEmpty()) << where << " holds more than one statement";
             EXPECT_EQ(sqlite3_bind_parameter_count(raw), s.parameterCount) << where;
             ++count;
@@ -106,7 +108,8 @@ protected:
         Statements::SetUp();
         if (IsSkipped())
             return;
-        c.execute(QStringLiteral("INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('統合失調症', 'F20')"));
+        c.execute(
+            QStringLiteral("INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('統合失調症', 'F20')"));
         const long long dx = c.lastInsertRowId();
         struct Row {
             int key;
@@ -115,29 +118,32 @@ protected:
             const char *admitted, *discharged, *first, *last;
         };
         const Row rows[] = {
-            {1, "2000-08-01", 0, 0, 0, 0, 0, "2024-07-31", nullptr, nullptr, nullptr},      // admitted today
-            {2, "2000-07-31", 0, 0, 0, 0, 0, "2024-07-01", "2024-07-31", nullptr, nullptr}, // discharged today
-            {3, nullptr, 0, 0, 0, 0, 0, "2024-08-01", nullptr, nullptr, nullptr},           // admitted tomorrow
-            {4, nullptr, 0, 0, 0, -1, 0, "2024-07-01", "2024-08-05", nullptr, nullptr},     // discharge planned
-            {5, nullptr, -1, -1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},              // liaison not started
-            {6, nullptr, -1, -1, 0, 0, 0, nullptr, nullptr, "2024-07-01", "2024-07-31"},    // liaison ends today
-            {7, nullptr, -1, 0, -1, 0, 0, nullptr, nullptr, "2024-07-20", nullptr},         // palliative case
-            {8, nullptr, -1, 0, 0, 0, -1, nullptr, nullptr, nullptr, nullptr},              // admission reserved
-            {9, nullptr, 0, 0, 0, 0, 0, "2024-07-24", nullptr, nullptr, nullptr},           // 7 days ago
-            {10, nullptr, 0, 0, 0, 0, 0, "2024-07-23", nullptr, nullptr, nullptr},          // 8 days ago
-            {11, nullptr, 0, 0, 0, 0, 0, "2024-08-13", nullptr, nullptr, nullptr},          // 13 days ahead
-            {12, nullptr, 0, 0, 0, 0, 0, "2024-08-14", nullptr, nullptr, nullptr},          // 14 days ahead
-            {13, nullptr, 0, 0, 0, 0, 0, "2024-04-30", nullptr, nullptr, nullptr},          // three months
+            {1, "2000-08-01", 0, 0, 0, 0, 0, "2024-07-31", nullptr, nullptr, nullptr}, // admitted today
+            {2, "2000-07-31", 0, 0, 0, 0, 0, "2024-07-01", "2024-07-31", nullptr,
+             nullptr},                                                                  // discharged today
+            {3, nullptr, 0, 0, 0, 0, 0, "2024-08-01", nullptr, nullptr, nullptr},       // admitted tomorrow
+            {4, nullptr, 0, 0, 0, -1, 0, "2024-07-01", "2024-08-05", nullptr, nullptr}, // discharge planned
+            {5, nullptr, -1, -1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr},          // liaison not started
+            {6, nullptr, -1, -1, 0, 0, 0, nullptr, nullptr, "2024-07-01", "2024-07-31"}, // liaison ends today
+            {7, nullptr, -1, 0, -1, 0, 0, nullptr, nullptr, "2024-07-20", nullptr},      // palliative case
+            {8, nullptr, -1, 0, 0, 0, -1, nullptr, nullptr, nullptr, nullptr},           // admission reserved
+            {9, nullptr, 0, 0, 0, 0, 0, "2024-07-24", nullptr, nullptr, nullptr},        // 7 days ago
+            {10, nullptr, 0, 0, 0, 0, 0, "2024-07-23", nullptr, nullptr, nullptr},       // 8 days ago
+            {11, nullptr, 0, 0, 0, 0, 0, "2024-08-13", nullptr, nullptr, nullptr},       // 13 days ahead
+            {12, nullptr, 0, 0, 0, 0, 0, "2024-08-14", nullptr, nullptr, nullptr},       // 14 days ahead
+            {13, nullptr, 0, 0, 0, 0, 0, "2024-04-30", nullptr, nullptr, nullptr},       // three months
         };
         auto v = [](const char* text) { return text ? QVariant(QString::fromLatin1(text)) : QVariant(); };
         for (const Row& r : rows) {
-            c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID, 氏名, 生年月日, 診断名①) VALUES (?, ?, ?, ?)"),
+            c.execute(QStringLiteral(
+                          "INSERT INTO 患者情報 (カルテID, 氏名, 生年月日, 診断名①) VALUES (?, ?, ?, ?)"),
                       {r.key, QStringLiteral("患者%1").arg(r.key), v(r.birth), dx});
-            c.execute(QStringLiteral("INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, リエゾン, 緩和チェック, "
-                                     "退院予約する, 入院予約する, 入院日, 退院日, 初診日, 終診日) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {r.key, r.key, r.outpatient, r.liaison, r.palliative, r.plannedDischarge, r.plannedAdmission,
-                       v(r.admitted), v(r.discharged), v(r.first), v(r.last)});
+            c.execute(QStringLiteral(
+                          "INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, リエゾン, 緩和チェック, "
+                          "退院予約する, 入院予約する, 入院日, 退院日, 初診日, 終診日) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {r.key, r.key, r.outpatient, r.liaison, r.palliative, r.plannedDischarge,
+                       r.plannedAdmission, v(r.admitted), v(r.discharged), v(r.first), v(r.last)});
             c.execute(QStringLiteral("INSERT INTO 検査情報 (入退院ID) VALUES (?)"), {r.key});
         }
     }
@@ -169,36 +175,53 @@ TEST_F(Statements, ResultColumnsAreTheNamesTheirReadersBind) {
             out << s.columnName(i);
         return out.join(u' ');
     };
-    const QString exams = QStringLiteral("検査(血液・生化・尿他)0 検査(脳波)0 検査(レントゲン)0 検査(CT)0 検査(MRI)0 "
-                                         "検査(SPECT)0 検査(画像その他)0 検査(心理検査)0 検査(その他)0");
+    const QString exams =
+        QStringLiteral("検査(血液・生化・尿他)0 検査(脳波)0 検査(レントゲン)0 検査(CT)0 検査(MRI)0 "
+                       "検査(SPECT)0 検査(画像その他)0 検査(心理検査)0 検査(その他)0");
     const QString head = QStringLiteral("カルテID かな氏名 氏名 性別 生年月日 年齢 確定診断① 確定診断② ");
-    const QString out = head + QStringLiteral("主治医① 主治医② 一時診断名 現病歴 治療経過 リエゾン 診療科 初診日 終診日 ") +
-                        exams + QStringLiteral(" 転帰 扱別");
+    const QString out =
+        head + QStringLiteral("主治医① 主治医② 一時診断名 現病歴 治療経過 リエゾン 診療科 初診日 終診日 ") +
+        exams + QStringLiteral(" 転帰 扱別");
     const std::pair<QString, QString> cases[] = {
-        {lists::sql::inPtsCurrent(), QStringLiteral("病室番号 氏名 かな氏名 入院日 退院日 一時診断名 入退院ID カルテID 年齢 主治医")},
-        {lists::sql::outPtsOther(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック")},
+        {lists::sql::inPtsCurrent(),
+         QStringLiteral("病室番号 氏名 かな氏名 入院日 退院日 一時診断名 入退院ID カルテID 年齢 主治医")},
+        {lists::sql::outPtsOther(),
+         QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック")},
         {lists::sql::outPtsOngoingPalliative(),
-         QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック 緩和カルテID")},
-        {lists::sql::allPtsAll(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 外入の別 主治医 年齢 リエゾン "
-                                                 "緩和チェック 入院 リエゾン1 緩和1")},
+         QStringLiteral(
+             "氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 緩和チェック 緩和カルテID")},
+        {lists::sql::allPtsAll(),
+         QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 外入の別 主治医 年齢 リエゾン "
+                        "緩和チェック 入院 リエゾン1 緩和1")},
         {lists::sql::inPtsCurrentAverages(), QStringLiteral("平均年齢 平均入院日数")},
-        {lists::sql::exportInPtsCsv(), head + QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
-                                                             "一時診断名 現病歴 入院後経過 ") + exams + QStringLiteral(" 転帰 扱別")},
-        {lists::sql::exportAllPtsCsv(), head + QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
-                                                              "一時診断名 現病歴 入院後経過 外入の別 リエゾン 診療科 初診日 終診日 ") +
-                                            exams + QStringLiteral(" 介護度 障害者等級 転帰 扱別 時間外頻度 障害年金等級")},
+        {lists::sql::exportInPtsCsv(),
+         head +
+             QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
+                            "一時診断名 現病歴 入院後経過 ") +
+             exams + QStringLiteral(" 転帰 扱別")},
+        {lists::sql::exportAllPtsCsv(),
+         head +
+             QStringLiteral("入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 "
+                            "一時診断名 現病歴 入院後経過 外入の別 リエゾン 診療科 初診日 終診日 ") +
+             exams + QStringLiteral(" 介護度 障害者等級 転帰 扱別 時間外頻度 障害年金等級")},
         {lists::sql::exportOutPtsCsv(), out},
         {lists::sql::exportKanwaNowKeitaiCsv(),
-         QStringLiteral("入院科 患者名 年齢 入院日 開始日 診断名 治療方針 疼痛症状 もとの鎮痛薬 現在の鎮痛薬 精神症状 精神的治療 "
+         QStringLiteral("入院科 患者名 年齢 入院日 開始日 診断名 治療方針 疼痛症状 もとの鎮痛薬 現在の鎮痛薬 "
+                        "精神症状 精神的治療 "
                         "下剤・整腸剤 退院予定 心理士 栄養指導 特記事項（治療経過）")},
-        {printouts::sql::planReservedAdmissions(), QStringLiteral("カルテ 氏名 年齢 主治医 緊急 個室 病名 希望日 予約日 性別")},
-        {printouts::sql::planDischarges(), QStringLiteral("カルテ 氏名 年齢 主治医 病名 性別 病室番号 退院日 予定日")},
-        {printouts::sql::recordDischarges(), QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 退院日 "
-                                                            "入院日数 一時診断名 現病歴 主治医")},
-        {printouts::sql::liaisonStarted(), QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 "
-                                                          "緩和チェック 初診日 日数 現病歴 終診日")},
-        {db::sqlText(reports::sql::kTreatment), QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 入院日 "
-                                                               "入院日数 一時診断名 現病歴 主治医 確定診断① 確定診断②")},
+        {printouts::sql::planReservedAdmissions(),
+         QStringLiteral("カルテ 氏名 年齢 主治医 緊急 個室 病名 希望日 予約日 性別")},
+        {printouts::sql::planDischarges(),
+         QStringLiteral("カルテ 氏名 年齢 主治医 病名 性別 病室番号 退院日 予定日")},
+        {printouts::sql::recordDischarges(),
+         QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 退院日 "
+                        "入院日数 一時診断名 現病歴 主治医")},
+        {printouts::sql::liaisonStarted(),
+         QStringLiteral("氏名 かな氏名 カルテID 入退院ID 一時診断名 年齢 診療科 主治医 "
+                        "緩和チェック 初診日 日数 現病歴 終診日")},
+        {db::sqlText(reports::sql::kTreatment),
+         QStringLiteral("ベッド番号 病室番号 カルテID 氏名 生年月日 年齢 入院形態 入院日 "
+                        "入院日数 一時診断名 現病歴 主治医 確定診断① 確定診断②")},
         {db::sqlText(reports::sql::kHandbookAlert),
          QStringLiteral("カルテID 氏名 障害者手帳申請 手帳申請日 期限が切れる日 更新可能日 更新間近")},
         {reports::sql::statOutpatients(), QStringLiteral("コード 簡易診断集計")},
@@ -251,18 +274,22 @@ TEST_F(Translations, ListColumnsComputeAgeAndStatus) {
     EXPECT_EQ(at(liaison, 6), QStringLiteral("終了"));
     EXPECT_EQ(column(inPtsDischargedAverages(), QStringLiteral("平均入院日数")), (QList<QVariant>{30.0}));
     EXPECT_EQ(column(inPtsDischargedAverages(), QStringLiteral("平均年齢")), (QList<QVariant>{24.0}));
-    EXPECT_EQ(column(exportDischargedCsv(), QStringLiteral("入院日")), (QList<QVariant>{QStringLiteral("2024/07/01")}));
+    EXPECT_EQ(column(exportDischargedCsv(), QStringLiteral("入院日")),
+              (QList<QVariant>{QStringLiteral("2024/07/01")}));
 }
 
 TEST_F(Translations, WeeklyRecordsAndLengthGroupsKeepTheirBounds) {
-    EXPECT_EQ(keys(printouts::sql::recordAdmissions(), QStringLiteral("カルテID")), (std::set<int>{1, 3, 9, 11}));
+    EXPECT_EQ(keys(printouts::sql::recordAdmissions(), QStringLiteral("カルテID")),
+              (std::set<int>{1, 3, 9, 11}));
     EXPECT_EQ(keys(printouts::sql::recordDischarges(), QStringLiteral("カルテID")), (std::set<int>{2, 4}));
     EXPECT_EQ(keys(printouts::sql::liaisonFinished(), QStringLiteral("カルテID")), (std::set<int>{6}));
     EXPECT_EQ(keys(printouts::sql::palliativeStarted(), QStringLiteral("カルテID")), (std::set<int>{}));
     EXPECT_EQ(keys(db::sqlText(reports::sql::kAdmittedUnderFourWeeks)), (std::set<int>{1, 3, 9, 10, 11, 12}));
-    EXPECT_EQ(keys(db::sqlText(reports::sql::kAdmittedFourWeeks), QStringLiteral("カルテID")), (std::set<int>{2, 4}));
+    EXPECT_EQ(keys(db::sqlText(reports::sql::kAdmittedFourWeeks), QStringLiteral("カルテID")),
+              (std::set<int>{2, 4}));
     EXPECT_EQ(keys(db::sqlText(reports::sql::kAdmittedThreeMonths)), (std::set<int>{13}));
-    EXPECT_EQ(keys(db::sqlText(reports::sql::kTreatment), QStringLiteral("カルテID")), (std::set<int>{1, 2, 4, 9, 10, 13}));
+    EXPECT_EQ(keys(db::sqlText(reports::sql::kTreatment), QStringLiteral("カルテID")),
+              (std::set<int>{1, 2, 4, 9, 10, 13}));
     EXPECT_EQ(column(printouts::sql::planTotal(), QStringLiteral("入院総数")), (QList<QVariant>{6}));
     EXPECT_EQ(column(reports::sql::statAdmissions(), QStringLiteral("簡易診断集計"),
                      {QDate(2024, 7, 1), QDate(2024, 7, 31)}),
@@ -271,15 +298,19 @@ TEST_F(Translations, WeeklyRecordsAndLengthGroupsKeepTheirBounds) {
 }
 
 TEST_F(Translations, DeadlineListsComputeTheirDates) {
-    c.execute(QStringLiteral("UPDATE 患者情報 SET \"32条申請\" = -1, 通院公費申請日 = '2022-05-31' WHERE カルテID = 1"));
-    c.execute(QStringLiteral("UPDATE 患者情報 SET \"32条申請\" = -1, 通院公費申請日 = '2022-09-15' WHERE カルテID = 2"));
+    c.execute(QStringLiteral(
+        "UPDATE 患者情報 SET \"32条申請\" = -1, 通院公費申請日 = '2022-05-31' WHERE カルテID = 1"));
+    c.execute(QStringLiteral(
+        "UPDATE 患者情報 SET \"32条申請\" = -1, 通院公費申請日 = '2022-09-15' WHERE カルテID = 2"));
     EXPECT_EQ(column(db::sqlText(reports::sql::kFundingAlert), QStringLiteral("更新可能日")),
               (QList<QVariant>{QStringLiteral("2024-02-29"), QStringLiteral("2024-06-15")}));
     EXPECT_EQ(column(db::sqlText(reports::sql::kFundingAlert), QStringLiteral("更新間近")),
               (QList<QVariant>{QString(), QStringLiteral("更新間近")}));
 
-    c.execute(QStringLiteral("UPDATE 患者情報 SET 障害年金申請 = -1, 生年月日 = '2005-01-10' WHERE カルテID = 3"));
-    c.execute(QStringLiteral("UPDATE 患者情報 SET 障害年金申請 = -1, 生年月日 = '1970-05-15' WHERE カルテID = 4"));
+    c.execute(
+        QStringLiteral("UPDATE 患者情報 SET 障害年金申請 = -1, 生年月日 = '2005-01-10' WHERE カルテID = 3"));
+    c.execute(
+        QStringLiteral("UPDATE 患者情報 SET 障害年金申請 = -1, 生年月日 = '1970-05-15' WHERE カルテID = 4"));
     EXPECT_EQ(column(db::sqlText(reports::sql::kStatusReportAlert), QStringLiteral("現況届日")),
               (QList<QVariant>{QStringLiteral("2025-05-31"), QStringLiteral("2025-07-31")}))
         << "19 on 31 July: next year's 31 July; 54: the end of the birth month after the next birthday";

@@ -15,8 +15,10 @@ using testing_support::ProgramFolder;
 // Every row of the generated tables, in key order, as one text.
 QString dump(const db::Connection& c) {
     QString out;
-    for (const char* table : {"患者情報", "入退院情報", "検査情報", "32条診断書", "主治医", "診断名(ICD10)"}) {
-        db::Statement s = c.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QString::fromUtf8(table)));
+    for (const char* table :
+         {"患者情報", "入退院情報", "検査情報", "32条診断書", "主治医", "診断名(ICD10)"}) {
+        db::Statement s =
+            c.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(QString::fromUtf8(table)));
         while (s.next()) {
             for (int i = 0; i < s.columnCount(); ++i)
                 out += s.value(i).toString() + u'|';
@@ -57,7 +59,8 @@ TEST_F(Generator, SameSeedGivesTheSameRows) {
     gen::generate(other, options(8));
     EXPECT_EQ(n.patients, 40);
     EXPECT_EQ(n.episodes, 90);
-    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM 検査情報")).toInt(), 90) << "one examination row each";
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM 検査情報")).toInt(), 90)
+        << "one examination row each";
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT count(*) FROM \"32条診断書\"")).toInt(), n.certificates);
     EXPECT_EQ(dump(a), dump(b));
     EXPECT_NE(dump(a), dump(other));
@@ -86,12 +89,22 @@ TEST_F(Generator, EveryDisplayModeFindsRows) {
         db::Statement s = c.prepare(statement);
         EXPECT_TRUE(s.next()) << label << " has no rows";
     }
-    EXPECT_GT(c.scalar(QStringLiteral("SELECT count(*) FROM 入退院情報 WHERE リエゾン = -1 AND 初診日 IS NULL")).toInt(), 0)
+    EXPECT_GT(
+        c.scalar(QStringLiteral("SELECT count(*) FROM 入退院情報 WHERE リエゾン = -1 AND 初診日 IS NULL"))
+            .toInt(),
+        0)
         << "a liaison case not yet started";
     EXPECT_GT(c.scalar(QStringLiteral("SELECT count(*) FROM 入退院情報 WHERE 外入の別 = 0 AND 入院日 > ?"),
-                       {QDate(2024, 7, 31)}).toInt(), 0) << "an admission still ahead";
-    EXPECT_GT(c.scalar(QStringLiteral("SELECT count(*) FROM 患者情報 WHERE カルテID NOT IN (SELECT カルテID FROM 入退院情報)"))
-                  .toInt(), 0) << "a patient without episodes";
+                       {QDate(2024, 7, 31)})
+                  .toInt(),
+              0)
+        << "an admission still ahead";
+    EXPECT_GT(
+        c.scalar(QStringLiteral(
+                     "SELECT count(*) FROM 患者情報 WHERE カルテID NOT IN (SELECT カルテID FROM 入退院情報)"))
+            .toInt(),
+        0)
+        << "a patient without episodes";
 
     QStringList readings;
     db::Statement s = c.prepare(QStringLiteral("SELECT かな氏名 FROM 患者情報"));

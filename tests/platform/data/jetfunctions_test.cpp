@@ -163,10 +163,12 @@ TEST_F(JetFunctions, ConcatenationAndNullPropagation) {
 }
 
 TEST_F(JetFunctions, AgeRuleCountsTheBirthdayItself) {
-    const QString age = QStringLiteral(
-        "IIf(JetRight(Format(?, 'yyyy/mm/dd'), 5) > Mid(Format(Now(), 'yyyy/mm/dd'), 6, 5), "
-        "DateDiff('yyyy', ?, Now()) - 1, DateDiff('yyyy', ?, Now()))");
-    auto ageOf = [&](const QVariant& birth) { return c.scalar(QStringLiteral("SELECT ") + age, {birth, birth, birth}); };
+    const QString age =
+        QStringLiteral("IIf(JetRight(Format(?, 'yyyy/mm/dd'), 5) > Mid(Format(Now(), 'yyyy/mm/dd'), 6, 5), "
+                       "DateDiff('yyyy', ?, Now()) - 1, DateDiff('yyyy', ?, Now()))");
+    auto ageOf = [&](const QVariant& birth) {
+        return c.scalar(QStringLiteral("SELECT ") + age, {birth, birth, birth});
+    };
     EXPECT_EQ(ageOf(QStringLiteral("2000-07-31")).toInt(), 24);
     EXPECT_EQ(ageOf(QStringLiteral("2000-08-01")).toInt(), 23);
     EXPECT_TRUE(ageOf(QVariant()).isNull());
@@ -181,16 +183,18 @@ TEST_F(JetFunctions, NowAndDateReadTheApplicationClock) {
     EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-02 23:59:58"));
     EXPECT_EQ(eval(u"Date()").toString(), QStringLiteral("2025-01-02"));
     folder.setNow(QDateTime(QDate(2025, 1, 3), QTime(0, 0)));
-    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-03 00:00:00")) << "Now() keeps its time at midnight";
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-03 00:00:00"))
+        << "Now() keeps its time at midnight";
     EXPECT_EQ(eval(u"date('2024-01-01', '+1 day')").toString(), QStringLiteral("2024-01-02"))
         << "SQLite's own date() with arguments stays";
 }
 
 TEST_F(JetFunctions, BadArgumentsRaiseErrors) {
-    for (const char16_t* e : {u"Mid('abc', 0, 1)", u"JetLeft('abc', -1)", u"DateDiff('q', '2024-01-01', Now())",
-                              u"DateAdd('w', 1, '2024-01-01')", u"CDate('abc')", u"CDate('2024/02/30')",
-                              u"CDate('2024-07-01 24:00')", u"CDate('2024-07-01x')", u"Year(20240701)",
-                              u"Int('abc')", u"IIf('abc', 1, 2)", u"CLng(3000000000)"}) {
+    for (const char16_t* e :
+         {u"Mid('abc', 0, 1)", u"JetLeft('abc', -1)", u"DateDiff('q', '2024-01-01', Now())",
+          u"DateAdd('w', 1, '2024-01-01')", u"CDate('abc')", u"CDate('2024/02/30')",
+          u"CDate('2024-07-01 24:00')", u"CDate('2024-07-01x')", u"Year(20240701)", u"Int('abc')",
+          u"IIf('abc', 1, 2)", u"CLng(3000000000)"}) {
         EXPECT_THROW(eval(e), db::Error) << QString::fromUtf16(e).toStdString();
     }
 }
@@ -201,9 +205,10 @@ TEST(JetFormat, ServesCallersOutsideSql) {
               QStringLiteral("2024年7月5日 13:04"));
     EXPECT_EQ(db::jetFormat(7, QStringLiteral("#歳")), QStringLiteral("7歳"));
     EXPECT_TRUE(db::jetFormat(QVariant(), QStringLiteral("#歳")).isNull());
-    EXPECT_EQ(db::jetDateAdd(QStringLiteral("m"), 1, QDateTime(QDate(2024, 1, 31), QTime(0, 0)))->date(), QDate(2024, 2, 29));
+    EXPECT_EQ(db::jetDateAdd(QStringLiteral("m"), 1, QDateTime(QDate(2024, 1, 31), QTime(0, 0)))->date(),
+              QDate(2024, 2, 29));
     EXPECT_EQ(*db::jetDateDiff(QStringLiteral("yyyy"), QDateTime(QDate(2023, 12, 31), QTime(23, 0)),
-                                QDateTime(QDate(2024, 1, 1), QTime(1, 0))),
+                               QDateTime(QDate(2024, 1, 1), QTime(1, 0))),
               1);
     EXPECT_FALSE(db::jetDateDiff(QStringLiteral("q"), QDateTime(), QDateTime()).has_value());
 }
