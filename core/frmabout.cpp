@@ -80,7 +80,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     outer->addWidget(line);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    lblDescription->setMinimumWidth(fontMetrics().horizontalAdvance(texts::kAboutDescription) / 2 + 20);
+    lblDescription->setMinimumWidth(fontMetrics().horizontalAdvance(texts::kAboutDescription) * 2 / 3);
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     load();

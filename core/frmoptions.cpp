@@ -91,6 +91,12 @@ bool isRefusedSave(long long number) {
 // Postal code and telephone: the digits, "-" and Backspace pass.
 bool isPhoneChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
 
+// Room around a button's caption, so that no font cuts it.
+void padButton(QPushButton* b) {
+    b->setAutoDefault(false);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 32);
+}
+
 } // namespace
 
 const std::array<int, 12>& frmOptions::gridNumbers() {
@@ -132,7 +138,7 @@ void frmOptions::build() {
     cmdApply = named(new QPushButton(texts::kOptionsApply, this), "cmdApply");
     cmdOK = named(new QPushButton(texts::kOptionsClose, this), "cmdOK");
     for (QPushButton* b : {cmdDelete, cmdApply, cmdOK})
-        b->setAutoDefault(false);
+        padButton(b);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdDelete);
@@ -193,7 +199,7 @@ QWidget* frmOptions::buildMasterTab(int n) {
     auto* view = named(new QTableView(frame), QStringLiteral("DataGrid%1").arg(n));
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     layout->addWidget(view, 1);
     if (m.label != nullptr) {
@@ -234,7 +240,7 @@ QWidget* frmOptions::buildMaintenanceTab() {
     toolsLayout->addWidget(named(new QLabel(texts::kOptionsOptimizeWarning, tools), "Label18"), 1, 1);
     toolsLayout->setColumnStretch(1, 1);
     for (QPushButton* b : {Command2, Command3})
-        b->setAutoDefault(false);
+        padButton(b);
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 

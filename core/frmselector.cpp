@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace core {
@@ -29,6 +30,7 @@ QPushButton* listButton(QWidget* parent, const char* name, const QString& captio
     auto* b = named(new QPushButton(caption, parent), name);
     b->setToolTip(tip);
     b->setMinimumHeight(b->sizeHint().height() + 8);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 40);
     return b;
 }
 } // namespace
@@ -80,6 +82,9 @@ frmSelector::frmSelector(QWidget* parent) : QWidget(parent) {
     outer->addWidget(Label2);
     outer->addWidget(Label5);
     outer->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    if (const QScreen* s = screen()) // centred on the screen
+        move(s->availableGeometry().center() - rect().center());
 
     connect(Command1, &QPushButton::clicked, this, [this] { OpenListWindow(ListWindow::InPts, this); });
     connect(Command2, &QPushButton::clicked, this, [this] { OpenListWindow(ListWindow::OutPts, this); });

@@ -104,7 +104,6 @@ TEST(SettingsWindow, LoadsTheHospitalRecordAndTheMastersWithNoGridEnabled) {
     EXPECT_EQ(w->Label25->text(), QString::number(file.size()) + QStringLiteral(" バイト"));
     EXPECT_FALSE(w->Label25->text().contains(u','));
 
-    w->resize(w->sizeHint().expandedTo(w->minimumSize()));
     w->show();
     for (int t = 0; t < w->SSTab1->count(); ++t) {
         w->SSTab1->setCurrentIndex(t);
