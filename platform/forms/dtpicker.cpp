@@ -105,11 +105,11 @@ bool DTPicker::owns(const QWidget* w) const {
     return false;
 }
 
-QVariant DTPicker::value() const { return hasDate_ ? QVariant(edit_->date()) : QVariant(); }
+QVariant DTPicker::value() const { return hasDate_ ? QVariant(date_) : QVariant(); }
 
 bool DTPicker::hasDate() const { return hasDate_; }
 
-QDate DTPicker::date() const { return hasDate_ ? edit_->date() : QDate(); }
+QDate DTPicker::date() const { return hasDate_ ? date_ : QDate(); }
 
 void DTPicker::setValue(const QVariant& value) {
     const QDate d = DisplayFormat::toDate(value);
@@ -121,6 +121,7 @@ void DTPicker::setDisplayFormat(const QString& qtPattern) { edit_->setDisplayFor
 void DTPicker::apply(bool hasDate, QDate date) {
     const QVariant before = value();
     hasDate_ = hasDate;
+    date_ = date;
     updating_ = true;
     tick_->setChecked(hasDate);
     edit_->setDate(date);

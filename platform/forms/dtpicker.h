@@ -59,6 +59,7 @@ private:
     QDateEdit* edit_;
     Guard guard_;
     bool hasDate_ = false;
+    QDate date_;
     bool updating_ = false;
 };
 
