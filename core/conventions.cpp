@@ -4,7 +4,7 @@
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/error.h"
-#include "core/corebox.h"
+#include "platform/forms/messagebox.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -38,7 +38,7 @@ QList<QPointer<QWidget>> loadedWindows(const QStringList& names) {
 }
 
 void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {
-    messageBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, kStyleCritical);
+    forms::msgBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, forms::vbCritical);
     for (const QPointer<QWidget>& w : unload)
         unloadWindow(w.data());
     app::context().terminator(1);
@@ -69,7 +69,7 @@ void ReportUnhandledError(std::exception_ptr error) {
     } catch (...) {
         message = QStringLiteral("不明なエラーです。");
     }
-    messageBox(unhandledErrorText(number, message), kStyleCritical);
+    forms::msgBox(unhandledErrorText(number, message), forms::vbCritical);
     app::context().terminator(1);
     std::_Exit(1);
 }

@@ -1,6 +1,7 @@
 #include "core/hospitaldata.h"
 
 #include "core/frmoptions.h"
+#include "platform/forms/textbox.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "core/launch.h"
 
 #include "core/conventions.h"
-#include "core/corebox.h"
+#include "platform/forms/busycursor.h"
 
 #include <QApplication>
 
@@ -28,7 +28,7 @@ void OpenListWindow(ListWindow which, QWidget* menu) {
         QApplication::beep();
         return;
     }
-    setBusyCursor(true);
+    forms::setBusy(true);
     open();
     unloadWindow(menu);
 }

@@ -2,6 +2,8 @@
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
 #include "core/texts.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/textbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,12 +197,13 @@ TEST(SettingsWindow, NewRowLineAddsARowWhenTheUserLeavesIt) {
     ASSERT_EQ(m->rowCount(), 2); // "-" and the new-row line
     w->grid(2)->setCurrentIndex(m->index(1, 0));
     ASSERT_TRUE(m->setData(m->index(1, 0), QStringLiteral("佐藤"), Qt::EditRole));
-    EXPECT_EQ(m->rowCount(), 3); // a fresh new-row line below the pending row
+    EXPECT_EQ(m->rowCount(), 2); // the line holds the pending row
     db::Connection c = f.folder.open();
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医")).size(), 1); // not yet written
     w->grid(2)->setCurrentIndex(m->index(0, 0));                            // leaves the row
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医 ORDER BY 主治医ID")),
               (QStringList{QStringLiteral("-"), QStringLiteral("佐藤")}));
+    EXPECT_EQ(m->rowCount(), 3); // and a fresh new-row line below it
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "core/corefixture.h"
 #include "core/frmabout.h"
 #include "core/frmselector.h"
+#include "platform/forms/textbox.h"
 #include "core/launch.h"
 #include "core/texts.h"
 
