@@ -72,6 +72,19 @@ void DataGridModel::setCurrentRow(int row) {
     Q_EMIT currentRowChanged(row);
 }
 
+QVariant DataGridModel::currentValue(const QString& field) const {
+    const int row = currentRow();
+    if (row < 0 || isNewRowLine(row) || recordset_->position() < 0)
+        throw db::Error(kGridNoCurrentRow, QStringLiteral("該当する行がありません。"));
+    return recordset_->value(requireField(*recordset_, field));
+}
+
+QString DataGridModel::currentText(const QString& field) const {
+    const QVariant v = currentValue(field);
+    const int column = columnOf(field);
+    return column >= 0 ? columns_.at(column).format.apply(v) : DisplayFormat::plain(v);
+}
+
 void DataGridModel::saveRow() {
     if (recordset_ == nullptr || recordset_->editMode() == db::EditMode::None)
         return;

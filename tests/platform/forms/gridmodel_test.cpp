@@ -64,9 +64,10 @@ TEST_F(GridTest, ARowIsCurrentWheneverTheListHasRows) {
     EXPECT_EQ(grid.currentRecord(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 0);
 
-    grid.setCurrentIndex(grid.gridModel()->index(2, 1)); // the user moves
-    EXPECT_EQ(rs->position(), 2);
-    EXPECT_EQ(rs->value(QStringLiteral("主治医")).toString(), QStringLiteral("鈴木"));
+    grid.setCurrentIndex(grid.gridModel()->index(1, 1)); // the user moves
+    EXPECT_EQ(rs->position(), 1);
+    EXPECT_EQ(grid.gridModel()->currentValue(QStringLiteral("主治医ID")), QVariant(qlonglong(2)));
+    EXPECT_EQ(grid.gridModel()->currentText(QStringLiteral("入院日")), QStringLiteral("24/07/31"));
 
     rs->moveNext(); // EOF behind the grid's back, then a requery
     rs->requery();
@@ -80,6 +81,12 @@ TEST_F(GridTest, ARowIsCurrentWheneverTheListHasRows) {
     grid.refresh();
     EXPECT_EQ(grid.gridModel()->rowCount(), 0);
     EXPECT_EQ(grid.currentRecord(), -1);
+    try {
+        (void)grid.gridModel()->currentValue(QStringLiteral("主治医ID"));
+        FAIL() << "read a row of an empty list";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), forms::kGridNoCurrentRow);
+    }
 }
 
 TEST_F(GridTest, NewRowLineAddsARecordAndLeavingARowSavesIt) {
