@@ -136,7 +136,12 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     load();
 }
 
-frmOptions::~frmOptions() { unload(); }
+frmOptions::~frmOptions() {
+    try {
+        unload(); // deleted without a close (the program's end): still saved
+    } catch (...) {
+    }
+}
 
 // ---- Layout -----------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "core/corefixture.h"
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
+#include "core/launch.h"
 #include "core/texts.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/textbox.h"
@@ -279,4 +280,25 @@ TEST(HospitalData, AMissingMasterTableEndsTheProgramOnTheRead) {
     EXPECT_THROW(core::HospitalData(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].style, 16);
+}
+
+namespace {
+bool settingsGoneWhenBackupOpened = false;
+QWidget* openTestBackup() {
+    settingsGoneWhenBackupOpened = core::loadedSettingsWindow() == nullptr;
+    return nullptr;
+}
+} // namespace
+
+TEST(SettingsWindow, MaintenanceButtonsUnloadAndSaveBeforeTheirWindowOpens) {
+    OptionsFixture f;
+    core::setMaintenanceWindowOpener(core::MaintenanceWindow::Backup, &openTestBackup);
+    core::frmOptions* w = core::settingsWindow();
+    w->Text5->setText(QStringLiteral("03-1234-5678"));
+    w->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settingsGoneWhenBackupOpened);
+    EXPECT_EQ(column(f.folder.open(), QStringLiteral("SELECT 電話番号 FROM 病院名")),
+              (QStringList{QStringLiteral("03-1234-5678")}));
+    core::setMaintenanceWindowOpener(core::MaintenanceWindow::Backup, nullptr);
 }

@@ -123,3 +123,22 @@ TEST(MainMenu, ListButtonShowsTheListWindowThenUnloadsTheMenu) {
     listWindow->close();
     core::setListWindowOpener(core::ListWindow::InPts, nullptr);
 }
+
+TEST(MainMenu, SettingsButtonShowsTheSettingsWindowModallyOverTheMenu) {
+    CoreFixture f;
+    QPointer<core::frmSelector> menu = new core::frmSelector;
+    menu->show();
+    QString modalName;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modalName = modal->objectName();
+            modal->close();
+        }
+    });
+    menu->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(modalName, QStringLiteral("frmOptions"));
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
