@@ -13,6 +13,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control, as in every other control of a window.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(model_, &DataGridModel::editFailed, this,
             [](long long, const QString& message) { msgBox(message, vbExclamation); });
@@ -78,8 +80,10 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         Q_EMIT enterPressed();
-        event->accept();
-        return;
+        if (!(editTriggers() & EditKeyPressed)) {
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }
