@@ -1,6 +1,7 @@
 #include "core/corefixture.h"
 #include "core/frmabout.h"
 #include "core/frmselector.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
 #include "core/launch.h"
 #include "core/texts.h"
@@ -118,8 +119,8 @@ TEST(MainMenu, ListButtonShowsTheListWindowThenUnloadsTheMenu) {
     EXPECT_TRUE(menu.isNull());
     ASSERT_NE(listWindow, nullptr);
     EXPECT_TRUE(listWindow->isVisible());
-    EXPECT_NE(QApplication::overrideCursor(), nullptr); // the list window's load resets it
-    QApplication::restoreOverrideCursor();
+    EXPECT_TRUE(forms::isBusy()); // the list window's load resets it
+    forms::setBusy(false);
     listWindow->close();
     core::setListWindowOpener(core::ListWindow::InPts, nullptr);
 }
