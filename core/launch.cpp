@@ -40,4 +40,11 @@ void OpenMaintenanceWindow(MaintenanceWindow which) {
         QApplication::beep();
 }
 
+void CloseAllForMaintenance() {
+    const auto windows = loadedWindows({QStringLiteral("frmAllPts"), QStringLiteral("frmInPts"),
+                                        QStringLiteral("frmOutPts"), QStringLiteral("frmSelector")});
+    for (const QPointer<QWidget>& w : windows)
+        unloadWindow(w.data());
+}
+
 } // namespace core

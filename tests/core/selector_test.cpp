@@ -7,6 +7,7 @@
 #include "core/texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -123,6 +124,32 @@ TEST(MainMenu, ListButtonShowsTheListWindowThenUnloadsTheMenu) {
     forms::setBusy(false);
     listWindow->close();
     core::setListWindowOpener(core::ListWindow::InPts, nullptr);
+}
+
+TEST(MainMenu, MaintenanceClosesTheListWindowsAndTheMenuInOrder) {
+    CoreFixture f;
+    QStringList closed;
+    struct Noting : QWidget {
+        QStringList* log;
+        void closeEvent(QCloseEvent* e) override {
+            log->append(objectName());
+            e->accept();
+        }
+    };
+    Noting windows[4];
+    const char* names[4] = {"frmOutPts", "frmSelector", "frmInPts", "frmAllPts"};
+    for (int i = 0; i < 4; ++i) {
+        windows[i].log = &closed;
+        windows[i].setObjectName(QString::fromLatin1(names[i]));
+        windows[i].show();
+    }
+    QWidget backup;
+    backup.setObjectName(QStringLiteral("frmBackup"));
+    backup.show();
+    core::CloseAllForMaintenance();
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("frmAllPts"), QStringLiteral("frmInPts"), QStringLiteral("frmOutPts"),
+                                   QStringLiteral("frmSelector")}));
+    EXPECT_TRUE(backup.isVisible());
 }
 
 TEST(MainMenu, SettingsButtonShowsTheSettingsWindowModallyOverTheMenu) {
