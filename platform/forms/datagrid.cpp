@@ -24,13 +24,17 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     });
 }
 
-int DataGrid::pixels(int twips) const { return twips * logicalDpiX() / 1440; }
+int DataGrid::pixels(int twips) const {
+    return twips * logicalDpiX() / 1440;
+}
 
 void DataGrid::setRecordset(db::Recordset* recordset, const QList<GridColumn>& columns) {
     model_->setRecordset(recordset, columns);
 }
 
-void DataGrid::refresh() { model_->refresh(); }
+void DataGrid::refresh() {
+    model_->refresh();
+}
 
 void DataGrid::setEditable(bool editable) {
     model_->setEditable(editable);

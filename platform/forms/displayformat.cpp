@@ -128,7 +128,8 @@ QString formatNumber(const QList<Token>& tokens, double value) {
     const double rounded = std::floor(std::fabs(value) * scale + 0.5);
     const QString all = QString::number(rounded, 'f', 0);
     QString intDigits = all.size() > decimals ? all.left(all.size() - decimals) : QString();
-    QString fraction = all.right(std::min<qsizetype>(decimals, all.size())).rightJustified(decimals, QLatin1Char('0'));
+    QString fraction =
+        all.right(std::min<qsizetype>(decimals, all.size())).rightJustified(decimals, QLatin1Char('0'));
     if (intDigits == QLatin1String("0"))
         intDigits.clear();
     intDigits = intDigits.rightJustified(intZeros, QLatin1Char('0'));

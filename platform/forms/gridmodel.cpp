@@ -107,7 +107,9 @@ int DataGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count_ + (allowAddNew_ ? 1 : 0);
 }
 
-int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant DataGridModel::cell(int row, int field) const {
     if (isNewRowLine(row))
@@ -138,7 +140,8 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Horizontal)
         return section < columns_.size()
-                   ? (columns_.at(section).caption.isEmpty() ? columns_.at(section).field : columns_.at(section).caption)
+                   ? (columns_.at(section).caption.isEmpty() ? columns_.at(section).field
+                                                             : columns_.at(section).caption)
                    : QVariant();
     return isNewRowLine(section) ? QStringLiteral("*") : QString();
 }
@@ -156,7 +159,8 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int row = index.row();
-    const QVariant stored = value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
+    const QVariant stored =
+        value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
     if (sameValue(stored, cell(row, fields_.at(index.column()))))
         return true; // leaving a cell unchanged starts no edit
     try {

@@ -221,7 +221,8 @@ TEST(DTPicker, FocusEventsCountThePickerAsOneControl) {
 
 TEST(DataCombo, NullOrUnknownIdShowsEmptyAndStaysUntilThePick) {
     forms::DataCombo combo;
-    combo.setItems({{qlonglong(1), QStringLiteral("-")}, {qlonglong(2), QStringLiteral("男")},
+    combo.setItems({{qlonglong(1), QStringLiteral("-")},
+                    {qlonglong(2), QStringLiteral("男")},
                     {qlonglong(3), QStringLiteral("女")}});
     QSignalSpy changed(&combo, &forms::DataCombo::valueChanged);
 

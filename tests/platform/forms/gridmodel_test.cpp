@@ -16,17 +16,23 @@ protected:
     void SetUp() override {
         path = dir.filePath(QStringLiteral("g.mdb"));
         db::Connection c = db::Connection::create(path, kPassword);
-        c.executeScript(QStringLiteral(
-            "CREATE TABLE 主治医 (主治医ID INTEGER PRIMARY KEY AUTOINCREMENT, 主治医 TEXT CHECK(length(主治医) <= 5),"
-            " 入院日 TEXT);"
-            "INSERT INTO 主治医 (主治医, 入院日) VALUES ('-', NULL), ('田中', '2024-07-31'), ('鈴木', '2023-01-05');"));
+        c.executeScript(QStringLiteral("CREATE TABLE 主治医 (主治医ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "主治医 TEXT CHECK(length(主治医) <= 5),"
+                                       " 入院日 TEXT);"
+                                       "INSERT INTO 主治医 (主治医, 入院日) VALUES ('-', NULL), ('田中', "
+                                       "'2024-07-31'), ('鈴木', '2023-01-05');"));
         connection = db::Connection::open(path, kPassword);
         rs = std::make_unique<db::Recordset>(connection, QStringLiteral("SELECT * FROM 主治医"));
     }
     QList<forms::GridColumn> columns() const {
         return {{QStringLiteral("主治医ID"), {}, 0, Qt::AlignLeft, {}, true},
                 {QStringLiteral("主治医"), QStringLiteral("医師"), 795, Qt::AlignHCenter, {}, false},
-                {QStringLiteral("入院日"), {}, 1005, Qt::AlignHCenter, forms::DisplayFormat::date(u"yy/MM/dd"_qs), false}};
+                {QStringLiteral("入院日"),
+                 {},
+                 1005,
+                 Qt::AlignHCenter,
+                 forms::DisplayFormat::date(u"yy/MM/dd"_qs),
+                 false}};
     }
     QVariant stored(const QString& sql) const { return db::Connection::open(path, kPassword).scalar(sql); }
 
