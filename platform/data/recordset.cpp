@@ -357,12 +357,19 @@ struct Recordset::Impl {
         return out;
     }
 
-    // Reads the table's columns that the recordset shows, of the row `rowid`, into `cells`.
-    void readBack(int t, long long rowid, std::vector<Cell>& cells) {
+    // Reads the table's columns that the recordset shows (only those written, when `written` is
+    // given: other columns keep the values read, so a change by another user still conflicts),
+    // of the row `rowid`, into `cells`.
+    void readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
+        const auto wasWritten = [&](const QString& column) {
+            return written == nullptr || std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
+                       return w.column.compare(column, Qt::CaseInsensitive) == 0;
+                   });
+        };
         for (int f = 0; f < fields.size(); ++f)
-            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty()) {
+            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() && wasWritten(fields[f].column)) {
                 columns.append(quoteIdentifier(fields[f].column));
                 targets.push_back(f);
             }
@@ -411,7 +418,7 @@ struct Recordset::Impl {
             if (changedRows == 0)
                 throw Error(kUpdateConflict,
                             QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"), q);
-            readBack(t, id.i, cells);
+            readBack(t, id.i, cells, &w);
         }
         scope.commit();
         for (int c = 0; c < store.width(); ++c)
