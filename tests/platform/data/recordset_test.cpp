@@ -1,4 +1,5 @@
 #include "platform/data/recordset.h"
+#include "platform/data/selectshape.h"
 
 #include <QTemporaryDir>
 
@@ -458,6 +459,37 @@ TEST_F(RecordsetTest, TablesWithoutKeyAndAliasedLeftJoinsAreLocatedByRowid) {
     rs.setValue(u"氏名"_s, u"変更"_s);
     rs.update();
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 2"_s).toString(), u"変更"_s);
+}
+
+TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
+    struct Case {
+        QString sql;
+        bool rewritable;
+        QStringList tables; // "name/ref"
+    };
+    const QList<Case> cases = {
+        {kJoin3, true, {u"患者情報/患者情報"_s, u"入退院情報/入退院情報"_s, u"検査情報/検査情報"_s}},
+        {u"select * from [32条診断書] where カルテID = ?"_s, true, {u"32条診断書/32条診断書"_s}},
+        {u"SELECT a.x FROM (入退院情報 AS a LEFT JOIN 患者情報 p ON (a.カルテID = p.カルテID)) "
+         "LEFT JOIN \"主治医\" ON a.主治医① = 主治医.主治医ID ORDER BY a.x"_s,
+         true, {u"入退院情報/a"_s, u"患者情報/p"_s, u"主治医/主治医"_s}},
+        {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, true, {u"病院名/病院名"_s}},
+        {u"SELECT 'FROM x', y FROM t -- FROM z\n WHERE y = 'a,b'"_s, true, {u"t/t"_s}},
+        {u"SELECT DISTINCT 氏名 FROM 患者情報"_s, false, {}},
+        {u"SELECT 性別, count(*) FROM 患者情報 GROUP BY 性別"_s, false, {}},
+        {u"SELECT 1 FROM a UNION SELECT 2 FROM b"_s, false, {}},
+    };
+    for (const Case& k : cases) {
+        const db::detail::SelectShape shape = db::detail::analyseSelect(k.sql);
+        EXPECT_EQ(shape.rewritable, k.rewritable) << k.sql.toStdString();
+        if (!k.rewritable)
+            continue;
+        QStringList got;
+        for (const db::detail::FromTable& t : shape.tables)
+            got.append(t.name + u'/' + t.ref);
+        EXPECT_EQ(got, k.tables) << k.sql.toStdString();
+        EXPECT_TRUE(k.sql.mid(shape.fromOffset).startsWith(u"FROM"_s, Qt::CaseInsensitive)) << k.sql.toStdString();
+    }
 }
 
 } // namespace
