@@ -360,7 +360,8 @@ struct Recordset::Impl {
     // Reads the table's columns that the recordset shows (only those written, when `written` is
     // given: other columns keep the values read, so a change by another user still conflicts),
     // of the row `rowid`, into `cells`.
-    void readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
+    // Returns the fields it read.
+    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
         const auto wasWritten = [&](const QString& column) {
@@ -378,7 +379,7 @@ struct Recordset::Impl {
         id.i = rowid;
         cells[static_cast<size_t>(tables[t].rowidColumn)] = id;
         if (columns.isEmpty())
-            return;
+            return targets;
         const QString q = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                               .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(tables[t].name));
         Statement st = connection->prepare(q);
@@ -387,6 +388,7 @@ struct Recordset::Impl {
             throw Error(kUpdateConflict, QStringLiteral("更新した行が見つかりません。"), q);
         for (size_t k = 0; k < targets.size(); ++k)
             cells[static_cast<size_t>(targets[k])] = store.take(st.handle(), static_cast<int>(k));
+        return targets;
     }
 
     void updateRow() {
@@ -394,6 +396,7 @@ struct Recordset::Impl {
         std::vector<Cell> cells(static_cast<size_t>(store.width()));
         for (int c = 0; c < store.width(); ++c)
             cells[static_cast<size_t>(c)] = store.at(editRow, c);
+        std::vector<std::pair<int, std::vector<int>>> written; // table, fields read back
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
             const QList<ColumnWrite>& w = writes[t];
@@ -418,11 +421,24 @@ struct Recordset::Impl {
             if (changedRows == 0)
                 throw Error(kUpdateConflict,
                             QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"), q);
-            readBack(t, id.i, cells, &w);
+            written.emplace_back(t, readBack(t, id.i, cells, &w));
         }
         scope.commit();
         for (int c = 0; c < store.width(); ++c)
             store.at(editRow, c) = cells[static_cast<size_t>(c)];
+        // Other rows showing the same base row (a patient's several episodes in a join) take the
+        // new values too, so that their next update does not conflict with this one.
+        for (const auto& [t, targets] : written) {
+            const int idColumn = tables[t].rowidColumn;
+            const long long id = store.at(editRow, idColumn).i;
+            for (int r = 0; r < store.rowCount(); ++r) {
+                const Cell& other = store.at(r, idColumn);
+                if (r == editRow || other.type != detail::kInteger || other.i != id)
+                    continue;
+                for (int f : targets)
+                    store.at(r, f) = cells[static_cast<size_t>(f)];
+            }
+        }
     }
 
     void insertRow() {

@@ -284,6 +284,19 @@ TEST_F(RecordsetTest, UpdateOverTheJoinWritesEachBaseTable) {
     EXPECT_EQ(errorOf([&] { rs.setValue(u"入退院ID"_s, 1); }), db::kItemNotFound);
 }
 
+TEST_F(RecordsetTest, RowsSharingABaseRowSeeItsUpdate) {
+    patient(1, u"あ"_s);
+    episode(1, u"2024-01-01"_s);
+    episode(1, u"2024-02-01"_s);
+    Recordset rs(c_, kJoin2);
+    rs.setValue(u"氏名"_s, u"一回目"_s);
+    rs.moveNext(); // saves, as the move does
+    EXPECT_EQ(rs.value(u"氏名"_s).toString(), u"一回目"_s);
+    rs.setValue(u"氏名"_s, u"二回目"_s);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), 0) << "its own earlier update is no conflict";
+    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報"_s).toString(), u"二回目"_s);
+}
+
 TEST_F(RecordsetTest, ChangesByAnotherConnectionMakeAConflictNotAnOverwrite) {
     patient(1, u"あ"_s);
     const long long e = episode(1, u"2024-01-01"_s);
