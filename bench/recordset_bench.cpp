@@ -191,6 +191,9 @@ void BM_JoinUpdateOneRow(benchmark::State& state) {
         rs.update();
         ++i;
     }
+    const QVariant last = c.scalar(u"SELECT count(*) FROM 入退院情報 WHERE 一時診断名 = ?"_s, {u"診断 %1"_s.arg(i - 1)});
+    if (last.toLongLong() != 1)
+        state.SkipWithError("the update was not written");
 }
 BENCHMARK(BM_JoinUpdateOneRow)->Unit(benchmark::kMillisecond);
 
@@ -235,6 +238,8 @@ void BM_JoinUpdateOneRowRaw(benchmark::State& state) {
             sqlite3_finalize(s);
         }
         check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        if (sqlite3_changes(db) != 1)
+            state.SkipWithError("the update was not written");
         ++i;
     }
 }

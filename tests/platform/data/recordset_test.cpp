@@ -352,6 +352,30 @@ TEST_F(RecordsetTest, AddNewReturnsTheGeneratedKeyAndDefaults) {
     joined.moveLast();
     EXPECT_EQ(joined.value(u"入退院ID"_s).toLongLong(), rs.value(u"入退院ID"_s).toLongLong())
         << "the newest episode is the last row";
+
+    // On a join each base table that got a value gets a row.
+    joined.addNew();
+    joined.setValue(u"患者情報.カルテID"_s, 9);
+    joined.setValue(u"氏名"_s, u"新患"_s);
+    joined.setValue(u"入退院情報.カルテID"_s, 9);
+    joined.update();
+    EXPECT_GT(joined.value(u"入退院ID"_s).toLongLong(), rs.value(u"入退院ID"_s).toLongLong());
+    EXPECT_EQ(joined.value(u"介護度"_s), QVariant(1LL));
+    EXPECT_EQ(c_.scalar(u"SELECT count(*) FROM 入退院情報 WHERE カルテID = 9"_s).toLongLong(), 1);
+}
+
+TEST_F(RecordsetTest, InsideTheCallersTransactionAnUpdateIsPartOfIt) {
+    patient(1, u"あ"_s);
+    Recordset rs(c_, u"患者情報"_s);
+    c_.executeScript(u"BEGIN"_s);
+    rs.setValue(u"氏名"_s, u"取り消される"_s);
+    rs.update();
+    rs.setValue(u"生活保護"_s, u"長すぎる値が入っています"_s);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::kSizeExceeded);
+    rs.cancelUpdate();
+    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報"_s).toString(), u"取り消される"_s);
+    c_.executeScript(u"ROLLBACK"_s);
+    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報"_s).toString(), u"氏名1"_s);
 }
 
 TEST_F(RecordsetTest, DeleteRemovesTheCurrentRowAtOnce) {
