@@ -183,7 +183,7 @@ BENCHMARK(BM_ListSortAllRaw)->Unit(benchmark::kMillisecond);
 void BM_JoinUpdateOneRow(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     db::Recordset rs(c, kJoin3);
-    int i = 0;
+    static int i = 0; // new values on every run, or a repeated run would write nothing
     for (auto _ : state) {
         rs.moveTo((i * 7919) % rs.recordCount());
         rs.setValue(u"検査(CT)0"_s, u"所見 %1"_s.arg(i));
@@ -207,7 +207,7 @@ void BM_JoinUpdateOneRowRaw(benchmark::State& state) {
     const QByteArray read = u"SELECT 検査情報.rowid, 検査情報.\"検査(CT)0\", 入退院情報.rowid, 入退院情報.一時診断名 "
                             "FROM 入退院情報, 検査情報 WHERE 入退院情報.入退院ID = 検査情報.入退院ID AND 入退院情報.入退院ID = ?"_s
                                 .toUtf8();
-    int i = 0;
+    static int i = 0;
     for (auto _ : state) {
         // The row's keys and originals as a reader holding them would have them.
         state.PauseTiming();

@@ -183,6 +183,7 @@ struct Recordset::Impl {
 
         store = RowStore(width);
         store.readAll(connection->handle(), st->handle(), readSql);
+        rowidIndex.clear();
     }
 
     // Re-reads the rows; the fields stay those of the first read.
@@ -192,6 +193,7 @@ struct Recordset::Impl {
         RowStore fresh(store.width());
         fresh.readAll(connection->handle(), st.handle(), readSql);
         store = std::move(fresh);
+        rowidIndex.clear();
     }
 
     // ---- fields
@@ -429,16 +431,29 @@ struct Recordset::Impl {
         // Other rows showing the same base row (a patient's several episodes in a join) take the
         // new values too, so that their next update does not conflict with this one.
         for (const auto& [t, targets] : written) {
-            const int idColumn = tables[t].rowidColumn;
-            const long long id = store.at(editRow, idColumn).i;
-            for (int r = 0; r < store.rowCount(); ++r) {
-                const Cell& other = store.at(r, idColumn);
-                if (r == editRow || other.type != detail::kInteger || other.i != id)
-                    continue;
+            const long long id = store.at(editRow, tables[t].rowidColumn).i;
+            const std::vector<std::pair<long long, int>>& index = rowsByRowid(t);
+            auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, -1));
+            for (; it != index.end() && it->first == id; ++it)
                 for (int f : targets)
-                    store.at(r, f) = cells[static_cast<size_t>(f)];
-            }
+                    store.at(it->second, f) = cells[static_cast<size_t>(f)];
         }
+    }
+
+    // The rows of the store by the rowid of table `t`, built when first needed.
+    std::vector<std::vector<std::pair<long long, int>>> rowidIndex;
+    const std::vector<std::pair<long long, int>>& rowsByRowid(int t) {
+        rowidIndex.resize(static_cast<size_t>(tables.size()));
+        std::vector<std::pair<long long, int>>& index = rowidIndex[static_cast<size_t>(t)];
+        if (index.empty()) {
+            for (int r = 0; r < store.rowCount(); ++r) {
+                const Cell& c = store.at(r, tables[t].rowidColumn);
+                if (c.type == detail::kInteger)
+                    index.emplace_back(c.i, r);
+            }
+            std::sort(index.begin(), index.end());
+        }
+        return index;
     }
 
     void insertRow() {
@@ -473,6 +488,7 @@ struct Recordset::Impl {
             throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"), sql);
         scope.commit();
         const int row = store.appendRow(cells);
+        rowidIndex.clear();
         // A new row stays visible at the end until the filter or sort is set again.
         view.push_back(row);
         pos = count() - 1;
