@@ -1,4 +1,5 @@
 #include "core/application.h"
+#include "core/frmbackup.h"
 #include "core/frmselector.h"
 #include "platform/context/appcontext.h"
 
@@ -9,8 +10,8 @@ int main(int argc, char* argv[]) {
     context.lockPath = app::programFile(QStringLiteral("kovlu.lock"));
     app::setContext(context);
 
-    // The list and maintenance windows register their openers with core::setListWindowOpener /
-    // core::setMaintenanceWindowOpener here, once their folders exist.
+    // The list windows register their openers with core::setListWindowOpener here.
+    core::registerMaintenanceWindows();
     auto* menu = new core::frmSelector;
     menu->show();
     return application.exec();

@@ -96,4 +96,20 @@ inline const QString kOptionsLastRow = QStringLiteral("最下段の行は削除�
 inline const QString kOptionsSaveFailed =
     QStringLiteral("データを保存できませんでした。他の端末で同じデータが変更された可能性があります。");
 
+// Backup and restore.
+inline const QString kBackupSave = QStringLiteral("マスタを保存（バックアップ）(&B)");
+inline const QString kBackupRestore = QStringLiteral("マスタを復元（リストア）(&R)");
+inline const QString kMaintenanceCancel = QStringLiteral("キャンセル(&C)");
+inline const QString kBackupFilter = QStringLiteral("MDBファイル(*.MDB *.mdb)");
+inline const QString kBackupSaved = QStringLiteral("マスタを %1.MDB に保存しました。");     // folder + base
+inline const QString kBackupRestored = QStringLiteral("マスタを %1.MDB から復元しました。"); // folder + base
+inline const QString kFileInUse = QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。");
+
+// Compaction.
+inline const QString kOptimizationLabel =
+    QStringLiteral("マスタデータベースを最適化するとサイズがコンパクトになりアクセスが速くなります。");
+inline const QString kOptimizationStart = QStringLiteral("マスタの最適化(&O)");
+inline const QString kOptimizationLeftOver =
+    QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。");
+
 } // namespace core::texts
