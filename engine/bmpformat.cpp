@@ -106,9 +106,9 @@ Code checkInfo(unsigned char* block, std::size_t size, std::int64_t pixelOffset,
         const std::int64_t height = info.height < 0 ? -static_cast<std::int64_t>(info.height) : info.height;
         const std::int64_t stride =
             (static_cast<std::int64_t>(info.bitCount) * info.width + 31) / 32 * 4;
-        const std::int64_t bytes = stride * height;
-        if (bytes < 0 || bytes > 0xFFFFFFFFLL)
+        if (stride < 0 || stride > 0x7FFFFFFFLL || stride * height > 0xFFFFFFFFLL)
             return Unreadable;
+        const std::int64_t bytes = stride * height;
         info.imageSize = static_cast<std::uint32_t>(bytes);
         put32(block + 20, info.imageSize);
     }

@@ -256,4 +256,17 @@ bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m) {
     return true;
 }
 
+int decodeDib(const Params& p, std::size_t n, bmp::Image& image) {
+    image = bmp::Image();
+    const std::size_t size = p.bytesFrom(n);
+    unsigned char* dib = p.bytes(n, size);
+    if (!dib || size == 0)
+        return bmp::Unreadable;
+    bmp::Info info;
+    const bmp::Code code = bmp::checkInfo(dib, size, -1, info);
+    if (code != bmp::Ok)
+        return code;
+    return bmp::decode(dib, size, info, image);
+}
+
 } // namespace wmf

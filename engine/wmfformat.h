@@ -3,6 +3,7 @@
 // page. Free of Qt; engine/wmfplayer.cpp draws the rewritten records.
 #pragma once
 
+#include "engine/bmpformat.h"
 #include "engine/bytesource.h"
 
 #include <cstddef>
@@ -101,6 +102,32 @@ Code readFile(tvfile::Source& source, Metafile& out);
 // Lists the records of a standard metafile (its 18-byte header first) in block.
 void listRecords(const unsigned char* block, std::size_t size, std::vector<Record>& records);
 
+// Bounded reading of one record's words (word 3 is the first parameter): words the record does
+// not have read as 0, byte ranges outside it as null.
+class Params {
+public:
+    Params(unsigned char* record, std::size_t words) : p_(record), words_(words) {}
+    Params(const Metafile& mf, const Record& r) : p_(mf.block.get() + r.offset), words_(r.words) {}
+    std::size_t words() const { return words_; }
+    std::int16_t i16(std::size_t n) const { return static_cast<std::int16_t>(u16(n)); }
+    std::uint16_t u16(std::size_t n) const {
+        return n < words_ ? static_cast<std::uint16_t>(p_[2 * n] | (p_[2 * n + 1] << 8)) : 0;
+    }
+    std::uint32_t u32(std::size_t n) const { return u16(n) | (static_cast<std::uint32_t>(u16(n + 1)) << 16); }
+    // count bytes from word n on; null unless all of them lie in the record.
+    unsigned char* bytes(std::size_t n, std::size_t count) const {
+        if (n > words_ || count > 2 * (words_ - n))
+            return nullptr;
+        return p_ + 2 * n;
+    }
+    // Bytes from word n to the end of the record (0 when n lies beyond it).
+    std::size_t bytesFrom(std::size_t n) const { return n < words_ ? 2 * (words_ - n) : 0; }
+
+private:
+    unsigned char* p_;
+    std::size_t words_;
+};
+
 // The mapping of the bounding box onto the page box, all 16-bit as the job keeps it.
 struct Mapping {
     std::int16_t sourceOriginX = 0, sourceOriginY = 0, sourceExtentX = 1, sourceExtentY = 1;
@@ -117,5 +144,8 @@ Mapping mappingFor(const Bounds& bounds, std::int16_t x1, std::int16_t y1, std::
 // Rewrites the record's parameters in place onto the page box. False for the metafile's own
 // mapping records, which are not played.
 bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m);
+
+// Decodes the device-independent bitmap that a record carries from word n on.
+int decodeDib(const Params& p, std::size_t n, bmp::Image& image);
 
 } // namespace wmf
