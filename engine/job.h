@@ -5,6 +5,7 @@
 
 #include "engine/device.h"
 #include "engine/pagerecord.h"
+#include "engine/tavrin32.h"
 
 #include <QByteArray>
 #include <QString>
@@ -202,15 +203,16 @@ void playPage(int slot, int pageNumber);
 // User coordinate to page coordinate (1/600 inch), margin included, 16-bit as recorded.
 std::int16_t toDeviceX(const PrintJob& j, float x);
 std::int16_t toDeviceY(const PrintJob& j, float y);
-// Truncation toward zero of a double to 64 bits without undefined behaviour (out of range
-// and NaN give 0), and the 16- and 32-bit wraps of it.
-std::int64_t truncateToInt64(double v);
+// Truncation toward zero to 64 bits without undefined behaviour (out of range and NaN give 0,
+// whose low bits are what the 16- and 32-bit wraps keep), and those wraps.
+std::int64_t truncateToInt64(long double v);
 inline std::int16_t wrap16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 inline std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 // --- Devices ---------------------------------------------------------------------------
 
-// The paint device that text is measured on: the job's deviceDC.
+// The paint device that text is measured on: the job's deviceDC (null when a failed start
+// left the job without one).
 QPaintDevice* measuringDevice(PrintJob& j);
 
 // --- Errors ----------------------------------------------------------------------------
@@ -247,5 +249,21 @@ QByteArray cut(const QByteArray& bytes, int limit);
 
 // Makes sure a QApplication exists (a plain C caller gets one on its thread).
 void ensureApplication();
+
+// --- Inside the engine -----------------------------------------------------------------
+
+// Releases every job, page and kept setting, as unloading the library does.
+void releaseEngine();
+// Claims the free slot for the calling process: its index, or -1 when none is free.
+int claimFreeSlot();
+void freeSlot(int index);
+// Adds an entry to the full page table and gives its index.
+int growPageTable();
+// Releases the job's device context as the end of a job does.
+void releaseJobDevice(int slot);
+const PreviewHook& previewHook();
+const MetaFileWriter& metaFileWriter();
+// A string block for the C interface (see tavrin32.h), freed by TV_FreeString.
+char* newString(const QByteArray& bytes);
 
 } // namespace tavrin
