@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -38,6 +40,7 @@ struct BrushRecord {
 
 struct FontRecord {
     QByteArray face; // CP932 face name as the job holds it
+    QString family;  // the installed family drawn with; empty = the face decoded
     int height = 60; // character height, page units
     int width = 0;   // average character width, page units; 0 = the face's own
     int weight = 400;
@@ -65,7 +68,8 @@ struct LineToRecord { QPoint to; };
 struct PolylineRecord { std::vector<QPoint> points; };
 struct PolygonRecord { std::vector<QPoint> points; };
 struct PolyPolygonRecord { std::vector<std::vector<QPoint>> polygons; };
-// Rectangles run from left/top to right/bottom, the right and bottom edges excluded.
+// Boxes are QRect(L, T, R - L, B - T) for the corners (L, T) and (R, B) that a drawing
+// context takes: the right and bottom edges R and B are excluded.
 struct RectangleRecord { QRect box; };
 struct EllipseRecord { QRect box; };
 struct RoundRectRecord { QRect box; QSize corner; };
