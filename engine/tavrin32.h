@@ -127,8 +127,8 @@ TV_API void TV_SetFont(const char* face, int16_t style);
 TV_API void TV_SetFontSize(int16_t height, int16_t width);
 TV_API void TV_SetFontColor(int32_t color);
 TV_API void TV_Output(float x, float y, const char* text);
-/* The line breaks it consumes in text are overwritten with spaces. */
-TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, char* text, int16_t format);
+/* text is only read (the caller's string may be read-only). */
+TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, const char* text, int16_t format);
 TV_API void TV_GetTextSize(const char* text, int16_t* width, int16_t* height);
 /* text: the line break it consumes is overwritten with spaces. */
 TV_API int16_t BunkatuText(tv_dc dc, char* text, int16_t width, int16_t* lineWidth);

@@ -137,7 +137,8 @@ TV_API void TV_Output(float x, float y, const char* text) {
     });
 }
 
-TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, char* text, int16_t format) {
+TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, const char* text,
+                            int16_t format) {
     const int s = findJob();
     if (s < 0)
         return;

@@ -19,9 +19,19 @@ QString textForDrawing(const char* bytes, int count) {
     return s;
 }
 
+qreal TextMeasure::advance(QStringView text) const {
+    qreal sum = 0;
+    for (const QChar c : text) {
+        auto it = advances_.constFind(c.unicode());
+        if (it == advances_.constEnd())
+            it = advances_.insert(c.unicode(), metrics_.horizontalAdvance(c));
+        sum += *it;
+    }
+    return sum;
+}
+
 QSize TextMeasure::extent(const char* bytes, int count) const {
-    const QString s = textForDrawing(bytes, count);
-    const qreal w = s.isEmpty() ? 0.0 : metrics_.horizontalAdvance(s);
+    const qreal w = advance(textForDrawing(bytes, count));
     return QSize(int(std::lround(w)), int(std::lround(metrics_.height())));
 }
 
@@ -85,13 +95,18 @@ int groupCharLength(unsigned char b) { return ((b >= 0x81 && b <= 0x9F) || b >= 
 void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int count,
                  const GroupSink& draw) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
+    // The advance of the bytes before pos: measuring each prefix anew would make long texts
+    // quadratic.
+    qreal before = 0;
     int pos = 0;
     while (pos < count) {
         if (p[pos] <= 0x20) {
+            before += measure.advance(textForDrawing(text + pos, 1));
             ++pos;
             continue;
         }
         if (p[pos] == 0x81 && pos + 1 < count && p[pos + 1] == 0x40) {
+            before += measure.advance(textForDrawing(text + pos, 2));
             pos += 2;
             continue;
         }
@@ -106,9 +121,10 @@ void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int
         // Never past the given bytes: a lead byte cut off there draws nothing.
         if (pos + length > count)
             length = count - pos;
-        const int prefix = measure.width(text, pos + length);
-        const int group = measure.width(text + pos, length);
-        draw(x + prefix - group, y, text + pos, length);
+        const qreal group = measure.advance(textForDrawing(text + pos, length));
+        const int prefixEnd = int(std::lround(before + group));
+        draw(x + prefixEnd - int(std::lround(group)), y, text + pos, length);
+        before += group;
         pos += length;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QSize>
 #include <QString>
 
@@ -14,15 +15,19 @@ class QPaintDevice;
 namespace tavrin {
 
 // One font measured on one device; extents in the device's units, whole numbers as a device
-// reports them.
+// reports them. A text's extent is the sum of its characters' advances (no kerning), so the
+// extent of a prefix plus that of the rest is the extent of the whole before rounding.
 class TextMeasure {
 public:
     TextMeasure(const QFont& font, QPaintDevice* device);
     QSize extent(const char* bytes, int count) const;
     int width(const char* bytes, int count) const { return extent(bytes, count).width(); }
+    // Unrounded advance of decoded text.
+    qreal advance(QStringView text) const;
 
 private:
     QFontMetricsF metrics_;
+    mutable QHash<char16_t, qreal> advances_;
 };
 
 // Decoded for measuring and drawing: control bytes count as spaces (they are never drawn, but
