@@ -126,8 +126,11 @@ public:
     void operator()(const ArcRecord& r) {
         const QRectF box = insideFrame(drawnBox(r.box));
         const QPointF c = box.center();
+        // The painter's angles are the ellipse's own parameter, not the direction of the radial.
+        const double rx = std::max(box.width() / 2, 1e-9);
+        const double ry = std::max(box.height() / 2, 1e-9);
         auto angle = [&](QPoint q) {
-            return std::atan2(-(q.y() - c.y()), q.x() - c.x()) * 180.0 / std::numbers::pi;
+            return std::atan2(-(q.y() - c.y()) / ry, (q.x() - c.x()) / rx) * 180.0 / std::numbers::pi;
         };
         const double a1 = angle(r.start);
         double span = angle(r.end) - a1;
