@@ -234,3 +234,27 @@ TEST_F(Text, TextSizeIsInInterfaceUnitsWhateverTheScale) {
     EXPECT_EQ(width, 0);
     EXPECT_EQ(currentJob()->pageDC, nullptr) << "measuring opens no page";
 }
+
+TEST(TextOutSingle, DrawsTheGroupsOnTheCallersContextAndStopsAtTheEndOfTheText) {
+    auto log = std::make_shared<DeviceLog>();
+    DeviceMetrics m;
+    tv_dc_s out;
+    out.device = std::make_unique<RecordingDevice>(log, m);
+    out.font = QFont(u"IPAGothic"_s);
+    out.font.setPixelSize(50);
+    tv_dc_s measure;
+    measure.device = makeScreenDevice(600);
+    measure.font = out.font;
+
+    EXPECT_EQ(TextOutSingle(&out, 10, 20, "AB C", 4, &measure), 1);
+    EXPECT_EQ(TextOutSingle(&out, 0, 0, "A", 100, &measure), 1);
+    EXPECT_EQ(TextOutSingle(&out, 0, 0, "A", 0, &measure), 1);
+    EXPECT_EQ(TextOutSingle(nullptr, 0, 0, "A", 1, &measure), 1);
+    ASSERT_EQ(log->direct.size(), 2u);
+    const QStringList first = log->direct[0].split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_TRUE(first[0].startsWith(u"font \"IPAGothic\" height=50"_s)) << first[0].toStdString();
+    EXPECT_EQ(first[1], u"text 10,20 \"AB\""_s);
+    EXPECT_TRUE(first[2].endsWith(u",20 \"C\""_s));
+    EXPECT_TRUE(log->direct[1].endsWith(u"text 0,0 \"A\"\n"_s));
+}
