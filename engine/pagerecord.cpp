@@ -72,7 +72,12 @@ public:
         applyPen();
         applyBrush();
     }
-    ~Player() { p_.restore(); }
+    ~Player() {
+        // A page that saved more than it restored leaves the painter as it found it.
+        for (std::size_t i = 0; i < saved_.size(); ++i)
+            p_.restore();
+        p_.restore();
+    }
 
     void operator()(const PenRecord& r) { s_.pen = r; applyPen(); }
     void operator()(const BrushRecord& r) { s_.brush = r; applyBrush(); }

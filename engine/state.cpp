@@ -33,18 +33,19 @@ struct Hooks {
     MetaFileWriter metaFileWriter;
 };
 
-std::unique_ptr<Engine> g_engine;
+// Held by pointer and freed when the application ends: a static destructor would run after
+// Qt's own globals are gone.
+Engine* g_engine = nullptr;
 Hooks g_hooks;
 bool g_cleanupRegistered = false;
 
-// An application the engine made for a plain C caller; deleted when the library unloads.
-struct OwnApplication {
-    QApplication* app = nullptr;
-    ~OwnApplication() {
-        delete app;
-        app = nullptr;
-    }
-} g_ownApplication;
+// An application the engine made for a plain C caller, ended when the process exits.
+QApplication* g_ownApplication = nullptr;
+
+void endOwnApplication() {
+    delete g_ownApplication;
+    g_ownApplication = nullptr;
+}
 
 void releaseAtApplicationEnd() {
     g_cleanupRegistered = false;
@@ -53,7 +54,7 @@ void releaseAtApplicationEnd() {
 
 Engine& engine() {
     if (!g_engine)
-        g_engine = std::make_unique<Engine>();
+        g_engine = new Engine;
     if (!g_cleanupRegistered && QCoreApplication::instance()) {
         qAddPostRoutine(releaseAtApplicationEnd);
         g_cleanupRegistered = true;
@@ -68,7 +69,8 @@ void ensureApplication() {
         static int argc = 1;
         static char name[] = "tavrin32";
         static char* argv[] = {name, nullptr};
-        g_ownApplication.app = new QApplication(argc, argv);
+        g_ownApplication = new QApplication(argc, argv);
+        std::atexit(endOwnApplication);
     }
     engine();
 }
@@ -86,7 +88,8 @@ void releaseEngine() {
         j.printerOpen = false;
         e.slot.slotProcess = 0;
     }
-    g_engine.reset();
+    delete g_engine;
+    g_engine = nullptr;
 }
 
 int findJob() {
