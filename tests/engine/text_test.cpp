@@ -2,6 +2,7 @@
 #include "drawfixture.h"
 
 #include "engine/text.h"
+#include "engine/textcodec.h"
 #include "engine/textfaces.h"
 #include "engine/textfit.h"
 
@@ -257,4 +258,21 @@ TEST(TextOutSingle, DrawsTheGroupsOnTheCallersContextAndStopsAtTheEndOfTheText) 
     EXPECT_EQ(first[1], u"text 10,20 \"AB\""_s);
     EXPECT_TRUE(first[2].endsWith(u",20 \"C\""_s));
     EXPECT_TRUE(log->direct[1].endsWith(u"text 0,0 \"A\"\n"_s));
+}
+
+TEST(Cp932, DecodesTheWindowsCodePageAndNeverFails) {
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {QByteArray("\x87\x40\x81\x60\x81\x7C"), u"①～－"_s}, // Windows-31J, not plain Shift_JIS
+        {QByteArray("\xB1\xDF A\\"), u"ｱﾟ A\\"_s},
+        {QByteArray("\x85\x40"), u"・"_s}, // no character at this code
+        {QByteArray("\xF0\x40"), u"・"_s}, // user-defined area: no face has it
+        {QByteArray("\x80\xA0\xFD"), u"・・・"_s},
+        {QByteArray("\x82\x0D"), u"・\r"_s}, // a lead byte before a byte that cannot follow it
+        {QByteArray("\x82\xA0\x82"), u"あ"_s}, // a cut-off lead byte draws nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeCp932(c.bytes.constData(), int(c.bytes.size())), c.text) << c.bytes.toHex().toStdString();
 }
