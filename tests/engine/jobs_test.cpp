@@ -138,7 +138,8 @@ TEST_F(Jobs, StartErrorsAreShownStoredAndLeaveTheJobClaimed) {
         EXPECT_EQ(boxes_[0].text, tavrin::fromCp932(TV_GetErrMsgC(c.code)));
         EXPECT_EQ(boxes_[0].owner, &owner);
         EXPECT_EQ(job().deviceDC, nullptr);
-        // The claimed job ends without output or a box.
+        // Drawing on the claimed job records pages that go nowhere; it ends without a box.
+        draw();
         TV_EndDoc();
         EXPECT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(TV_LastError(), 1);
@@ -342,6 +343,26 @@ TEST_F(Jobs, StartDCTakesTheContextOverAndDeletesItAtTheEnd) {
     ASSERT_EQ(log->documents.size(), 1u);
     EXPECT_EQ(log->documents[0].name, QStringLiteral("dc job"));
     EXPECT_EQ(log->deleted, 1);
+}
+
+TEST_F(Jobs, PagesLandOnTheSheetAtTheDevicesResolution) {
+    auto* device = new tavrin::ImageDevice(QSize(850, 1100), 100, QPoint(10, 20));
+    auto* dc = new tv_dc_s{std::unique_ptr<tavrin::OutputDevice>(device), QFont()};
+    ASSERT_EQ(TV_StartDC(nullptr, dc, "doc", kPrintEachPage), 0);
+    EXPECT_EQ(job().printOffsetX, 60);
+    EXPECT_EQ(job().printOffsetY, 120);
+    tavrin::openPage(0);
+    tavrin::PageRecord& p = tavrin::page(job());
+    p.append(tavrin::PenRecord{5, 0, 0});
+    p.append(tavrin::BrushRecord{1, 0x000000, 0});
+    p.append(tavrin::RectangleRecord{QRect(600, 1200, 600, 600)}); // 1 by 2 inches from the corner
+    TV_EndPage();
+    const QImage& sheet = device->image();
+    EXPECT_EQ(sheet.pixel(150, 250), qRgb(0, 0, 0));
+    EXPECT_EQ(sheet.pixel(101, 201), qRgb(0, 0, 0));
+    EXPECT_EQ(sheet.pixel(95, 250), qRgb(255, 255, 255));
+    EXPECT_EQ(sheet.pixel(150, 195), qRgb(255, 255, 255));
+    TV_EndDoc();
 }
 
 TEST_F(Jobs, StartDCWithoutAContextShowsTwelveAndClaimsNoSlot) {
