@@ -15,6 +15,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPrinter;
 
 namespace tavrin {
 
@@ -43,6 +44,9 @@ public:
     // a job). Devices without a current surface ignore it.
     virtual void drawDirect(const PageRecord&) {}
 };
+
+// A printer: each document is a print run of the QPrinter (a CUPS queue, or a PDF file).
+std::unique_ptr<OutputDevice> makePrinterDevice(std::unique_ptr<QPrinter> printer);
 
 // A device that only measures: an image surface at `dpi`, with no sheet.
 std::unique_ptr<OutputDevice> makeScreenDevice(int dpi = 96);

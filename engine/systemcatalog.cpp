@@ -188,7 +188,7 @@ public:
         if (!printer->isValid())
             return nullptr;
         applySettings(*printer, s);
-        return std::make_unique<PrinterDevice>(std::move(printer));
+        return makePrinterDevice(std::move(printer));
     }
     bool setupDialog(QWidget* owner, PrinterSettings& s) override {
         QPrinterInfo info = QPrinterInfo::printerInfo(fromCp932(s.device));
@@ -206,6 +206,10 @@ public:
 };
 
 } // namespace
+
+std::unique_ptr<OutputDevice> makePrinterDevice(std::unique_ptr<QPrinter> printer) {
+    return std::make_unique<PrinterDevice>(std::move(printer));
+}
 
 std::unique_ptr<PrinterCatalog> makeSystemCatalog() {
     return std::make_unique<SystemCatalog>();

@@ -2,6 +2,11 @@
 
 #include "enginefixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QWidget>
 
 using namespace enginetest;
@@ -363,6 +368,29 @@ TEST_F(Jobs, PagesLandOnTheSheetAtTheDevicesResolution) {
     EXPECT_EQ(sheet.pixel(95, 250), qRgb(255, 255, 255));
     EXPECT_EQ(sheet.pixel(150, 195), qRgb(255, 255, 255));
     TV_EndDoc();
+}
+
+TEST_F(Jobs, APrinterPrintsTheRecordedPagesAsOneRun) {
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    auto* dc = new tv_dc_s{tavrin::makePrinterDevice(std::move(printer)), QFont()};
+    ASSERT_EQ(TV_StartDC(nullptr, dc, "doc", kPrintAtEnd), 0);
+    EXPECT_EQ(job().dotsPerInchX, 1200);
+    EXPECT_NEAR(job().pageWidth, 4960, 2); // A4 in page units
+    for (int p = 1; p <= 3; ++p) {
+        draw(p * 100);
+        TV_EndPage();
+    }
+    EXPECT_FALSE(QFile::exists(pdf)); // nothing printed before the end
+    TV_EndDoc();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromLatin1(file.readAll());
+    EXPECT_EQ(content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3);
 }
 
 TEST_F(Jobs, StartDCWithoutAContextShowsTwelveAndClaimsNoSlot) {
