@@ -265,3 +265,42 @@ TEST_F(Report, SeveralLayoutsShareOnePage) {
     EXPECT_EQ(boxes[1].box.left(), 200);
     EXPECT_EQ(currentJob()->pageCount, 1);
 }
+
+TEST_F(Report, APlayedLayoutDrawsWhatItHolds) {
+    // A picture as another program writes bitmaps: red on the left, blue on the right.
+    QImage picture(2, 1, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path("seal.bmp")), "BMP"));
+    // A metafile of a few shapes: a red rectangle over most of its bounding box (0, 0)-(1000, 500).
+    const std::string metafile =
+        qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() + "/tests/fuzz/corpus/metafile/shapes.wmf";
+    load("unit mm\n"
+         "text 表題 at 10 5 size 150 10 centre bold height 6mm \"診療情報提供書\"\n"
+         "box 枠 at 10 20 to 160 45 pen 0.5mm\n"
+         "box 塗り at 15 25 size 20 15 pen none brush solid 0x00C000\n"
+         "box 網 at 40 25 size 20 15 brush diagcross 0xFFFFFF\n"
+         "ellipse 丸 at 65 25 size 20 15 brush solid 0xFFD000\n"
+         "roundbox 隠し at 90 25 size 20 15 brush solid black hidden\n"
+         "picture 印 at 115 25 size 40 15 bmp \"" + path("seal.bmp") + "\"\n"
+         "line 斜 from 10 45 to 160 20 pen dot color 0x0000FF\n"
+         "picture 図 at 165 20 size 30 25 wmf \"" + metafile + "\"\n");
+    TV_PlayReport();
+    const QImage image = render(QSize(4700, 1100));
+    image.save(QStringLiteral("engine_report_played.png"));
+    const auto at = [&image](double xMm, double yMm) {
+        return image.pixel(static_cast<int>(xMm * 600 / 25.4), static_cast<int>(yMm * 600 / 25.4)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(25, 32), 0x00C000u) << "solid box";
+    EXPECT_EQ(at(75, 32), 0xFFD000u) << "ellipse";
+    EXPECT_EQ(at(100, 32), 0xFFFFFFu) << "the hidden box is not drawn";
+    EXPECT_EQ(at(120, 32), 0xFF0000u) << "picture, left half";
+    EXPECT_EQ(at(150, 32), 0x0000FFu) << "picture, right half";
+    EXPECT_EQ(at(10.1, 35), 0x000000u) << "frame";
+    EXPECT_EQ(at(185, 38), 0xFF0000u) << "the metafile's rectangle, stretched onto its box";
+    bool title = false;
+    for (int x = 10; x < 160 && !title; ++x)
+        for (double y = 5; y < 15 && !title; y += 0.2)
+            title = at(x, y) == 0;
+    EXPECT_TRUE(title) << "the title's text";
+}
