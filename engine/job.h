@@ -233,7 +233,8 @@ void setMessageHook(MessageHook hook); // empty = the default box
 // one, a preview job prints all its pages at TV_EndDoc.
 using PreviewHook = std::function<void(int slot)>;
 void setPreviewHook(PreviewHook hook);
-// The writer of a metafile job's page files: true when the file was written whole.
+// The writer of a metafile job's page files: true when the file was written whole. Without
+// one, every finished page of a metafile job fails with 26.
 using MetaFileWriter = std::function<bool(int slot, const PageRecord& page, const QByteArray& fileName)>;
 void setMetaFileWriter(MetaFileWriter writer);
 
