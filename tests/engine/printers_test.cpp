@@ -228,3 +228,24 @@ TEST_F(Printers, ASaveThatCannotBeWrittenReportsFailureAndLeavesTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Whatever queues the machine has (often none), each lists as one whole entry.
+TEST(SystemPrinters, QueuesListAsEntriesThatSplitWhole) {
+    std::unique_ptr<tavrin::PrinterCatalog> system = tavrin::makeSystemCatalog();
+    for (const auto& [queue, value] : system->devices()) {
+        QByteArray name, driver, port;
+        EXPECT_TRUE(tavrin::splitPrinterString(queue + ',' + value, name, driver, port)) << queue.constData();
+        EXPECT_EQ(name, queue.left(63)); // entries hold names of at most 63 bytes
+        EXPECT_EQ(driver, "CUPS");
+        EXPECT_EQ(port, (queue + ':').left(63));
+        EXPECT_TRUE(system->canOpen(queue));
+    }
+    const QByteArray fallback = system->defaultEntry();
+    QByteArray name, driver, port;
+    EXPECT_EQ(tavrin::splitPrinterString(fallback, name, driver, port), !fallback.isEmpty());
+    EXPECT_FALSE(system->canOpen("no such queue"));
+}
+
+} // namespace
