@@ -3,39 +3,74 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#ifndef O_CLOEXEC
-#define O_CLOEXEC 0
-#endif
-#ifndef O_NOCTTY
-#define O_NOCTTY 0
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace tvfile {
 
+namespace {
+
+#ifdef _WIN32
+// Windows opens no FIFOs by path; devices and folders are refused by the check below.
+int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+void closeFile(int fd) { ::_close(fd); }
+bool regularFile(int fd, std::int64_t& size) {
+    struct _stat64 st {};
+    if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return false;
+    size = st.st_size;
+    return true;
+}
+std::int64_t readSome(int fd, unsigned char* buffer, std::size_t n) {
+    const unsigned chunk = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
+    return ::_read(fd, buffer, chunk);
+}
+#else
+int openForReading(const char* path) {
+    // Non-blocking, so that opening a FIFO without a writer returns at once; fstat then refuses it.
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+void closeFile(int fd) { ::close(fd); }
+bool regularFile(int fd, std::int64_t& size) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<std::int64_t>(st.st_size);
+    return true;
+}
+std::int64_t readSome(int fd, unsigned char* buffer, std::size_t n) { return ::read(fd, buffer, n); }
+#endif
+
+} // namespace
+
 FileSource::~FileSource() {
     if (fd_ >= 0)
-        ::close(fd_);
+        closeFile(fd_);
 }
 
 bool FileSource::open(const char* path) {
     if (fd_ >= 0 || !path || !*path)
         return false;
-    // Non-blocking, so that opening a FIFO without a writer returns at once; fstat then refuses it.
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = openForReading(path);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    std::int64_t size = 0;
+    if (!regularFile(fd, size)) {
+        closeFile(fd);
         return false;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     fd_ = fd;
-    size_ = static_cast<std::int64_t>(st.st_size);
+    size_ = size;
     position_ = 0;
     return true;
 }
@@ -44,12 +79,12 @@ std::int64_t FileSource::read(unsigned char* buffer, std::size_t n) {
     if (fd_ < 0)
         return -1;
     for (;;) {
-        const ssize_t r = ::read(fd_, buffer, n);
+        const std::int64_t r = readSome(fd_, buffer, n);
         if (r < 0 && errno == EINTR)
             continue;
         if (r > 0)
             position_ += r;
-        return r < 0 ? -1 : static_cast<std::int64_t>(r);
+        return r < 0 ? -1 : r;
     }
 }
 
