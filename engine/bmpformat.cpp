@@ -112,7 +112,10 @@ Code checkInfo(unsigned char* block, std::size_t size, std::int64_t pixelOffset,
         info.imageSize = static_cast<std::uint32_t>(bytes);
         put32(block + 20, info.imageSize);
     }
-    const std::int64_t tableEnd = static_cast<std::int64_t>(kInfoSize) + 4 * static_cast<std::int64_t>(info.colors);
+    // Bit-field masks follow the header, before any colour table.
+    const std::int64_t masks = info.compression == BitFields ? 12 : 0;
+    const std::int64_t tableEnd =
+        static_cast<std::int64_t>(kInfoSize) + masks + 4 * static_cast<std::int64_t>(info.colors);
     const std::int64_t pixels = pixelOffset < 0 ? tableEnd : pixelOffset;
     const auto total = static_cast<std::int64_t>(size);
     if (tableEnd > total || pixels < 0 || pixels + static_cast<std::int64_t>(info.imageSize) > total)
@@ -141,7 +144,7 @@ Code decode(const unsigned char* block, std::size_t size, const Info& info, Imag
 
     const unsigned char* data = block + info.pixelOffset;
     const std::size_t available = size - info.pixelOffset;
-    const Palette pal{block + kInfoSize, info.colors};
+    const Palette pal{block + kInfoSize + (info.compression == BitFields ? 12 : 0), info.colors};
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     image.pixels.assign(static_cast<std::size_t>(w * h), pal[0]);
