@@ -192,3 +192,34 @@ TEST(PicturesWithoutAJob, GiveMinusOne) {
     EXPECT_EQ(TV_Bitmap("x.bmp", 0, 0, 1, 1), -1);
     EXPECT_EQ(TV_MetaFile("x.wmf", 0, 0, 1, 1), -1);
 }
+
+TEST(BitmapDecoding, EveryDepthAndCompressionTheFormsMayHold) {
+    // The seed bitmaps of the fuzz corpus (tests/fuzz/make_seeds.py), one of each kind.
+    const struct {
+        const char* file;
+        int width, height;
+        std::size_t pixel;
+        std::uint32_t expected;
+    } cases[] = {
+        {"mono.bmp", 9, 3, 0, 0xFFFFFFFF},       {"mono.bmp", 9, 3, 1, 0xFF000000},
+        {"mono.bmp", 9, 3, 8, 0xFFFFFFFF},       {"four.bmp", 5, 2, 4, 0xFF040404},
+        {"rle8.bmp", 6, 3, 4, 0xFF050505},       {"rle8.bmp", 6, 3, 0, 0xFF000000},
+        {"rle8.bmp", 6, 3, 6 + 2, 0xFF040404},   {"rle8.bmp", 6, 3, 12, 0xFF010101},
+        {"fields16.bmp", 2, 1, 0, 0xFF0000FF},   {"fields16.bmp", 2, 1, 1, 0xFF00FF00},
+        {"topdown32.bmp", 2, 2, 3, 0xFF030201},  {"rgb24.bmp", 3, 2, 1, 0xFF00FF00},
+    };
+    const std::string folder = qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() + "/tests/fuzz/corpus/bitmap/";
+    for (const auto& c : cases) {
+        QFile f(QString::fromStdString(folder + c.file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+        const QByteArray bytes = f.readAll();
+        tvfile::MemorySource source(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size()));
+        bmp::Image image;
+        ASSERT_EQ(bmp::readFile(source, image), bmp::Ok) << c.file;
+        EXPECT_EQ(image.width, c.width) << c.file;
+        EXPECT_EQ(image.height, c.height) << c.file;
+        ASSERT_LT(c.pixel, image.pixels.size()) << c.file;
+        EXPECT_EQ(image.pixels[c.pixel], c.expected) << c.file << " pixel " << c.pixel;
+    }
+}
