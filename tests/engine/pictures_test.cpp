@@ -223,3 +223,9 @@ TEST(BitmapDecoding, EveryDepthAndCompressionTheFormsMayHold) {
         EXPECT_EQ(image.pixels[c.pixel], c.expected) << c.file << " pixel " << c.pixel;
     }
 }
+
+TEST_F(Pictures, PathsAreGivenInTheCallersCodePage) {
+    writeFile("印影.bmp", bitmap(40, 1, 1, 24, 0, {}, {0, 0, 255, 0}));
+    EXPECT_EQ(TV_Bitmap(tvrc::toCp932(path("印影.bmp")).c_str(), 0, 0, 10, 10), 0);
+    EXPECT_EQ(TV_Bitmap(path("印影.bmp").c_str(), 0, 0, 10, 10), 24) << "UTF-8 bytes are not CP932";
+}
