@@ -288,6 +288,39 @@ TEST_F(MetaFiles, TheIndependentReaderTakesEveryRecordAndDrawsWhatWasDrawn) {
     EXPECT_GT(inked(QRect(600, 3950, 800, 100)), 0);   // the text
 }
 
+TEST_F(MetaFiles, TheEngineReadsItsOwnFilesBackAsThePageWasDrawn) {
+    ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
+    TV_SetMetaFileName(name(QStringLiteral("own.wmf")).constData());
+    tavrin::openPage(0);
+    tavrin::page(job()) = everyRecord();
+    TV_EndPage();
+    ASSERT_EQ(TV_LastError(), 0);
+    TV_EndDoc();
+
+    // Placed on a sheet of its own size from the corner, every shape comes back where it was.
+    ASSERT_EQ(TV_Start(nullptr, "doc", "", enginetest::kRecord, 0, 0), 0);
+    TV_SetScale(1, 1); // 1/300 inch
+    ASSERT_EQ(TV_MetaFile(name(QStringLiteral("own.wmf")).constData(), 0, 0, 2480, 3507.5f), 0);
+    std::vector<QRect> boxes;
+    int texts = 0, images = 0;
+    for (const tavrin::Record& r : job().pageDC->records()) {
+        if (const auto* box = std::get_if<tavrin::RectangleRecord>(&r))
+            boxes.push_back(box->box);
+        texts += std::holds_alternative<tavrin::TextRecord>(r);
+        images += std::holds_alternative<tavrin::ImageRecord>(r);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& [got, drawn] : {std::pair{boxes[0], QRect(0, 0, 4960, 7015)}, std::pair{boxes[1], QRect(600, 600, 1200, 600)}}) {
+        EXPECT_NEAR(got.left(), drawn.left(), 1);
+        EXPECT_NEAR(got.top(), drawn.top(), 1);
+        EXPECT_NEAR(got.width(), drawn.width(), 2);
+        EXPECT_NEAR(got.height(), drawn.height(), 2);
+    }
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(images, 2);
+    TV_AbortDoc();
+}
+
 TEST_F(MetaFiles, RecordsKeepTheObjectTableOfADrawingContext) {
     // Pens replaced in turn reuse the entry of the one before; a pen held by a saved state
     // stays until the state is restored.
