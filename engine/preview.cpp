@@ -149,6 +149,7 @@ void PreviewWindow::syncScroll() {
         const QSignalBlocker block(vertical_);
         vertical_->setValue(j.previewScrollY);
     }
+    setWindowTitle(caption());
     const QSize client = clientSize();
     update(QRect(0, kPreviewButtonBar, client.width(), client.height() - kPreviewButtonBar));
 }

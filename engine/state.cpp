@@ -3,7 +3,9 @@
 
 #include "engine/catalog.h"
 #include "engine/job.h"
+#include "engine/preview.h"
 #include "engine/tavrin32.h"
+#include "engine/wmfwriter.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,7 +38,8 @@ struct Hooks {
 // Held by pointer and freed when the application ends: a static destructor would run after
 // Qt's own globals are gone.
 Engine* g_engine = nullptr;
-Hooks g_hooks;
+// The engine's own preview window and metafile writer until a test puts its own in.
+Hooks g_hooks{{}, &runPreviewWindow, &writePlaceableMetaFile};
 bool g_cleanupRegistered = false;
 
 // An application the engine made for a plain C caller, ended when the process exits.

@@ -25,6 +25,9 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tavrin::releaseEngine();
+        // No preview window and no metafile files unless a test asks for them.
+        tavrin::setPreviewHook({});
+        tavrin::setMetaFileWriter({});
         boxes_.clear();
         auto fake = std::make_unique<FakeCatalog>();
         fake->defaultPrinter = "X,WINSPOOL,LPT1:";
