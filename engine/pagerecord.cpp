@@ -224,8 +224,8 @@ private:
         case 1: p_.setBrush(toColor(r.color)); return;
         case 2: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::HorPattern)); break;
         case 3: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::VerPattern)); break;
-        case 4: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::BDiagPattern)); break;
-        case 5: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::FDiagPattern)); break;
+        case 4: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::FDiagPattern)); break; // top-left to bottom-right
+        case 5: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::BDiagPattern)); break; // bottom-left to top-right
         case 6: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::CrossPattern)); break;
         case 7: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::DiagCrossPattern)); break;
         default: p_.setBrush(Qt::NoBrush); return;

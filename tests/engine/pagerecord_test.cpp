@@ -59,6 +59,34 @@ TEST(PageRecord, ReplayScalesPageUnitsToTheDevice) {
     EXPECT_EQ(image.pixel(125, 125), qRgb(255, 255, 255));
 }
 
+TEST(PageRecord, DiagonalHatchesRunTheirOwnWay) {
+    // Style 4 runs from top-left to bottom-right, style 5 from bottom-left to top-right: along its
+    // own direction a hatch line keeps its colour, across it the colour changes.
+    for (const int style : {4, 5}) {
+        PageRecord page;
+        page.append(PenRecord{5, 0, 0}); // no outline
+        page.append(BrushRecord{style, 0xFFFFFF, 0x000000});
+        page.append(RectangleRecord{QRect(0, 0, 64, 64)});
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            page.replay(painter, 1.0);
+        }
+        int alongDown = 0; // pixels of (x, y) equal to (x + 1, y + 1)
+        int alongUp = 0;   // pixels of (x, y) equal to (x + 1, y - 1)
+        for (int y = 8; y < 56; ++y)
+            for (int x = 8; x < 56; ++x) {
+                alongDown += image.pixel(x, y) == image.pixel(x + 1, y + 1);
+                alongUp += image.pixel(x, y) == image.pixel(x + 1, y - 1);
+            }
+        if (style == 4)
+            EXPECT_GT(alongDown, alongUp) << "style 4";
+        else
+            EXPECT_GT(alongUp, alongDown) << "style 5";
+    }
+}
+
 TEST(PageRecord, ReplayLeavesThePaintersStateAsItWas) {
     PageRecord page;
     page.append(PenRecord{0, 10, 0x0000FF});
