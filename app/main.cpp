@@ -1,6 +1,7 @@
 #include "core/application.h"
-#include "core/frmselector.h"
+#include "core/frmsplash.h"
 #include "platform/context/appcontext.h"
+#include "upgrade/frmconvcheck.h"
 
 int main(int argc, char* argv[]) {
     core::Application application(argc, argv);
@@ -11,7 +12,8 @@ int main(int argc, char* argv[]) {
 
     // The list and maintenance windows register their openers with core::setListWindowOpener /
     // core::setMaintenanceWindowOpener here, once their folders exist.
-    auto* menu = new core::frmSelector;
-    menu->show();
+    upgrade::registerWindows();
+    auto* splash = new core::frmSplash;
+    splash->show();
     return application.exec();
 }
