@@ -10,6 +10,7 @@
 #include "upgrade/steps.h"
 #include "upgrade/texts.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +115,8 @@ frmConv::frmConv(const QString& version, QWidget* parent)
 frmConv::~frmConv() = default;
 
 void frmConv::reject() { close(); }
+
+void frmConv::closeEvent(QCloseEvent* e) { e->accept(); }
 
 void frmConv::runConversion() {
     connection_ = core::OpenOwnConnection();

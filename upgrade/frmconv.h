@@ -49,6 +49,10 @@ public:
     // Esc: the cancel, which unloads the window (and so ends the program).
     void reject() override;
 
+protected:
+    // Unloading is closing: no rejection on the way.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void runConversion();
 
