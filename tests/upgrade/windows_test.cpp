@@ -321,6 +321,38 @@ TEST_F(UpgradeWindows, CancelOrEscClosesTheConverterAndLeavesTheDatabase) {
     }
 }
 
+TEST_F(UpgradeWindows, EnterOnANewConverterPressesTheButtonThatHasTheFocus) {
+    struct Case {
+        const char16_t* database;
+        const char16_t* step;
+        const char16_t* after; // the window shown afterwards, or none
+    };
+    const Case cases[] = {
+        {u"5.420", u"5.601", u"frmSplash"}, // the update button has the focus: the step runs
+        {u"5.317", u"5.420", nullptr},      // the cancel button has it: the window closes
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QString::fromUtf16(k.step).toStdString());
+        CoreFixture f(false);
+        f.folder.createDatabase(QString::fromUtf16(k.database));
+        auto* w = new upgrade::frmConv(QString::fromUtf16(k.step));
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        settle();
+        const QString version = schema::readVersion(f.folder.open());
+        if (k.after != nullptr) {
+            EXPECT_EQ(shownWindows(), QStringList{QString::fromUtf16(k.after)});
+            EXPECT_EQ(version, QString::fromUtf16(k.step));
+        } else {
+            EXPECT_TRUE(shownWindows().isEmpty());
+            EXPECT_EQ(version, QString::fromUtf16(k.database));
+        }
+        TearDown();
+    }
+}
+
 TEST_F(UpgradeWindows, AFailedConversionShowsItsVariantsMessageAfterUndoingEverything) {
     struct Case {
         const char* name;
