@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +141,20 @@ TEST_F(UpgradeWindows, ASecondCopyShowsItsMessageAndEndsLeavingTheFirstAlone) {
     qint64 pidAfter = 0;
     ASSERT_TRUE(first.getLockInfo(&pidAfter, &host, &appName));
     EXPECT_EQ(pidAfter, pid);
+}
+
+TEST_F(UpgradeWindows, ALockLeftByACopyThatEndedDoesNotStopTheStart) {
+    CoreFixture f;
+    const qint64 pid = 2147483646; // no process has this number
+    QFile lock(app::context().lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(pid) + "\nkovlu\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    auto* splash = new core::frmSplash;
+    splash->show();
+    EXPECT_TRUE(f.boxes.isEmpty());
+    EXPECT_TRUE(splash->Timer1->isActive());
 }
 
 // ---- Database checker ---------------------------------------------------------------------------
