@@ -4,10 +4,13 @@
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/error.h"
-#include "core/corebox.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/messagebox.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <unicode/calendar.h>
@@ -38,7 +41,7 @@ QList<QPointer<QWidget>> loadedWindows(const QStringList& names) {
 }
 
 void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {
-    messageBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, kStyleCritical);
+    forms::msgBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, forms::vbCritical);
     for (const QPointer<QWidget>& w : unload)
         unloadWindow(w.data());
     app::context().terminator(1);
@@ -69,7 +72,7 @@ void ReportUnhandledError(std::exception_ptr error) {
     } catch (...) {
         message = QStringLiteral("不明なエラーです。");
     }
-    messageBox(unhandledErrorText(number, message), kStyleCritical);
+    forms::msgBox(unhandledErrorText(number, message), forms::vbCritical);
     app::context().terminator(1);
     std::_Exit(1);
 }
@@ -118,6 +121,10 @@ QString EraYearLabel(const QDate& d) {
     return u'(' + eraName + QString::number(eraYear) + u'年' + u')';
 }
 
+void EraYearLabel(const forms::DTPicker* picker, QLabel* label) {
+    label->setText(picker->hasDate() ? EraYearLabel(picker->date()) : QString());
+}
+
 int AgeRule(const QDate& birth, const QDate& on) {
     const int years = on.year() - birth.year();
     const QString birthday = birth.toString(QStringLiteral("MM/dd"));
@@ -129,6 +136,10 @@ QString ageText(const std::optional<QDate>& birth) {
     if (!birth || !birth->isValid())
         return {};
     return QString::number(AgeRule(*birth, app::now().date()));
+}
+
+void showAge(const forms::DTPicker* birthPicker, QLineEdit* ageBox) {
+    ageBox->setText(birthPicker->hasDate() ? ageText(birthPicker->date()) : QString());
 }
 
 // ---- Version ----------------------------------------------------------------------------------

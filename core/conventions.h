@@ -12,6 +12,13 @@
 #include <exception>
 #include <optional>
 
+class QLabel;
+class QLineEdit;
+
+namespace forms {
+class DTPicker;
+}
+
 namespace core {
 
 // ---- Ending the program -----------------------------------------------------------------------
@@ -52,11 +59,17 @@ QString certificateCaption(const QString& patientName, const QString& title);
 // era is "1年". An invalid date gives an empty text.
 QString EraYearLabel(const QDate& d);
 
+// The label beside a date picker, set when the editor loads and at the picker's focus events:
+// the era year of its date, or empty when it holds none.
+void EraYearLabel(const forms::DTPicker* picker, QLabel* label);
+
 // Whole years from `birth` to `on`: the difference of the calendar years, less one while the
 // birthday's "mm/dd" is still ahead of the day's "mm/dd" (so 29 February turns on 1 March).
 int AgeRule(const QDate& birth, const QDate& on);
 // The text of an age box: the age on today's date, or empty when there is no birth date.
 QString ageText(const std::optional<QDate>& birth);
+// The age box beside the birth-date picker (when the editor loads and at the picker's focus events).
+void showAge(const forms::DTPicker* birthPicker, QLineEdit* ageBox);
 
 // ---- Version ----------------------------------------------------------------------------------
 

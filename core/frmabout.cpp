@@ -4,6 +4,7 @@
 #include "core/picture.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
+#include "platform/forms/textbox.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,15 +15,16 @@
 
 namespace core {
 
-QString boundVersionText(const db::Connection& c) {
-    db::Statement s = c.prepare(QStringLiteral("SELECT * FROM バージョン"));
-    int column = -1;
-    for (int i = 0; i < s.columnCount(); ++i)
-        if (s.columnName(i) == QStringLiteral("バージョン"))
-            column = i;
-    if (column < 0)
-        throw db::Error(db::kUnspecified, QStringLiteral("項目 'バージョン' が見つかりません。"), s.sql());
-    return s.next() ? s.value(column).toString() : QString();
+void VersionBinding::open(const db::Connection& c, forms::Label* label) {
+    recordset = std::make_unique<db::Recordset>(c, QStringLiteral("SELECT * FROM バージョン"), QVariantList{},
+                                                db::CursorType::Dynamic);
+    binder.setRecordset(recordset.get());
+    binder.bind(label, QStringLiteral("バージョン"));
+}
+
+void VersionBinding::close() {
+    binder.setRecordset(nullptr);
+    recordset.reset();
 }
 
 namespace {
@@ -51,7 +53,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     Label1 = named(new QLabel(texts::kAboutNotice, this), "Label1");
     Label1->setWordWrap(true);
     Label2 = named(new QLabel(texts::kDatabaseVersionLabel, this), "Label2");
-    Label3 = named(new QLabel(texts::kUnboundVersion, this), "Label3");
+    Label3 = named(new forms::Label(this), "Label3");
+    Label3->setText(texts::kUnboundVersion);
     lblVersion = named(new QLabel(this), "lblVersion");
     auto* line = named(new QFrame(this), "Line1");
     line->setFrameShape(QFrame::HLine);
@@ -91,14 +94,17 @@ frmAbout::~frmAbout() { unload(); }
 void frmAbout::load() {
     try {
         connection_ = OpenOwnConnection();
-        Label3->setText(boundVersionText(connection_));
+        version_.open(connection_, Label3);
         lblVersion->setText(texts::kProgramVersionLabel + ProgramVersion());
     } catch (const std::exception&) {
         FatalErrorExit(loadedWindows({QStringLiteral("frmInPts"), QStringLiteral("frmAllPts"), QStringLiteral("frmOutPts")}));
     }
 }
 
-void frmAbout::unload() { CloseOwnConnection(connection_); }
+void frmAbout::unload() {
+    version_.close();
+    CloseOwnConnection(connection_);
+}
 
 void frmAbout::closeEvent(QCloseEvent* e) {
     unload();

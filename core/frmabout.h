@@ -3,16 +3,30 @@
 // connection) and the program's version. Shown modally by ShowAboutBox.
 
 #include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/forms/binder.h"
 
 #include <QDialog>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
 
+namespace forms {
+class Label;
+}
+
 namespace core {
 
-// The version text of the first row of "SELECT * FROM バージョン", as the two version labels bind it.
-QString boundVersionText(const db::Connection& c);
+// The version table as the main menu and the about box hold it while they are loaded, and the
+// label bound to its field バージョン.
+struct VersionBinding {
+    void open(const db::Connection& c, forms::Label* label);
+    void close();
+    std::unique_ptr<db::Recordset> recordset;
+    forms::Binder binder;
+};
 
 class frmAbout : public QDialog {
 public:
@@ -25,7 +39,7 @@ public:
     QLabel* lblDescription;
     QLabel* Label1;
     QLabel* Label2;
-    QLabel* Label3;
+    forms::Label* Label3;
     QLabel* lblVersion;
     QPushButton* cmdOK;
 
@@ -38,6 +52,7 @@ private:
     void unload();
 
     db::Connection connection_;
+    VersionBinding version_;
 };
 
 } // namespace core

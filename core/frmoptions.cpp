@@ -1,11 +1,13 @@
 #include "core/frmoptions.h"
 
 #include "core/conventions.h"
-#include "core/corebox.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/messagebox.h"
+#include "platform/forms/textbox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,10 +19,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace core {
@@ -33,32 +33,35 @@ struct MasterSpec {
     const char* frame;
     const char* label; // the instruction label; none on tab 1
     const char16_t* sql;
-    MasterColumn columns[2];
+    struct {
+        const char16_t* caption;
+        const char16_t* field;
+    } columns[2];
 };
 
 // In table order (recordsets 2 to 13). Grid n sits on tab n.
 const MasterSpec kMasters[] = {
     {1, u"診断名", "Frame2", nullptr, u"SELECT * FROM `診断名(ICD10)` ORDER BY ICDコード",
-     {{QStringLiteral("診断コード"), QStringLiteral("ICDコード")}, {QStringLiteral("診断名"), QStringLiteral("診断名")}}},
+     {{u"診断コード", u"ICDコード"}, {u"診断名", u"診断名"}}},
     {2, u"主治医", "Frame3", "Label7", u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 ASC",
-     {{QStringLiteral("主治医"), QStringLiteral("主治医")}, {}}},
+     {{u"主治医", u"主治医"}, {}}},
     {3, u"部屋", "Frame5", "Label8", u"SELECT * FROM 病室番号 ORDER BY 病室番号",
-     {{QStringLiteral("部屋"), QStringLiteral("病室番号")}, {}}},
+     {{u"部屋", u"病室番号"}, {}}},
     {4, u"ベッド", "Frame7", "Label9", u"SELECT * FROM ベッド番号 ORDER BY ベッド番号",
-     {{QStringLiteral("ベッド"), QStringLiteral("ベッド番号")}, {}}},
+     {{u"ベッド", u"ベッド番号"}, {}}},
     {5, u"診療科", "Frame9", "Label10", u"SELECT * FROM 診療科 ORDER BY 表示順",
-     {{QStringLiteral("診療科"), QStringLiteral("診療科")}, {QStringLiteral("表示順"), QStringLiteral("表示順")}}},
+     {{u"診療科", u"診療科"}, {u"表示順", u"表示順"}}},
     {7, u"入院形態", "Frame13", "Label11", u"SELECT * FROM 入院形態",
-     {{QStringLiteral("入院形態"), QStringLiteral("入院形態")}, {QStringLiteral("略称"), QStringLiteral("略称")}}},
-    {8, u"介護度", "Frame15", "Label12", u"SELECT * FROM 介護度", {{QStringLiteral("介護度"), QStringLiteral("介護度")}, {}}},
+     {{u"入院形態", u"入院形態"}, {u"略称", u"略称"}}},
+    {8, u"介護度", "Frame15", "Label12", u"SELECT * FROM 介護度", {{u"介護度", u"介護度"}, {}}},
     {9, u"障害者等級", "Frame17", "Label13", u"SELECT * FROM 障害者等級",
-     {{QStringLiteral("障害者等級"), QStringLiteral("障害者等級")}, {}}},
-    {10, u"扱別", "Frame19", "Label14", u"SELECT * FROM 扱別", {{QStringLiteral("扱別"), QStringLiteral("扱別")}, {}}},
-    {11, u"転帰", "Frame21", "Label15", u"SELECT * FROM 転帰", {{QStringLiteral("転帰"), QStringLiteral("転帰")}, {}}},
+     {{u"障害者等級", u"障害者等級"}, {}}},
+    {10, u"扱別", "Frame19", "Label14", u"SELECT * FROM 扱別", {{u"扱別", u"扱別"}, {}}},
+    {11, u"転帰", "Frame21", "Label15", u"SELECT * FROM 転帰", {{u"転帰", u"転帰"}, {}}},
     {12, u"性別", "Frame23", "Label16", u"SELECT * FROM 性別",
-     {{QStringLiteral("性別"), QStringLiteral("性別")}, {QStringLiteral("略称"), QStringLiteral("略称")}}},
+     {{u"性別", u"性別"}, {u"略称", u"略称"}}},
     {13, u"時間外頻度", "Frame25", "Label17", u"SELECT * FROM 時間外頻度",
-     {{QStringLiteral("時間外頻度"), QStringLiteral("時間外頻度")}, {}}},
+     {{u"時間外頻度", u"時間外頻度"}, {}}},
 };
 
 const MasterSpec& spec(int grid) {
@@ -91,6 +94,20 @@ bool isRefusedSave(long long number) {
 // Postal code and telephone: the digits, "-" and Backspace pass.
 bool isPhoneChar(QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
 
+// Deletes the grid's current row from the database at once. The new-row line, and a new row not
+// yet written, is no record: the provider's general failure, as the window expects.
+void deleteCurrentRow(forms::DataGrid* grid) {
+    forms::DataGridModel* model = grid->gridModel();
+    db::Recordset* rs = model->recordset();
+    const int row = model->currentRow();
+    if (row < 0 || model->isNewRowLine(row))
+        throw db::Error(db::kUnspecified, texts::kOptionsLastRow);
+    if (rs->editMode() == db::EditMode::Editing)
+        rs->cancelUpdate(); // the row goes with its unsaved edit
+    rs->deleteCurrent();
+    grid->refresh();
+}
+
 // Room around a button's caption, so that no font cuts it.
 void padButton(QPushButton* b) {
     b->setAutoDefault(false);
@@ -104,9 +121,8 @@ const std::array<int, 12>& frmOptions::gridNumbers() {
     return numbers;
 }
 
-QTableView* frmOptions::grid(int number) const { return grids_.at(number); }
+forms::DataGrid* frmOptions::grid(int number) const { return grids_.at(number); }
 QGroupBox* frmOptions::gridFrame(int number) const { return frames_.at(number); }
-MasterGridModel* frmOptions::gridModel(int number) const { return models_.at(number); }
 db::Recordset* frmOptions::recordset(int index) const {
     return index < static_cast<int>(recordsets_.size()) ? recordsets_[index].get() : nullptr;
 }
@@ -120,7 +136,12 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     load();
 }
 
-frmOptions::~frmOptions() { unload(); }
+frmOptions::~frmOptions() {
+    try {
+        unload(); // deleted without a close (the program's end): still saved
+    } catch (...) {
+    }
+}
 
 // ---- Layout -----------------------------------------------------------------------------------
 
@@ -161,10 +182,10 @@ QWidget* frmOptions::buildHospitalTab() {
     auto* form = new QGridLayout(frame);
     const QString captions[5] = {texts::kOptionsHospitalName, texts::kOptionsDepartment, texts::kOptionsPostalCode,
                                  texts::kOptionsAddress, texts::kOptionsPhone};
-    QLineEdit* boxes[5];
+    forms::TextBox* boxes[5];
     for (int i = 0; i < 5; ++i) {
         auto* label = named(new QLabel(captions[i], frame), QStringLiteral("Label%1").arg(i + 1));
-        boxes[i] = named(new QLineEdit(frame), QStringLiteral("Text%1").arg(i + 1));
+        boxes[i] = named(new forms::TextBox(frame), QStringLiteral("Text%1").arg(i + 1));
         label->setBuddy(boxes[i]);
         form->addWidget(label, i, 0);
         form->addWidget(boxes[i], i, 1);
@@ -174,7 +195,7 @@ QWidget* frmOptions::buildHospitalTab() {
     Text3 = boxes[2];
     Text4 = boxes[3];
     Text5 = boxes[4];
-    for (QLineEdit* t : {Text1, Text3, Text4, Text5})
+    for (forms::TextBox* t : {Text1, Text3, Text4, Text5})
         t->installEventFilter(this);
 
     auto* notes = named(new QGroupBox(page), "Frame1");
@@ -196,11 +217,10 @@ QWidget* frmOptions::buildMasterTab(int n) {
     auto* page = new QWidget;
     auto* frame = named(new QGroupBox(texts::kOptionsMasterFrame, page), m.frame);
     auto* layout = new QVBoxLayout(frame);
-    auto* view = named(new QTableView(frame), QStringLiteral("DataGrid%1").arg(n));
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* view = named(new forms::DataGrid(frame), QStringLiteral("DataGrid%1").arg(n));
+    view->setEditable(true);
+    view->setAllowAddNew(true);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
     layout->addWidget(view, 1);
     if (m.label != nullptr) {
         auto* label = named(new QLabel(texts::kOptionsInstruction, frame), m.label);
@@ -261,12 +281,10 @@ void frmOptions::load() {
         connection_ = OpenOwnConnection();
         auto& hospital = recordsets_.emplace_back(
             std::make_unique<db::Recordset>(connection_, QStringLiteral("SELECT * FROM 病院名")));
-        QLineEdit* boxes[5] = {Text1, Text2, Text3, Text4, Text5};
-        for (int i : kBindingOrder) {
-            const QVariant v = hospital->eof() ? QVariant() : hospital->value(QString::fromUtf16(kHospitalColumns[i]));
-            loadedTexts_[i] = v.toString();
-            boxes[i]->setText(loadedTexts_[i]);
-        }
+        hospital_.setRecordset(hospital.get());
+        forms::TextBox* boxes[5] = {Text1, Text2, Text3, Text4, Text5};
+        for (int i : kBindingOrder)
+            hospital_.bind(boxes[i], QString::fromUtf16(kHospitalColumns[i]));
         for (int i = 1; i <= 5; ++i)
             bindMaster(i);
         fillMaintenanceFacts(path);
@@ -280,23 +298,12 @@ void frmOptions::load() {
 void frmOptions::bindMaster(int index) {
     const MasterSpec& m = kMasters[index - 1];
     auto& rs = recordsets_.emplace_back(std::make_unique<db::Recordset>(connection_, QString::fromUtf16(m.sql)));
-    QList<MasterColumn> columns;
-    for (const MasterColumn& c : m.columns)
-        if (!c.field.isEmpty())
-            columns.append(c);
-    auto* model = new MasterGridModel(rs.get(), columns, this);
-    models_[m.grid] = model;
-    QTableView* view = grids_[m.grid];
-    view->setModel(model);
-    // The grid writes an edited row when the user leaves it.
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, model](const QModelIndex& current, const QModelIndex&) {
-                try {
-                    model->leaveRow(current.row());
-                } catch (const db::Error& e) {
-                    messageBox(e.message(), kStyleExclamation);
-                }
-            });
+    QList<forms::GridColumn> columns;
+    for (const auto& c : m.columns)
+        if (c.field != nullptr)
+            columns.append({QString::fromUtf16(c.field), QString::fromUtf16(c.caption), -1, Qt::AlignLeft, {}, false});
+    // The grid writes an edited row itself when the user leaves it.
+    grids_[m.grid]->setRecordset(rs.get(), columns);
 }
 
 void frmOptions::fillMaintenanceFacts(const QString& path) {
@@ -360,44 +367,34 @@ void frmOptions::cmdDelete_Click() {
             break;
         }
     if (enabled == 0) {
-        messageBox(texts::kOptionsCannotDelete, kStyleOk);
+        forms::msgBox(texts::kOptionsCannotDelete, forms::vbOKOnly);
         return;
     }
-    if (messageBox(texts::kOptionsDeleteQuestion, kStyleYesNoQuestion) != kAnswerYes)
+    if (forms::msgBox(texts::kOptionsDeleteQuestion, forms::vbYesNo + forms::vbQuestion) != forms::vbYes)
         return;
     try {
-        models_[enabled]->deleteRow(grids_[enabled]->currentIndex().row());
+        deleteCurrentRow(grids_[enabled]);
     } catch (const db::Error& e) {
         if (e.number() != db::kUnspecified)
             FatalErrorExit();
-        messageBox(texts::kOptionsLastRow, kStyleExclamation);
+        forms::msgBox(texts::kOptionsLastRow, forms::vbExclamation);
     } catch (const std::exception&) {
         FatalErrorExit();
     }
 }
 
-void frmOptions::writeHospitalBoxes() {
-    db::Recordset& rs = *recordsets_.front();
-    const QLineEdit* boxes[5] = {Text1, Text2, Text3, Text4, Text5};
-    for (int i : kBindingOrder)
-        if (boxes[i]->text() != loadedTexts_[i])
-            rs.setValue(QString::fromUtf16(kHospitalColumns[i]),
-                        boxes[i]->text().isEmpty() ? QVariant() : QVariant(boxes[i]->text()));
-    if (rs.editMode() != db::EditMode::None) {
-        rs.update();
-        for (int i = 0; i < 5; ++i)
-            loadedTexts_[i] = boxes[i]->text();
-    }
-}
-
 void frmOptions::save(bool moveLast) {
     for (std::size_t i = 0; i < recordsets_.size(); ++i) {
-        if (i == 0)
-            writeHospitalBoxes();
-        else
-            models_[kMasters[i - 1].grid]->update();
-        if (moveLast)
-            recordsets_[i]->moveLast();
+        db::Recordset& rs = *recordsets_[i];
+        if (i == 0) {
+            hospital_.writeBack(); // only the boxes that changed
+            if (rs.editMode() != db::EditMode::None)
+                rs.update();
+        } else {
+            grids_[kMasters[i - 1].grid]->gridModel()->saveRow();
+        }
+        if (moveLast && rs.recordCount() > 0)
+            rs.moveLast();
     }
 }
 
@@ -407,7 +404,7 @@ void frmOptions::cmdApply_Click() {
     } catch (const db::Error& e) {
         if (!isRefusedSave(e.number()))
             FatalErrorExit();
-        messageBox(texts::kOptionsSaveFailed, kStyleExclamation);
+        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
     } catch (const std::exception&) {
         FatalErrorExit();
     }
@@ -424,13 +421,14 @@ void frmOptions::unload() {
     } catch (const db::Error& e) {
         if (!isRefusedSave(e.number()))
             FatalErrorExit();
-        messageBox(texts::kOptionsSaveFailed, kStyleExclamation);
+        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
     } catch (const std::exception&) {
         FatalErrorExit();
     }
     for (int n : gridNumbers())
         if (grids_[n] != nullptr)
-            grids_[n]->setModel(nullptr);
+            grids_[n]->setRecordset(nullptr);
+    hospital_.setRecordset(nullptr);
     for (auto& rs : recordsets_)
         rs.reset();
     recordsets_.clear();

@@ -3,9 +3,9 @@
 // twelve master tables in editable grids, and the maintenance tab. Thirteen recordsets on the
 // window's own connection live as long as the window is loaded; unloading it saves them.
 
-#include "core/mastergrid.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "platform/forms/binder.h"
 
 #include <QDialog>
 
@@ -15,10 +15,13 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
+
+namespace forms {
+class DataGrid;
+class TextBox;
+} // namespace forms
 
 namespace core {
 
@@ -30,18 +33,17 @@ public:
 
     // The twelve grid numbers in the order the window handles them: 1 to 5, 7 to 13.
     static const std::array<int, 12>& gridNumbers();
-    QTableView* grid(int number) const;     // DataGrid<number>
-    QGroupBox* gridFrame(int number) const; // the frame that holds it
-    MasterGridModel* gridModel(int number) const;
+    forms::DataGrid* grid(int number) const; // DataGrid<number>
+    QGroupBox* gridFrame(int number) const;  // the frame that holds it
     // The recordsets in table order: 0 is 病院名, 1 to 12 the masters.
     db::Recordset* recordset(int index) const;
 
     QTabWidget* SSTab1;
-    QLineEdit* Text1;
-    QLineEdit* Text2;
-    QLineEdit* Text3;
-    QLineEdit* Text4;
-    QLineEdit* Text5;
+    forms::TextBox* Text1;
+    forms::TextBox* Text2;
+    forms::TextBox* Text3;
+    forms::TextBox* Text4;
+    forms::TextBox* Text5;
     QLabel* Label24; // database path
     QLabel* Label25; // size in bytes
     QLabel* Label26; // last written
@@ -75,15 +77,13 @@ private:
     void fillMaintenanceFacts(const QString& path);
     // Writes what changed, recordset by recordset in table order; `moveLast` as the unload does.
     void save(bool moveLast);
-    void writeHospitalBoxes();
     void unload();
 
     db::Connection connection_;
     std::vector<std::unique_ptr<db::Recordset>> recordsets_;
-    std::array<QTableView*, 14> grids_{};
+    forms::Binder hospital_; // Text1 to Text5 on recordset 1
+    std::array<forms::DataGrid*, 14> grids_{};
     std::array<QGroupBox*, 14> frames_{};
-    std::array<MasterGridModel*, 14> models_{};
-    std::array<QString, 5> loadedTexts_; // the hospital boxes as last loaded or saved
     bool unloaded_ = false;
 };
 

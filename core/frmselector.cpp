@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
+#include "platform/forms/textbox.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -54,7 +55,8 @@ frmSelector::frmSelector(QWidget* parent) : QWidget(parent) {
     Command3 = listButton(this, "Command3", texts::kSelectorAllPts, texts::kSelectorAllPtsTip);
     Command4 = listButton(this, "Command4", texts::kSelectorOptions, texts::kSelectorOptionsTip);
     Label3 = named(new QLabel(texts::kDatabaseVersionLabel, this), "Label3");
-    Label4 = named(new QLabel(texts::kUnboundVersion, this), "Label4");
+    Label4 = named(new forms::Label(this), "Label4");
+    Label4->setText(texts::kUnboundVersion);
     Label2 = named(new QLabel(this), "Label2");
     Label5 = named(new QLabel(texts::kSelectorUpdateLink, this), "Label5");
     Label5->setStyleSheet(QStringLiteral("color: red;"));
@@ -98,14 +100,17 @@ frmSelector::~frmSelector() { unload(); }
 void frmSelector::load() {
     try {
         connection_ = OpenOwnConnection();
-        Label4->setText(boundVersionText(connection_));
+        version_.open(connection_, Label4);
         Label2->setText(texts::kProgramVersionLabel + ProgramVersion());
     } catch (const std::exception&) {
         FatalErrorExit();
     }
 }
 
-void frmSelector::unload() { CloseOwnConnection(connection_); }
+void frmSelector::unload() {
+    version_.close();
+    CloseOwnConnection(connection_);
+}
 
 void frmSelector::closeEvent(QCloseEvent* e) {
     unload();

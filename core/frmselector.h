@@ -2,12 +2,17 @@
 // The main menu: the three list windows, the settings window, the two versions and the web site.
 // Shown modelessly; the list buttons unload it once their window is shown.
 
+#include "core/frmabout.h"
 #include "platform/data/connection.h"
 
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
+
+namespace forms {
+class Label;
+}
 
 namespace core {
 
@@ -24,7 +29,7 @@ public:
     QPushButton* Command3;
     QPushButton* Command4;
     QLabel* Label3;
-    QLabel* Label4;
+    forms::Label* Label4;
     QLabel* Label2;
     QLabel* Label5;
 
@@ -37,6 +42,7 @@ private:
     void unload();
 
     db::Connection connection_;
+    VersionBinding version_;
 };
 
 } // namespace core

@@ -1,6 +1,6 @@
 #include "core/frmsplash.h"
 
-#include "core/corebox.h"
+#include "platform/forms/messagebox.h"
 #include "core/frmselector.h"
 #include "core/picture.h"
 #include "core/schema.h"
@@ -96,7 +96,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
 
     if (!takeInstanceLock()) {
         Timer1->stop();
-        messageBox(splashtexts::kAlreadyRunning, kStyleOk);
+        forms::msgBox(splashtexts::kAlreadyRunning, forms::vbOKOnly);
         app::context().terminator(0);
         std::_Exit(0);
     }

@@ -1,6 +1,7 @@
 #include "core/hospitaldata.h"
 
 #include "core/frmoptions.h"
+#include "platform/forms/textbox.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -15,9 +16,8 @@ frmOptions* loadedSettingsWindow() { return loaded; }
 
 frmOptions* settingsWindow() {
     if (loaded == nullptr) {
-        // Registered before the load runs, so that the load's own reads find it.
-        auto* w = new frmOptions;
-        loaded = w;
+        // A failed load ends the program inside the constructor, so only a loaded window is kept.
+        loaded = new frmOptions;
     }
     return loaded;
 }

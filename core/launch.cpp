@@ -1,7 +1,7 @@
 #include "core/launch.h"
 
 #include "core/conventions.h"
-#include "core/corebox.h"
+#include "platform/forms/busycursor.h"
 
 #include <QApplication>
 
@@ -28,7 +28,7 @@ void OpenListWindow(ListWindow which, QWidget* menu) {
         QApplication::beep();
         return;
     }
-    setBusyCursor(true);
+    forms::setBusy(true);
     open();
     unloadWindow(menu);
 }
@@ -38,6 +38,13 @@ void OpenMaintenanceWindow(MaintenanceWindow which) {
         open();
     else
         QApplication::beep();
+}
+
+void CloseAllForMaintenance() {
+    const auto windows = loadedWindows({QStringLiteral("frmAllPts"), QStringLiteral("frmInPts"),
+                                        QStringLiteral("frmOutPts"), QStringLiteral("frmSelector")});
+    for (const QPointer<QWidget>& w : windows)
+        unloadWindow(w.data());
 }
 
 } // namespace core

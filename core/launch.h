@@ -28,4 +28,10 @@ void OpenListWindow(ListWindow which, QWidget* menu);
 // The settings window's maintenance buttons (after it has unloaded itself).
 void OpenMaintenanceWindow(MaintenanceWindow which);
 
+// The backup and compaction windows' load: unloads frmAllPts, frmInPts, frmOutPts and the main menu
+// frmSelector, in this order (a window not loaded is skipped), so that no window holds a
+// connection to the file. Call it once the maintenance window is shown: the program ends when its
+// last window closes.
+void CloseAllForMaintenance();
+
 } // namespace core

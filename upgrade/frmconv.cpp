@@ -1,7 +1,7 @@
 #include "upgrade/frmconv.h"
 
 #include "core/conventions.h"
-#include "core/corebox.h"
+#include "platform/forms/busycursor.h"
 #include "core/frmsplash.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
@@ -125,7 +125,7 @@ void frmConv::runConversion() {
 }
 
 void frmConv::convert() {
-    core::setBusyCursor(true);
+    forms::setBusy(true);
     if (!layout_.trapsErrors) {
         runConversion();
     } else {
@@ -149,7 +149,7 @@ void UpgradeRestart(QWidget* converter) {
     auto* splash = new core::frmSplash;
     splash->show();
     converter->close();
-    core::setBusyCursor(false);
+    forms::setBusy(false);
 }
 
 } // namespace upgrade

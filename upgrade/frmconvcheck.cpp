@@ -1,7 +1,7 @@
 #include "upgrade/frmconvcheck.h"
 
 #include "core/conventions.h"
-#include "core/corebox.h"
+#include "platform/forms/messagebox.h"
 #include "core/frmselector.h"
 #include "core/frmsplash.h"
 #include "core/schema.h"
@@ -115,7 +115,7 @@ void frmConvCheck::tick() {
     QString next;
     switch (probe(next)) {
     case Finding::Step: {
-        if (core::messageBox(texts::kUpdateQuestion.arg(next), core::kStyleExclamation + 4) != core::kAnswerYes) {
+        if (forms::msgBox(texts::kUpdateQuestion.arg(next), forms::vbYesNo + forms::vbExclamation) != forms::vbYes) {
             app::context().terminator(0);
             std::_Exit(0);
         }
@@ -133,11 +133,11 @@ void frmConvCheck::tick() {
         return;
     }
     case Finding::Unknown:
-        core::messageBox(texts::kUpgradeProgram, core::kStyleCritical);
+        forms::msgBox(texts::kUpgradeProgram, forms::vbCritical);
         app::context().terminator(0);
         std::_Exit(0);
     case Finding::ConnectionFailed:
-        if (core::messageBox(texts::kConnectionFailed, core::kStyleExclamation + 4) != core::kAnswerYes) {
+        if (forms::msgBox(texts::kConnectionFailed, forms::vbYesNo + forms::vbExclamation) != forms::vbYes) {
             app::context().terminator(0);
             std::_Exit(0);
         }

@@ -183,6 +183,7 @@ struct Recordset::Impl {
 
         store = RowStore(width);
         store.readAll(connection->handle(), st->handle(), readSql);
+        rowidIndex.clear();
     }
 
     // Re-reads the rows; the fields stay those of the first read.
@@ -192,6 +193,7 @@ struct Recordset::Impl {
         RowStore fresh(store.width());
         fresh.readAll(connection->handle(), st.handle(), readSql);
         store = std::move(fresh);
+        rowidIndex.clear();
     }
 
     // ---- fields
@@ -357,12 +359,20 @@ struct Recordset::Impl {
         return out;
     }
 
-    // Reads the table's columns that the recordset shows, of the row `rowid`, into `cells`.
-    void readBack(int t, long long rowid, std::vector<Cell>& cells) {
+    // Reads the table's columns that the recordset shows (only those written, when `written` is
+    // given: other columns keep the values read, so a change by another user still conflicts),
+    // of the row `rowid`, into `cells`.
+    // Returns the fields it read.
+    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
+        const auto wasWritten = [&](const QString& column) {
+            return written == nullptr || std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
+                       return w.column.compare(column, Qt::CaseInsensitive) == 0;
+                   });
+        };
         for (int f = 0; f < fields.size(); ++f)
-            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty()) {
+            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() && wasWritten(fields[f].column)) {
                 columns.append(quoteIdentifier(fields[f].column));
                 targets.push_back(f);
             }
@@ -371,7 +381,7 @@ struct Recordset::Impl {
         id.i = rowid;
         cells[static_cast<size_t>(tables[t].rowidColumn)] = id;
         if (columns.isEmpty())
-            return;
+            return targets;
         const QString q = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                               .arg(columns.join(QStringLiteral(", ")), quoteIdentifier(tables[t].name));
         Statement st = connection->prepare(q);
@@ -380,6 +390,7 @@ struct Recordset::Impl {
             throw Error(kUpdateConflict, QStringLiteral("更新した行が見つかりません。"), q);
         for (size_t k = 0; k < targets.size(); ++k)
             cells[static_cast<size_t>(targets[k])] = store.take(st.handle(), static_cast<int>(k));
+        return targets;
     }
 
     void updateRow() {
@@ -387,6 +398,7 @@ struct Recordset::Impl {
         std::vector<Cell> cells(static_cast<size_t>(store.width()));
         for (int c = 0; c < store.width(); ++c)
             cells[static_cast<size_t>(c)] = store.at(editRow, c);
+        std::vector<std::pair<int, std::vector<int>>> written; // table, fields read back
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
             const QList<ColumnWrite>& w = writes[t];
@@ -411,11 +423,37 @@ struct Recordset::Impl {
             if (changedRows == 0)
                 throw Error(kUpdateConflict,
                             QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"), q);
-            readBack(t, id.i, cells);
+            written.emplace_back(t, readBack(t, id.i, cells, &w));
         }
         scope.commit();
         for (int c = 0; c < store.width(); ++c)
             store.at(editRow, c) = cells[static_cast<size_t>(c)];
+        // Other rows showing the same base row (a patient's several episodes in a join) take the
+        // new values too, so that their next update does not conflict with this one.
+        for (const auto& [t, targets] : written) {
+            const long long id = store.at(editRow, tables[t].rowidColumn).i;
+            const std::vector<std::pair<long long, int>>& index = rowsByRowid(t);
+            auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, -1));
+            for (; it != index.end() && it->first == id; ++it)
+                for (int f : targets)
+                    store.at(it->second, f) = cells[static_cast<size_t>(f)];
+        }
+    }
+
+    // The rows of the store by the rowid of table `t`, built when first needed.
+    std::vector<std::vector<std::pair<long long, int>>> rowidIndex;
+    const std::vector<std::pair<long long, int>>& rowsByRowid(int t) {
+        rowidIndex.resize(static_cast<size_t>(tables.size()));
+        std::vector<std::pair<long long, int>>& index = rowidIndex[static_cast<size_t>(t)];
+        if (index.empty()) {
+            for (int r = 0; r < store.rowCount(); ++r) {
+                const Cell& c = store.at(r, tables[t].rowidColumn);
+                if (c.type == detail::kInteger)
+                    index.emplace_back(c.i, r);
+            }
+            std::sort(index.begin(), index.end());
+        }
+        return index;
     }
 
     void insertRow() {
@@ -450,6 +488,7 @@ struct Recordset::Impl {
             throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"), sql);
         scope.commit();
         const int row = store.appendRow(cells);
+        rowidIndex.clear();
         // A new row stays visible at the end until the filter or sort is set again.
         view.push_back(row);
         pos = count() - 1;

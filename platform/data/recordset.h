@@ -112,8 +112,8 @@ public:
     int position() const;
     void moveTo(int position); // out of range: BOF (< 0) or EOF (>= recordCount())
 
-    // A bookmark names a row for as long as the recordset is not requeried, whatever the filter
-    // and sort do to its position.
+    // A bookmark names a row for as long as the rows are not re-read (requery; on a dynamic
+    // recordset also any move or find), whatever the filter and sort do to its position.
     using Bookmark = long long;
     Bookmark bookmark() const;           // kNoCurrentRecord without a current row
     bool moveToBookmark(Bookmark b);     // false (position unchanged) when the row is not visible

@@ -139,11 +139,16 @@ SelectShape analyseSelect(const QString& sql) {
             i = isPunct(t[i], u'(') ? skipParens(t, i) : i + 1;
             continue;
         }
-        expectTable = false;
-        if (isPunct(t[i], u'(')) { // a subquery: its rows cannot be located
-            i = skipParens(t, i);
+        if (isPunct(t[i], u'(')) {
+            if (i + 1 < n && (isWord(t[i + 1], "SELECT") || isWord(t[i + 1], "WITH"))) {
+                i = skipParens(t, i); // a subquery: its rows cannot be located
+                expectTable = false;
+            } else {
+                ++i; // a parenthesised join: its tables count like the others
+            }
             continue;
         }
+        expectTable = false;
         if (!isName(t[i])) {
             ++i;
             continue;

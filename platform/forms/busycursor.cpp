@@ -19,6 +19,8 @@ void setBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
-bool isBusy() { return busyState; }
+bool isBusy() {
+    return busyState;
+}
 
 } // namespace forms

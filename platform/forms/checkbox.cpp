@@ -20,8 +20,8 @@ void CheckBox::follow(int state) {
 
 void CheckBox::setValue(int value) {
     const Qt::CheckState state = (value == Ticked || value == 1) ? Qt::Checked
-                                 : value == Grayed              ? Qt::PartiallyChecked
-                                                                : Qt::Unchecked;
+                                 : value == Grayed               ? Qt::PartiallyChecked
+                                                                 : Qt::Unchecked;
     setCheckState(state);
 }
 
@@ -34,6 +34,8 @@ void CheckBox::setBoundValue(const QVariant& value) {
     setValue(v == 0 ? Clear : v == Grayed ? Grayed : Ticked);
 }
 
-void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+void CheckBox::nextCheckState() {
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
 
 } // namespace forms

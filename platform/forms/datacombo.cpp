@@ -34,7 +34,8 @@ DataCombo::DataCombo(QWidget* parent) : QComboBox(parent) {
     });
 }
 
-void DataCombo::setRowSource(const db::Recordset& lookup, const QString& boundColumn, const QString& listField) {
+void DataCombo::setRowSource(const db::Recordset& lookup, const QString& boundColumn,
+                             const QString& listField) {
     const int idColumn = requireField(lookup, boundColumn);
     const int textColumn = requireField(lookup, listField);
     QList<Item> items;

@@ -13,6 +13,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control, as in every other control of a window.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(model_, &DataGridModel::editFailed, this,
             [](long long, const QString& message) { msgBox(message, vbExclamation); });
@@ -22,13 +24,17 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new DataGridMod
     });
 }
 
-int DataGrid::pixels(int twips) const { return twips * logicalDpiX() / 1440; }
+int DataGrid::pixels(int twips) const {
+    return twips * logicalDpiX() / 1440;
+}
 
 void DataGrid::setRecordset(db::Recordset* recordset, const QList<GridColumn>& columns) {
     model_->setRecordset(recordset, columns);
 }
 
-void DataGrid::refresh() { model_->refresh(); }
+void DataGrid::refresh() {
+    model_->refresh();
+}
 
 void DataGrid::setEditable(bool editable) {
     model_->setEditable(editable);
@@ -78,8 +84,10 @@ void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState) {
         Q_EMIT enterPressed();
-        event->accept();
-        return;
+        if (!(editTriggers() & EditKeyPressed)) {
+            event->accept();
+            return;
+        }
     }
     QTableView::keyPressEvent(event);
 }

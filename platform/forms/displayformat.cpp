@@ -8,12 +8,21 @@
 
 namespace forms {
 
-namespace {
-
+namespace detail {
 struct Token {
     enum Type { Literal, Zero, Hash, Point } type;
     QString text;
 };
+} // namespace detail
+
+struct DisplayFormat::Parsed {
+    QList<QList<detail::Token>> sections;
+    QList<bool> empty; // a section written empty falls back to the first
+};
+
+namespace {
+
+using detail::Token;
 
 QList<QString> splitSections(const QString& pattern) {
     QList<QString> sections{QString()};
@@ -119,7 +128,8 @@ QString formatNumber(const QList<Token>& tokens, double value) {
     const double rounded = std::floor(std::fabs(value) * scale + 0.5);
     const QString all = QString::number(rounded, 'f', 0);
     QString intDigits = all.size() > decimals ? all.left(all.size() - decimals) : QString();
-    QString fraction = all.right(std::min<qsizetype>(decimals, all.size())).rightJustified(decimals, QLatin1Char('0'));
+    QString fraction =
+        all.right(std::min<qsizetype>(decimals, all.size())).rightJustified(decimals, QLatin1Char('0'));
     if (intDigits == QLatin1String("0"))
         intDigits.clear();
     intDigits = intDigits.rightJustified(intZeros, QLatin1Char('0'));
@@ -164,6 +174,12 @@ DisplayFormat DisplayFormat::number(const QString& pattern) {
     DisplayFormat f;
     f.kind_ = Kind::Number;
     f.pattern_ = pattern;
+    auto parsed = std::make_shared<Parsed>();
+    for (const QString& section : splitSections(pattern)) {
+        parsed->sections.append(tokenize(section));
+        parsed->empty.append(section.isEmpty());
+    }
+    f.parsed_ = std::move(parsed);
     return f;
 }
 
@@ -215,17 +231,18 @@ QString DisplayFormat::apply(const QVariant& value) const {
     case Kind::Number:
         break;
     }
-    const QList<QString> sections = splitSections(pattern_);
+    const auto& sections = parsed_->sections;
+    const auto& empty = parsed_->empty;
     if (value.isNull())
-        return sections.size() > 3 ? formatNumber(tokenize(sections.at(3)), 0) : QString();
+        return sections.size() > 3 ? formatNumber(sections.at(3), 0) : QString();
     double number = 0;
     if (!readNumber(value, &number))
         return plain(value);
-    if (number < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
-        return formatNumber(tokenize(sections.at(1)), number);
-    if (number == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
-        return formatNumber(tokenize(sections.at(2)), number);
-    const QString text = formatNumber(tokenize(sections.at(0)), number);
+    if (number < 0 && sections.size() > 1 && !empty.at(1))
+        return formatNumber(sections.at(1), number);
+    if (number == 0 && sections.size() > 2 && !empty.at(2))
+        return formatNumber(sections.at(2), number);
+    const QString text = formatNumber(sections.at(0), number);
     // A negative number rounded to zero shows no sign.
     bool nonZero = false;
     for (const QChar c : text)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 namespace forms {
 
 class DisplayFormat {
@@ -31,8 +33,10 @@ public:
 
 private:
     enum class Kind { None, Number, Date };
+    struct Parsed; // the number sections, read once: a grid formats a cell per paint
     Kind kind_ = Kind::None;
     QString pattern_;
+    std::shared_ptr<const Parsed> parsed_;
 };
 
 } // namespace forms

@@ -43,8 +43,8 @@ bool editsValue(const QKeyEvent* k) {
     if (k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F35)
         return false;
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Undo)
-            || k->matches(QKeySequence::Redo))
+        if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) ||
+            k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo))
             return true;
         return (k->modifiers() & Qt::AltModifier) && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up);
     }
@@ -105,18 +105,26 @@ bool DTPicker::owns(const QWidget* w) const {
     return false;
 }
 
-QVariant DTPicker::value() const { return hasDate_ ? QVariant(date_) : QVariant(); }
+QVariant DTPicker::value() const {
+    return hasDate_ ? QVariant(date_) : QVariant();
+}
 
-bool DTPicker::hasDate() const { return hasDate_; }
+bool DTPicker::hasDate() const {
+    return hasDate_;
+}
 
-QDate DTPicker::date() const { return hasDate_ ? date_ : QDate(); }
+QDate DTPicker::date() const {
+    return hasDate_ ? date_ : QDate();
+}
 
 void DTPicker::setValue(const QVariant& value) {
     const QDate d = DisplayFormat::toDate(value);
     apply(d.isValid(), d.isValid() ? d : edit_->date());
 }
 
-void DTPicker::setDisplayFormat(const QString& qtPattern) { edit_->setDisplayFormat(qtPattern); }
+void DTPicker::setDisplayFormat(const QString& qtPattern) {
+    edit_->setDisplayFormat(qtPattern);
+}
 
 void DTPicker::apply(bool hasDate, QDate date) {
     const QVariant before = value();
@@ -132,7 +140,9 @@ void DTPicker::apply(bool hasDate, QDate date) {
         Q_EMIT valueChanged(after);
 }
 
-bool DTPicker::allowed() { return !guard_ || guard_(); }
+bool DTPicker::allowed() {
+    return !guard_ || guard_();
+}
 
 bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -72,6 +72,19 @@ void DataGridModel::setCurrentRow(int row) {
     Q_EMIT currentRowChanged(row);
 }
 
+QVariant DataGridModel::currentValue(const QString& field) const {
+    const int row = currentRow();
+    if (row < 0 || isNewRowLine(row) || recordset_->position() < 0)
+        throw db::Error(kGridNoCurrentRow, QStringLiteral("該当する行がありません。"));
+    return recordset_->value(requireField(*recordset_, field));
+}
+
+QString DataGridModel::currentText(const QString& field) const {
+    const QVariant v = currentValue(field);
+    const int column = columnOf(field);
+    return column >= 0 ? columns_.at(column).format.apply(v) : DisplayFormat::plain(v);
+}
+
 void DataGridModel::saveRow() {
     if (recordset_ == nullptr || recordset_->editMode() == db::EditMode::None)
         return;
@@ -94,7 +107,9 @@ int DataGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count_ + (allowAddNew_ ? 1 : 0);
 }
 
-int DataGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant DataGridModel::cell(int row, int field) const {
     if (isNewRowLine(row))
@@ -125,7 +140,8 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Horizontal)
         return section < columns_.size()
-                   ? (columns_.at(section).caption.isEmpty() ? columns_.at(section).field : columns_.at(section).caption)
+                   ? (columns_.at(section).caption.isEmpty() ? columns_.at(section).field
+                                                             : columns_.at(section).caption)
                    : QVariant();
     return isNewRowLine(section) ? QStringLiteral("*") : QString();
 }
@@ -143,7 +159,8 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const int row = index.row();
-    const QVariant stored = value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
+    const QVariant stored =
+        value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
     if (sameValue(stored, cell(row, fields_.at(index.column()))))
         return true; // leaving a cell unchanged starts no edit
     try {

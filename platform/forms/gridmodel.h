@@ -19,6 +19,9 @@ class Recordset;
 
 namespace forms {
 
+// Raised when a window reads the current row of a grid that has none.
+inline constexpr long long kGridNoCurrentRow = 6160;
+
 struct GridColumn {
     QString field;   // bare or qualified field name
     QString caption; // header text; the field name when empty
@@ -54,6 +57,12 @@ public:
     int currentRow() const;
     void setCurrentRow(int row);
     int count() const { return count_; }
+
+    // A field of the current row, shown in the grid or not (the list windows read their keys so):
+    // its value, or its text as the grid shows it. db::Error kGridNoCurrentRow without a current
+    // record (an empty list, the new-row line); kItemNotFound for an unknown field.
+    QVariant currentValue(const QString& field) const;
+    QString currentText(const QString& field) const;
 
     // Saves a pending edit or new row of the recordset now (raises db::Error, keeping the edit).
     // The view's end of a cell edit does not save: a row is saved when the user leaves it.

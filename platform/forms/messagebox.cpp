@@ -15,7 +15,9 @@ InputAnswerer& inputAnswerer() {
     return a;
 }
 
-QString captionFor(const QString& title) { return title.isEmpty() ? productTitle() : title; }
+QString captionFor(const QString& title) {
+    return title.isEmpty() ? productTitle() : title;
+}
 
 struct ButtonSet {
     QList<QMessageBox::StandardButton> buttons;
@@ -57,7 +59,9 @@ QMessageBox::Icon iconFor(int style) {
 
 } // namespace
 
-QString productTitle() { return QStringLiteral("ソルメア"); }
+QString productTitle() {
+    return QStringLiteral("ソルメア");
+}
 
 QString displayText(const QString& text) {
     QString t = text;
@@ -116,7 +120,9 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     return ok ? text : QString();
 }
 
-void setInputAnswerer(InputAnswerer answerer) { inputAnswerer() = std::move(answerer); }
+void setInputAnswerer(InputAnswerer answerer) {
+    inputAnswerer() = std::move(answerer);
+}
 
 MessageRecorder::MessageRecorder() {
     app::Context c = app::context();

@@ -41,7 +41,8 @@ int msgBox(const QString& text, int style = vbOKOnly, const QString& title = {})
 // OK (the default text) and Cancel (empty), so no test ever waits on a hidden dialog.
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 
-using InputAnswerer = std::function<QString(const QString& prompt, const QString& title, const QString& defaultText)>;
+using InputAnswerer =
+    std::function<QString(const QString& prompt, const QString& title, const QString& defaultText)>;
 void setInputAnswerer(InputAnswerer answerer);
 
 // The box msgBox shows, built but not run: caption, icon, buttons and text by style.

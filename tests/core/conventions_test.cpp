@@ -2,10 +2,13 @@
 #include "core/corefixture.h"
 #include "core/texts.h"
 #include "platform/data/error.h"
+#include "platform/forms/dtpicker.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,24 @@ TEST(AgeRule, AgeBoxUsesTodayAndIsEmptyWithoutBirthDate) {
     f.folder.setNow(QDateTime(QDate(2010, 3, 15), QTime(0, 0)));
     EXPECT_EQ(core::ageText(QDate(2000, 3, 15)), QStringLiteral("10"));
     EXPECT_EQ(core::ageText(std::nullopt), QString());
+}
+
+TEST(EraYearLabel, LabelAndAgeBoxFollowThePicker) {
+    CoreFixture f(false);
+    f.folder.setNow(QDateTime(QDate(2010, 3, 15), QTime(9, 0)));
+    forms::DTPicker picker;
+    QLabel label;
+    QLineEdit age;
+    picker.setValue(QDate(2000, 3, 15));
+    core::EraYearLabel(&picker, &label);
+    core::showAge(&picker, &age);
+    EXPECT_EQ(label.text(), QStringLiteral("(平成12年)"));
+    EXPECT_EQ(age.text(), QStringLiteral("10"));
+    picker.setValue(QVariant());
+    core::EraYearLabel(&picker, &label);
+    core::showAge(&picker, &age);
+    EXPECT_EQ(label.text(), QString());
+    EXPECT_EQ(age.text(), QString());
 }
 
 TEST(ProgramVersion, ShowsMajorMinorRevision) {

@@ -1,7 +1,10 @@
 #include "core/corefixture.h"
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
+#include "core/launch.h"
 #include "core/texts.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/textbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -195,12 +198,13 @@ TEST(SettingsWindow, NewRowLineAddsARowWhenTheUserLeavesIt) {
     ASSERT_EQ(m->rowCount(), 2); // "-" and the new-row line
     w->grid(2)->setCurrentIndex(m->index(1, 0));
     ASSERT_TRUE(m->setData(m->index(1, 0), QStringLiteral("佐藤"), Qt::EditRole));
-    EXPECT_EQ(m->rowCount(), 3); // a fresh new-row line below the pending row
+    EXPECT_EQ(m->rowCount(), 2); // the line holds the pending row
     db::Connection c = f.folder.open();
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医")).size(), 1); // not yet written
     w->grid(2)->setCurrentIndex(m->index(0, 0));                            // leaves the row
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医 ORDER BY 主治医ID")),
               (QStringList{QStringLiteral("-"), QStringLiteral("佐藤")}));
+    EXPECT_EQ(m->rowCount(), 3); // and a fresh new-row line below it
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 
@@ -276,4 +280,25 @@ TEST(HospitalData, AMissingMasterTableEndsTheProgramOnTheRead) {
     EXPECT_THROW(core::HospitalData(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].style, 16);
+}
+
+namespace {
+bool settingsGoneWhenBackupOpened = false;
+QWidget* openTestBackup() {
+    settingsGoneWhenBackupOpened = core::loadedSettingsWindow() == nullptr;
+    return nullptr;
+}
+} // namespace
+
+TEST(SettingsWindow, MaintenanceButtonsUnloadAndSaveBeforeTheirWindowOpens) {
+    OptionsFixture f;
+    core::setMaintenanceWindowOpener(core::MaintenanceWindow::Backup, &openTestBackup);
+    core::frmOptions* w = core::settingsWindow();
+    w->Text5->setText(QStringLiteral("03-1234-5678"));
+    w->Command2->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settingsGoneWhenBackupOpened);
+    EXPECT_EQ(column(f.folder.open(), QStringLiteral("SELECT 電話番号 FROM 病院名")),
+              (QStringList{QStringLiteral("03-1234-5678")}));
+    core::setMaintenanceWindowOpener(core::MaintenanceWindow::Backup, nullptr);
 }

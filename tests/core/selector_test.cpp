@@ -1,10 +1,13 @@
 #include "core/corefixture.h"
 #include "core/frmabout.h"
 #include "core/frmselector.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/textbox.h"
 #include "core/launch.h"
 #include "core/texts.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -117,8 +120,53 @@ TEST(MainMenu, ListButtonShowsTheListWindowThenUnloadsTheMenu) {
     EXPECT_TRUE(menu.isNull());
     ASSERT_NE(listWindow, nullptr);
     EXPECT_TRUE(listWindow->isVisible());
-    EXPECT_NE(QApplication::overrideCursor(), nullptr); // the list window's load resets it
-    QApplication::restoreOverrideCursor();
+    EXPECT_TRUE(forms::isBusy()); // the list window's load resets it
+    forms::setBusy(false);
     listWindow->close();
     core::setListWindowOpener(core::ListWindow::InPts, nullptr);
+}
+
+TEST(MainMenu, MaintenanceClosesTheListWindowsAndTheMenuInOrder) {
+    CoreFixture f;
+    QStringList closed;
+    struct Noting : QWidget {
+        QStringList* log;
+        void closeEvent(QCloseEvent* e) override {
+            log->append(objectName());
+            e->accept();
+        }
+    };
+    Noting windows[4];
+    const char* names[4] = {"frmOutPts", "frmSelector", "frmInPts", "frmAllPts"};
+    for (int i = 0; i < 4; ++i) {
+        windows[i].log = &closed;
+        windows[i].setObjectName(QString::fromLatin1(names[i]));
+        windows[i].show();
+    }
+    QWidget backup;
+    backup.setObjectName(QStringLiteral("frmBackup"));
+    backup.show();
+    core::CloseAllForMaintenance();
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("frmAllPts"), QStringLiteral("frmInPts"), QStringLiteral("frmOutPts"),
+                                   QStringLiteral("frmSelector")}));
+    EXPECT_TRUE(backup.isVisible());
+}
+
+TEST(MainMenu, SettingsButtonShowsTheSettingsWindowModallyOverTheMenu) {
+    CoreFixture f;
+    QPointer<core::frmSelector> menu = new core::frmSelector;
+    menu->show();
+    QString modalName;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modalName = modal->objectName();
+            modal->close();
+        }
+    });
+    menu->Command4->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(modalName, QStringLiteral("frmOptions"));
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
 }

@@ -5,6 +5,7 @@
 #include "core/frmsplash.h"
 #include "core/schema.h"
 #include "core/texts.h"
+#include "platform/forms/busycursor.h"
 #include "upgrade/dbsnapshot.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
@@ -446,7 +447,7 @@ TEST_F(UpgradeWindows, AFirstDatabaseIsWalkedThroughTheWindowsTo5601AndTheMainMe
     ASSERT_NE(shown(QStringLiteral("frmSelector")), nullptr);
     EXPECT_EQ(shownWindows(), QStringList{QStringLiteral("frmSelector")});
     EXPECT_EQ(watch.count, 0); // never without a window
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(forms::isBusy());
     QStringList questions;
     for (const core_tests::Box& b : f.boxes)
         questions.append(b.text);

@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         path = dir.filePath(QStringLiteral("b.mdb"));
         db::Connection c = db::Connection::create(path, kPassword);
-        c.executeScript(QStringLiteral(
-            "CREATE TABLE 患者 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 氏名 TEXT, 介護保険 INTEGER NOT NULL DEFAULT 0,"
-            " 介護度 INTEGER, 生年月日 TEXT, 備考 TEXT);"
-            "INSERT INTO 患者 VALUES (1, '山田', -1, 2, '2000-03-15', '旧い備考');"
-            "INSERT INTO 患者 VALUES (2, '佐藤', 0, 99, NULL, NULL);"));
+        c.executeScript(QStringLiteral("CREATE TABLE 患者 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 氏名 TEXT, "
+                                       "介護保険 INTEGER NOT NULL DEFAULT 0,"
+                                       " 介護度 INTEGER, 生年月日 TEXT, 備考 TEXT);"
+                                       "INSERT INTO 患者 VALUES (1, '山田', -1, 2, '2000-03-15', '旧い備考');"
+                                       "INSERT INTO 患者 VALUES (2, '佐藤', 0, 99, NULL, NULL);"));
         connection = db::Connection::open(path, kPassword);
         rs = std::make_unique<db::Recordset>(connection, QStringLiteral("SELECT * FROM 患者 ORDER BY ID"));
         level.setItems({{qlonglong(1), QStringLiteral("-")}, {qlonglong(2), QStringLiteral("要介護1")}});
@@ -68,7 +68,7 @@ TEST_F(BinderTest, LoadsInBindingOrderWithChangeLogicRunning) {
 
     EXPECT_EQ(order, (QStringList{u"name"_qs, u"care"_qs, u"level"_qs, u"birth"_qs}));
     EXPECT_EQ(nameWhenCareRan, QStringLiteral("山田")); // bound before: already loaded
-    EXPECT_TRUE(levelWhenCareRan.isNull());            // bound after: not yet
+    EXPECT_TRUE(levelWhenCareRan.isNull());             // bound after: not yet
     EXPECT_TRUE(level.isEnabled());
     EXPECT_EQ(level.text(), QStringLiteral("要介護1"));
     EXPECT_EQ(birth.date(), QDate(2000, 3, 15));

@@ -68,6 +68,31 @@ TEST(TextBox, ShowsTheFormatButKeepsTheValue) {
     EXPECT_TRUE(box.value().isNull());
 }
 
+TEST(TextBox, IsEditedInThePlainValueAndShownFormattedAgain) {
+    QWidget window;
+    auto* box = new forms::TextBox(&window);
+    auto* other = new QLineEdit(&window);
+    box->setDisplayFormat(DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
+    box->setValue(QStringLiteral("1234567"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("123-4567"));
+
+    box->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("1234567"));
+    other->setFocus(); // passing through changes nothing
+    EXPECT_EQ(box->value(), QVariant(QStringLiteral("1234567")));
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("7654321"));
+    other->setFocus();
+    EXPECT_EQ(box->value(), QVariant(QStringLiteral("7654321")));
+    EXPECT_EQ(box->text(), QStringLiteral("765-4321"));
+}
+
 TEST(CheckBox, HoldsYesNoValuesAndRunsItsLogicOnChangesOnly) {
     CheckBox box;
     QList<int> logic;
@@ -196,7 +221,8 @@ TEST(DTPicker, FocusEventsCountThePickerAsOneControl) {
 
 TEST(DataCombo, NullOrUnknownIdShowsEmptyAndStaysUntilThePick) {
     forms::DataCombo combo;
-    combo.setItems({{qlonglong(1), QStringLiteral("-")}, {qlonglong(2), QStringLiteral("男")},
+    combo.setItems({{qlonglong(1), QStringLiteral("-")},
+                    {qlonglong(2), QStringLiteral("男")},
                     {qlonglong(3), QStringLiteral("女")}});
     QSignalSpy changed(&combo, &forms::DataCombo::valueChanged);
 

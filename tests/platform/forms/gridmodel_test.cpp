@@ -16,17 +16,23 @@ protected:
     void SetUp() override {
         path = dir.filePath(QStringLiteral("g.mdb"));
         db::Connection c = db::Connection::create(path, kPassword);
-        c.executeScript(QStringLiteral(
-            "CREATE TABLE 主治医 (主治医ID INTEGER PRIMARY KEY AUTOINCREMENT, 主治医 TEXT CHECK(length(主治医) <= 5),"
-            " 入院日 TEXT);"
-            "INSERT INTO 主治医 (主治医, 入院日) VALUES ('-', NULL), ('田中', '2024-07-31'), ('鈴木', '2023-01-05');"));
+        c.executeScript(QStringLiteral("CREATE TABLE 主治医 (主治医ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                       "主治医 TEXT CHECK(length(主治医) <= 5),"
+                                       " 入院日 TEXT);"
+                                       "INSERT INTO 主治医 (主治医, 入院日) VALUES ('-', NULL), ('田中', "
+                                       "'2024-07-31'), ('鈴木', '2023-01-05');"));
         connection = db::Connection::open(path, kPassword);
         rs = std::make_unique<db::Recordset>(connection, QStringLiteral("SELECT * FROM 主治医"));
     }
     QList<forms::GridColumn> columns() const {
         return {{QStringLiteral("主治医ID"), {}, 0, Qt::AlignLeft, {}, true},
                 {QStringLiteral("主治医"), QStringLiteral("医師"), 795, Qt::AlignHCenter, {}, false},
-                {QStringLiteral("入院日"), {}, 1005, Qt::AlignHCenter, forms::DisplayFormat::date(u"yy/MM/dd"_qs), false}};
+                {QStringLiteral("入院日"),
+                 {},
+                 1005,
+                 Qt::AlignHCenter,
+                 forms::DisplayFormat::date(u"yy/MM/dd"_qs),
+                 false}};
     }
     QVariant stored(const QString& sql) const { return db::Connection::open(path, kPassword).scalar(sql); }
 
@@ -64,9 +70,10 @@ TEST_F(GridTest, ARowIsCurrentWheneverTheListHasRows) {
     EXPECT_EQ(grid.currentRecord(), 0);
     EXPECT_EQ(grid.currentIndex().row(), 0);
 
-    grid.setCurrentIndex(grid.gridModel()->index(2, 1)); // the user moves
-    EXPECT_EQ(rs->position(), 2);
-    EXPECT_EQ(rs->value(QStringLiteral("主治医")).toString(), QStringLiteral("鈴木"));
+    grid.setCurrentIndex(grid.gridModel()->index(1, 1)); // the user moves
+    EXPECT_EQ(rs->position(), 1);
+    EXPECT_EQ(grid.gridModel()->currentValue(QStringLiteral("主治医ID")), QVariant(qlonglong(2)));
+    EXPECT_EQ(grid.gridModel()->currentText(QStringLiteral("入院日")), QStringLiteral("24/07/31"));
 
     rs->moveNext(); // EOF behind the grid's back, then a requery
     rs->requery();
@@ -80,6 +87,12 @@ TEST_F(GridTest, ARowIsCurrentWheneverTheListHasRows) {
     grid.refresh();
     EXPECT_EQ(grid.gridModel()->rowCount(), 0);
     EXPECT_EQ(grid.currentRecord(), -1);
+    try {
+        (void)grid.gridModel()->currentValue(QStringLiteral("主治医ID"));
+        FAIL() << "read a row of an empty list";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.number(), forms::kGridNoCurrentRow);
+    }
 }
 
 TEST_F(GridTest, NewRowLineAddsARecordAndLeavingARowSavesIt) {

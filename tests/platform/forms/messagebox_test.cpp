@@ -55,7 +55,8 @@ TEST(MessageBox, RecorderSeesEveryBoxAndAnswersIt) {
     // Unqueued answers take the default button.
     EXPECT_EQ(forms::msgBox(QStringLiteral("x"), 36), forms::vbYes);
     EXPECT_EQ(forms::msgBox(QStringLiteral("y"), 4 + 32 + 256), forms::vbNo);
-    EXPECT_EQ(forms::msgBox(QStringLiteral("z"), 48, QStringLiteral("ERROR18 - Tavrine Reports")), forms::vbOK);
+    EXPECT_EQ(forms::msgBox(QStringLiteral("z"), 48, QStringLiteral("ERROR18 - Tavrine Reports")),
+              forms::vbOK);
 
     ASSERT_EQ(recorder.calls().size(), 4);
     EXPECT_EQ(recorder.calls()[0].text, QStringLiteral("削除しますか？\nそれでも削除しますか？"));
