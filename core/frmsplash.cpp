@@ -1,12 +1,12 @@
 #include "core/frmsplash.h"
 
-#include "platform/forms/messagebox.h"
 #include "core/frmselector.h"
 #include "core/picture.h"
 #include "core/schema.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
+#include "platform/forms/messagebox.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,13 +57,16 @@ bool takeInstanceLock() {
     return true;
 }
 
-void frmSplash::setCheckerOpener(WindowOpener opener) { checkerOpener() = opener; }
+void frmSplash::setCheckerOpener(WindowOpener opener) {
+    checkerOpener() = opener;
+}
 
 frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(texts::kProductTitle);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);

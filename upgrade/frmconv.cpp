@@ -1,11 +1,11 @@
 #include "upgrade/frmconv.h"
 
 #include "core/conventions.h"
-#include "platform/forms/busycursor.h"
 #include "core/frmsplash.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 #include "upgrade/steps.h"
 #include "upgrade/texts.h"
@@ -58,18 +58,21 @@ frmConv::frmConv(const QString& version, QWidget* parent)
     : QDialog(parent), layout_([&]() -> const ConverterLayout& {
           const ConverterLayout* l = converterLayout(version);
           if (l == nullptr)
-              throw db::Error(db::kUnspecified, QStringLiteral("アップデート %1 はありません。").arg(version));
+              throw db::Error(db::kUnspecified,
+                              QStringLiteral("アップデート %1 はありません。").arg(version));
           return *l;
       }()) {
     setObjectName(QString::fromUtf16(layout_.window));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setWindowTitle(core::texts::kCaptionUpdater);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(texts::kDescription.arg(previousVersion(version), version,
-                                                layout_.verbUpdate ? texts::kVerbUpdate : texts::kVerbConvert),
-                        this);
+    Label1 =
+        new QLabel(texts::kDescription.arg(previousVersion(version), version,
+                                           layout_.verbUpdate ? texts::kVerbUpdate : texts::kVerbConvert),
+                   this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setStyleSheet(QStringLiteral("color: red;"));
     Label1->setWordWrap(true);
@@ -114,9 +117,13 @@ frmConv::frmConv(const QString& version, QWidget* parent)
 
 frmConv::~frmConv() = default;
 
-void frmConv::reject() { close(); }
+void frmConv::reject() {
+    close();
+}
 
-void frmConv::closeEvent(QCloseEvent* e) { e->accept(); }
+void frmConv::closeEvent(QCloseEvent* e) {
+    e->accept();
+}
 
 void frmConv::runConversion() {
     connection_ = core::OpenOwnConnection();

@@ -1,13 +1,13 @@
 #include "upgrade/frmconvcheck.h"
 
 #include "core/conventions.h"
-#include "platform/forms/messagebox.h"
 #include "core/frmselector.h"
 #include "core/frmsplash.h"
 #include "core/schema.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
+#include "platform/forms/messagebox.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/steps.h"
 #include "upgrade/texts.h"
@@ -30,17 +30,22 @@ frmConvCheck::FileOpener& fileOpener() {
     return opener;
 }
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 } // namespace
 
-void frmConvCheck::setSettingsFileOpener(FileOpener opener) { fileOpener() = std::move(opener); }
+void frmConvCheck::setSettingsFileOpener(FileOpener opener) {
+    fileOpener() = std::move(opener);
+}
 
 frmConvCheck::frmConvCheck(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmConvCheck"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(core::texts::kCaptionConvCheck);
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     Label1 = new QLabel(texts::kChecking, this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -115,7 +120,8 @@ void frmConvCheck::tick() {
     QString next;
     switch (probe(next)) {
     case Finding::Step: {
-        if (forms::msgBox(texts::kUpdateQuestion.arg(next), forms::vbYesNo + forms::vbExclamation) != forms::vbYes) {
+        if (forms::msgBox(texts::kUpdateQuestion.arg(next), forms::vbYesNo + forms::vbExclamation) !=
+            forms::vbYes) {
             app::context().terminator(0);
             std::_Exit(0);
         }
@@ -156,6 +162,8 @@ QWidget* openConvCheck() {
     return checker;
 }
 
-void registerWindows() { core::frmSplash::setCheckerOpener(&openConvCheck); }
+void registerWindows() {
+    core::frmSplash::setCheckerOpener(&openConvCheck);
+}
 
 } // namespace upgrade

@@ -50,11 +50,13 @@ void appendColumn(const db::Connection& c, const schema::Column& column) {
     const QString table = text(column.table);
     const QString name = text(column.name);
     if (c.hasColumn(table, name))
-        throw db::Error(kColumnExists,
-                        QStringLiteral("フィールド '%1' はテーブル '%2' に既に存在します。").arg(name, table));
+        throw db::Error(
+            kColumnExists,
+            QStringLiteral("フィールド '%1' はテーブル '%2' に既に存在します。").arg(name, table));
     // Without a default: rows that exist get NULL (false for Yes/No), as when the column is
     // appended; a default the step sets applies to rows added later only.
-    c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quote(table), schema::columnSql(column, {})));
+    c.execute(
+        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quote(table), schema::columnSql(column, {})));
 }
 
 // Gives `table` the column defaults of `version`. SQLite cannot change a default in place, so the
@@ -129,12 +131,14 @@ void writeSeed(const db::Connection& c, const SeedRow& row, const QString& versi
         values.prepend(row.id);
     }
     const bool exists =
-        c.scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(quote(row.table), where), key).toLongLong() > 0;
+        c.scalar(QStringLiteral("SELECT count(*) FROM %1%2").arg(quote(row.table), where), key).toLongLong() >
+        0;
     if (exists) {
         QStringList sets;
         for (const QString& column : row.columns)
             sets.append(quote(column) + QStringLiteral(" = ?"));
-        c.execute(QStringLiteral("UPDATE %1 SET %2%3").arg(quote(row.table), sets.join(QStringLiteral(", ")), where),
+        c.execute(QStringLiteral("UPDATE %1 SET %2%3")
+                      .arg(quote(row.table), sets.join(QStringLiteral(", ")), where),
                   QVariantList(row.values) + key);
         return;
     }
@@ -155,16 +159,18 @@ void writeVersion(const db::Connection& c, const schema::Step& step, const QStri
                                      [&](const char16_t* t) { return text(t) == table; });
     if (created) {
         c.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (1, ?)")
-                      .arg(quote(table), quote(text(schema::kVersionIdColumn)), quote(text(schema::kVersionColumn))),
+                      .arg(quote(table), quote(text(schema::kVersionIdColumn)),
+                           quote(text(schema::kVersionColumn))),
                   {version});
         return;
     }
-    const int changed = c.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 1")
-                                      .arg(quote(table), quote(text(schema::kVersionColumn)),
-                                           quote(text(schema::kVersionIdColumn))),
-                                  {version});
+    const int changed = c.execute(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 1")
+            .arg(quote(table), quote(text(schema::kVersionColumn)), quote(text(schema::kVersionIdColumn))),
+        {version});
     if (changed == 0)
-        throw db::Error(db::kUnspecified, QStringLiteral("テーブル 'バージョン' に バージョンID 1 の行がありません。"));
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("テーブル 'バージョン' に バージョンID 1 の行がありません。"));
 }
 
 } // namespace

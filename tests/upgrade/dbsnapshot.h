@@ -22,7 +22,8 @@ inline QStringList schemaOf(const db::Connection& c) {
             db::Statement info = c.prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name));
             while (info.next())
                 parts.append(QStringLiteral("%1 %2 %3 %4 %5")
-                                 .arg(info.value(1).toString(), info.value(2).toString(), info.value(3).toString(),
+                                 .arg(info.value(1).toString(), info.value(2).toString(),
+                                      info.value(3).toString(),
                                       info.value(4).isNull() ? QStringLiteral("-") : info.value(4).toString(),
                                       info.value(5).toString()));
         } else {
@@ -44,7 +45,9 @@ inline QStringList rowsOf(const db::Connection& c, const QString& table) {
         QStringList values;
         for (int i = 0; i < s.columnCount(); ++i) {
             const QVariant v = s.value(i);
-            values.append(v.isNull() ? QStringLiteral("NULL") : QString::fromLatin1(v.typeName()) + QStringLiteral(":") + v.toString());
+            values.append(v.isNull()
+                              ? QStringLiteral("NULL")
+                              : QString::fromLatin1(v.typeName()) + QStringLiteral(":") + v.toString());
         }
         rows.append(values.join(u'|'));
     }
@@ -53,7 +56,8 @@ inline QStringList rowsOf(const db::Connection& c, const QString& table) {
 
 inline QStringList contentsOf(const db::Connection& c) {
     QStringList all = schemaOf(c);
-    db::Statement tables = c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    db::Statement tables =
+        c.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     while (tables.next()) {
         const QString name = tables.value(0).toString();
         all.append(QStringLiteral("== ") + name);

@@ -16,8 +16,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
-#include <QSysInfo>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -165,7 +165,7 @@ TEST_F(UpgradeWindows, CheckerOffersTheNextStepOrOpensTheMenuOrEnds) {
         const char* name;
         const char16_t* database;
         QVariant version;
-        QString box;   // the one box shown, or none
+        QString box; // the one box shown, or none
         int style;
         int answer;
         const char16_t* window; // shown afterwards; nullptr: the program ended
@@ -177,13 +177,15 @@ TEST_F(UpgradeWindows, CheckerOffersTheNextStepOrOpensTheMenuOrEnds) {
         {"2.086", u"2.086", keep, texts::kUpdateQuestion.arg(u"2.112"), 52, 6, u"frmConv2112"},
         {"2.112", u"2.112", keep, texts::kUpdateQuestion.arg(u"3.429"), 52, 6, u"frmConv3429"},
         {"3.902", u"3.902", keep, texts::kUpdateQuestion.arg(u"5.317"), 52, 6, u"frmConv5317"},
-        {"5.420", u"5.420", keep, QStringLiteral("データベースを ver5.601 にアップデートしますか？"), 52, 6, u"frmConv5601"},
+        {"5.420", u"5.420", keep, QStringLiteral("データベースを ver5.601 にアップデートしますか？"), 52, 6,
+         u"frmConv5601"},
         {"5.420, answered No", u"5.420", keep, texts::kUpdateQuestion.arg(u"5.601"), 52, 7, nullptr},
         {"5.601", u"5.601", keep, {}, 0, 0, u"frmSelector"},
-        {"5.601 with a blank", u"5.601", QStringLiteral("5.601 "), QStringLiteral("ソルメアをバージョンアップして下さい。"),
-         16, 1, nullptr},
+        {"5.601 with a blank", u"5.601", QStringLiteral("5.601 "),
+         QStringLiteral("ソルメアをバージョンアップして下さい。"), 16, 1, nullptr},
         {"a later version", u"5.601", QStringLiteral("6.000"), texts::kUpgradeProgram, 16, 1, nullptr},
-        {"2.086 written as a version", u"2.112", QStringLiteral("2.086"), texts::kUpgradeProgram, 16, 1, nullptr},
+        {"2.086 written as a version", u"2.112", QStringLiteral("2.086"), texts::kUpgradeProgram, 16, 1,
+         nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -240,7 +242,9 @@ TEST_F(UpgradeWindows, CheckerOffersToEditTheSettingsFileWhenTheDatabaseFileIsMi
         }
         settle();
         ASSERT_EQ(f.boxes.size(), 1);
-        EXPECT_EQ(f.boxes[0].text, QStringLiteral("データベースの接続に失敗しました。 データベース設定ファイル を編集しますか？"));
+        EXPECT_EQ(
+            f.boxes[0].text,
+            QStringLiteral("データベースの接続に失敗しました。 データベース設定ファイル を編集しますか？"));
         EXPECT_EQ(f.boxes[0].style, 52);
         EXPECT_FALSE(QFileInfo::exists(missing));
         if (answer == 6) {
@@ -291,13 +295,23 @@ TEST_F(UpgradeWindows, EachConverterHasItsDescriptionFocusAndLabelPlace) {
         bool labelAbove;
     };
     const Case cases[] = {
-        {u"2.086", u"マスタデータベースを v1.000 から v2.086 に変換します。事前にバックアップしてください。", "Command1", false},
-        {u"2.112", u"マスタデータベースを v2.086 から v2.112 に変換します。事前にバックアップしてください。", "cmdConversion", false},
-        {u"3.429", u"マスタデータベースを v2.112 から v3.429 に変換します。事前にバックアップしてください。", "Command1", false},
-        {u"3.902", u"マスタデータベースを v3.429 から v3.902 に変換します。事前にバックアップしてください。", "Command1", false},
-        {u"5.317", u"マスタデータベースを v3.902 から v5.317 にアップデートします。事前にバックアップしてください。", "cmdConversion", true},
-        {u"5.420", u"マスタデータベースを v5.317 から v5.420 にアップデートします。事前にバックアップしてください。", "Command1", true},
-        {u"5.601", u"マスタデータベースを v5.420 から v5.601 にアップデートします。事前にバックアップしてください。", "cmdConversion", true},
+        {u"2.086", u"マスタデータベースを v1.000 から v2.086 に変換します。事前にバックアップしてください。",
+         "Command1", false},
+        {u"2.112", u"マスタデータベースを v2.086 から v2.112 に変換します。事前にバックアップしてください。",
+         "cmdConversion", false},
+        {u"3.429", u"マスタデータベースを v2.112 から v3.429 に変換します。事前にバックアップしてください。",
+         "Command1", false},
+        {u"3.902", u"マスタデータベースを v3.429 から v3.902 に変換します。事前にバックアップしてください。",
+         "Command1", false},
+        {u"5.317",
+         u"マスタデータベースを v3.902 から v5.317 にアップデートします。事前にバックアップしてください。",
+         "cmdConversion", true},
+        {u"5.420",
+         u"マスタデータベースを v5.317 から v5.420 にアップデートします。事前にバックアップしてください。",
+         "Command1", true},
+        {u"5.601",
+         u"マスタデータベースを v5.420 から v5.601 にアップデートします。事前にバックアップしてください。",
+         "cmdConversion", true},
     };
     for (const Case& k : cases) {
         const QString step = QString::fromUtf16(k.step);
@@ -375,13 +389,13 @@ TEST_F(UpgradeWindows, AFailedConversionShowsItsVariantsMessageAfterUndoingEvery
         const char16_t* database;
         const char16_t* prepare;
         const char16_t* step;
-        QString box;     // empty: the error goes on unhandled
+        QString box; // empty: the error goes on unhandled
         QString title;
     };
     const QString fatal = core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2;
     const Case cases[] = {
-        {"already updated", u"3.902", nullptr, u"3.902", QStringLiteral("該当データベースはアップデート済みです。"),
-         QStringLiteral("エラー")},
+        {"already updated", u"3.902", nullptr, u"3.902",
+         QStringLiteral("該当データベースはアップデート済みです。"), QStringLiteral("エラー")},
         {"other error", u"2.112", u"DELETE FROM バージョン", u"3.429", fatal, core::texts::kProductTitle},
         {"no trap", u"5.420", nullptr, u"5.420", {}, {}},
     };
@@ -421,7 +435,8 @@ TEST_F(UpgradeWindows, AFirstDatabaseIsWalkedThroughTheWindowsTo5601AndTheMainMe
     f.folder.createDatabase(QStringLiteral("1.000"));
     {
         const db::Connection c = f.folder.open();
-        c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID, 氏名, 介護度) VALUES (101, '山田太郎', 0)"));
+        c.execute(
+            QStringLiteral("INSERT INTO 患者情報 (カルテID, 氏名, 介護度) VALUES (101, '山田太郎', 0)"));
         c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID, 入院日) VALUES (101, '2020-01-10')"));
         c.execute(QStringLiteral("INSERT INTO 検査情報 (入退院ID, \"検査(ＣＴ)\") VALUES (1, '異常なし')"));
     }
@@ -460,7 +475,8 @@ TEST_F(UpgradeWindows, AFirstDatabaseIsWalkedThroughTheWindowsTo5601AndTheMainMe
 
     const db::Connection c = f.folder.open();
     EXPECT_EQ(schema::readVersion(c), u"5.601");
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 氏名 || '/' || 介護度 FROM 患者情報")).toString(), u"山田太郎/1");
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 氏名 || '/' || 介護度 FROM 患者情報")).toString(),
+              u"山田太郎/1");
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"検査(CT)0\" FROM 検査情報")).toString(), u"異常なし");
 }
 
