@@ -51,7 +51,9 @@ bool takeInstanceLock() {
     // is gone counts as stale.
     file->setStaleLockTime(0);
     if (!file->tryLock(0))
-        return false;
+        // Only a lock that another copy holds stops the start; a folder where no lock can be
+        // written leaves the test undecided, and the program runs.
+        return file->error() != QLockFile::LockFailedError;
     held.path = path;
     held.file = std::move(file);
     return true;

@@ -70,6 +70,13 @@ void rebuildTable(const db::Connection& c, const QString& table, const QString& 
     QStringList names;
     for (const schema::Column& col : columns)
         names.append(quote(text(col.name)));
+    // A column the schema does not know would not survive the rebuild: refuse rather than lose it.
+    db::Statement info = c.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table)));
+    while (info.next())
+        if (!names.contains(quote(info.value(1).toString())))
+            throw db::Error(db::kUnspecified,
+                            QStringLiteral("テーブル '%1' のフィールド '%2' はこのバージョンにありません。")
+                                .arg(table, info.value(1).toString()));
     // Tables without a generated key keep their rowids too: nothing is renumbered.
     if (!hasAutoNumber)
         names.prepend(QStringLiteral("rowid"));

@@ -240,6 +240,8 @@ TEST_F(StepsTest, AFailingStepChangesNothing) {
          db::kUnspecified},
         {"table rebuild meets a conflicting table (after seeds and version)", u"2.086", u"2.112",
          u"CREATE TABLE 入退院情報_new (x)", db::kUnspecified},
+        {"table to rebuild holds a column of its own", u"2.086", u"2.112",
+         u"ALTER TABLE 入退院情報 ADD COLUMN 独自の記録 TEXT", db::kUnspecified},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
