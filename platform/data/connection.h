@@ -81,6 +81,7 @@ public:
     QVariant value(int i) const;
 
     const QString& sql() const { return sql_; }
+    sqlite3_stmt* handle() const { return stmt_.get(); } // for readers that copy rows without QVariant
 
 private:
     struct Finalizer {
