@@ -1,5 +1,6 @@
 #include "core/application.h"
 #include "core/frmselector.h"
+#include "lists/listform.h"
 #include "platform/context/appcontext.h"
 
 int main(int argc, char* argv[]) {
@@ -9,8 +10,9 @@ int main(int argc, char* argv[]) {
     context.lockPath = app::programFile(QStringLiteral("kovlu.lock"));
     app::setContext(context);
 
-    // The list and maintenance windows register their openers with core::setListWindowOpener /
-    // core::setMaintenanceWindowOpener here, once their folders exist.
+    // The windows above core register their openers; the maintenance windows register theirs with
+    // core::setMaintenanceWindowOpener here once their folder exists.
+    lists::registerListWindows();
     auto* menu = new core::frmSelector;
     menu->show();
     return application.exec();
