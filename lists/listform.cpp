@@ -66,14 +66,16 @@ void ListForm::buildControls() {
     Frame1 = named(new QGroupBox(table_.modes.first().label, this), "Frame1");
     DataGrid1 = named(new forms::DataGrid(Frame1), "DataGrid1");
     DataGrid1->setToolTip(texts::kGridTip);
+    // The header buttons above the grid are its column heads.
     DataGrid1->verticalHeader()->hide();
+    DataGrid1->horizontalHeader()->hide();
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(DataGrid1->frameWidth(), 0, 0, 0);
     for (const Column& c : table_.columns) {
         if (c.button == nullptr)
             continue;
-        auto* b = named(new QPushButton(c.grid.caption, Frame1), c.button);
+        auto* b = named(new QPushButton(c.buttonCaption.isEmpty() ? c.grid.caption : c.buttonCaption, Frame1), c.button);
         b->setFixedWidth(DataGrid1->pixels(c.grid.width));
         b->setFocusPolicy(Qt::NoFocus);
         if (c.sortField.isEmpty())

@@ -17,10 +17,10 @@ constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 
 Column shown(const QString& field, const QString& caption, int width, Qt::Alignment align, const char* button,
-             const QString& sortField, forms::DisplayFormat format = {}) {
-    return {forms::GridColumn{field, caption, width, align, format, false}, button, sortField};
+             const QString& sortField, forms::DisplayFormat format = {}, const QString& buttonCaption = {}) {
+    return {forms::GridColumn{field, caption, width, align, format, false}, button, sortField, buttonCaption};
 }
-Column hidden(const QString& field) { return {forms::GridColumn{field, field, 0, kLeft, {}, true}, nullptr, {}}; }
+Column hidden(const QString& field) { return {forms::GridColumn{field, field, 0, kLeft, {}, true}, nullptr, {}, {}}; }
 
 // Entries every window shares.
 MenuEntry fileOpen() { return {1, "mnuFileOpen", u"この患者の診療情報を開く(&O)"_s, 0, Act::Open, 0, &editors::openRecordEditor}; }
@@ -192,8 +192,8 @@ WindowTable allPts() {
         shown(u"氏名"_s, u"氏名"_s, 1500, kCentre, "Command3", u"かな氏名"_s),
         shown(u"年齢"_s, u"年齢"_s, 495, kCentre, "Command4", u"年齢"_s),
         shown(u"入院"_s, u"入院"_s, 555, kCentre, "Command5", u"外入の別"_s),
-        shown(u"リエゾン1"_s, u"リエゾン1"_s, 555, kCentre, "Command6", u"リエゾン"_s),
-        shown(u"緩和1"_s, u"緩和1"_s, 555, kCentre, "Command9", u"緩和チェック"_s),
+        shown(u"リエゾン1"_s, u"リエゾン1"_s, 555, kCentre, "Command6", u"リエゾン"_s, {}, u"他科"_s),
+        shown(u"緩和1"_s, u"緩和1"_s, 555, kCentre, "Command9", u"緩和チェック"_s, {}, u"緩和"_s),
         hidden(u"かな氏名"_s),
         shown(u"主治医"_s, u"主治医"_s, 795, kCentre, "Command8", u"主治医"_s),
         shown(u"一時診断名"_s, u"一時診断名"_s, 3090, kLeft, "Command7", {}),

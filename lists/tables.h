@@ -19,6 +19,7 @@ struct Column {
     forms::GridColumn grid;
     const char* button = nullptr; // the header button over a shown column
     QString sortField;            // what the button sorts by; empty: no action ("並べ替えを適用できません")
+    QString buttonCaption = {};   // when it differs from the column's caption
 };
 
 struct Mode {

@@ -297,6 +297,12 @@ TEST(ListSort, ButtonsToggleAndLiveBesideTheSearchUntilTheModeChanges) {
 TEST(ListSort, AllPatientsStatusButtonsSortByTheirFlags) {
     ListFixture f;
     ListForm* w = f.open(Kind::AllPts);
+    QStringList captions;
+    for (QPushButton* b : w->headerButtons)
+        captions.append(b->objectName() + u' ' + b->text());
+    EXPECT_EQ(captions, (QStringList{u"Command2 カルテID"_qs, u"Command3 氏名"_qs, u"Command4 年齢"_qs, u"Command5 入院"_qs,
+                                     u"Command6 他科"_qs, u"Command9 緩和"_qs, u"Command8 主治医"_qs,
+                                     u"Command7 一時診断名"_qs}));
     w->findChild<QPushButton*>(u"Command5"_qs)->click(); // 入院: 外入の別 -1 before 0
     const QList<int> shown = shownEpisodes(w);
     EXPECT_EQ(shown.mid(0, 6), (QList<int>{11, 10, 9, 8, 7, 6}));
