@@ -115,7 +115,9 @@ void BM_SortByReading(benchmark::State& state) {
         name->click(); // ascending, then descending, ...
     closeWindow(w);
 }
-void BM_AllPtsRaw(benchmark::State& state) { rawRead(lists::windowTable(Kind::AllPts).modes.first(), state); }
+void BM_AllPtsRaw(benchmark::State& state) {
+    rawRead(lists::windowTable(Kind::AllPts).modes.first(), state);
+}
 
 BENCHMARK(BM_OpenWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindowRaw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,8 @@ void ListForm::deleteEpisode() {
         examinations_ = std::make_unique<db::Recordset>(connection_, db::sqlText(sql::kExaminationRows));
         if (forms::msgBox(texts::kDeleteQuestion, forms::vbYesNo + forms::vbQuestion) != forms::vbYes)
             return;
-        const db::Predicate episode{{QStringLiteral("入退院ID"), db::Op::Eq, currentText(QStringLiteral("入退院ID"))}};
+        const db::Predicate episode{
+            {QStringLiteral("入退院ID"), db::Op::Eq, currentText(QStringLiteral("入退院ID"))}};
         episodes_->setFilter(episode);
         episodes_->deleteCurrent();
         examinations_->setFilter(episode);

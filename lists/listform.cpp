@@ -27,8 +27,7 @@ namespace lists {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name) {
+template <typename T> T* named(T* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
@@ -75,7 +74,8 @@ void ListForm::buildControls() {
     for (const Column& c : table_.columns) {
         if (c.button == nullptr)
             continue;
-        auto* b = named(new QPushButton(c.buttonCaption.isEmpty() ? c.grid.caption : c.buttonCaption, Frame1), c.button);
+        auto* b = named(new QPushButton(c.buttonCaption.isEmpty() ? c.grid.caption : c.buttonCaption, Frame1),
+                        c.button);
         b->setFixedWidth(DataGrid1->pixels(c.grid.width));
         b->setFocusPolicy(Qt::NoFocus);
         if (c.sortField.isEmpty())
@@ -148,7 +148,8 @@ void ListForm::buildControls() {
     setTabOrder(cmdReset, Command1);
 
     connect(DataGrid1, &QAbstractItemView::pressed, this, [this] {
-        if (QAction* open = menuItem(QStringLiteral("mnuFileOpen")); open != nullptr && editors::openRecordEditor)
+        if (QAction* open = menuItem(QStringLiteral("mnuFileOpen"));
+            open != nullptr && editors::openRecordEditor)
             open->setEnabled(true);
     });
     connect(DataGrid1, &QAbstractItemView::doubleClicked, this, [this] { openRecord(); });
@@ -173,12 +174,16 @@ void ListForm::buildControls() {
     setFixedSize(sizeHint().expandedTo(client));
 }
 
-QString ListForm::modeLabel() const { return table_.modes.at(mode_).label; }
+QString ListForm::modeLabel() const {
+    return table_.modes.at(mode_).label;
+}
 
 QVariant ListForm::currentValue(const QString& field) const {
     return DataGrid1->gridModel()->currentValue(field);
 }
-QString ListForm::currentText(const QString& field) const { return DataGrid1->gridModel()->currentText(field); }
+QString ListForm::currentText(const QString& field) const {
+    return DataGrid1->gridModel()->currentText(field);
+}
 
 void ListForm::requeryList() {
     list_->requery();

@@ -87,13 +87,13 @@ public:
     void requeryList();
 
     // ---- Handlers
-    void load();                         // Form_Load, cmdReset, F5
-    void applyListMode(int mode);        // ApplyListMode
-    void search();                       // cmdFilter
+    void load();                           // Form_Load, cmdReset, F5
+    void applyListMode(int mode);          // ApplyListMode
+    void search();                         // cmdFilter
     void toggleSort(const QString& field); // ToggleSort
-    void switchListWindow(Kind target);  // SwitchListWindow
-    void openRecord();                   // mnuFileOpen, double click, Enter in the grid
-    void deleteEpisode();                // DeleteEpisode (frmAllPts)
+    void switchListWindow(Kind target);    // SwitchListWindow
+    void openRecord();                     // mnuFileOpen, double click, Enter in the grid
+    void deleteEpisode();                  // DeleteEpisode (frmAllPts)
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,7 +11,9 @@
 
 namespace lists {
 
-QAction* ListForm::menuItem(const QString& name) const { return items_.value(name); }
+QAction* ListForm::menuItem(const QString& name) const {
+    return items_.value(name);
+}
 
 void ListForm::buildMenus() {
     const QList<MenuEntry>& entries = table_.menu;

@@ -18,9 +18,9 @@ namespace lists {
 namespace {
 
 // What a filter the recordset cannot apply raises, as the windows test it.
-constexpr long long kBadArgument = 3001;            // a pattern with "*" inside it
-constexpr long long kTypeMismatch = 0x80020005LL;   // a chart ID that is not a number
-constexpr long long kDataOverflow = 0x80040E57LL;   // a chart ID beyond a whole number's range
+constexpr long long kBadArgument = 3001;          // a pattern with "*" inside it
+constexpr long long kTypeMismatch = 0x80020005LL; // a chart ID that is not a number
+constexpr long long kDataOverflow = 0x80040E57LL; // a chart ID beyond a whole number's range
 constexpr long long kInvalidArgument = 0x80070057LL;
 
 // "かな氏名 like '<text>*'". A "*" may stand first and last only, as the provider's filters allow.

@@ -7,7 +7,8 @@ namespace lists {
 
 ListForm* loadedListForm(Kind kind) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* list = dynamic_cast<ListForm*>(w); list != nullptr && list->kind() == kind && list->isVisible())
+        if (auto* list = dynamic_cast<ListForm*>(w);
+            list != nullptr && list->kind() == kind && list->isVisible())
             return list;
     return nullptr;
 }
@@ -15,8 +16,7 @@ ListForm* loadedListForm(Kind kind) {
 namespace {
 
 // Shows a list window modelessly, loading it first when it is not loaded.
-template <Kind kind>
-QWidget* openListForm() {
+template <Kind kind> QWidget* openListForm() {
     if (ListForm* loaded = loadedListForm(kind)) {
         loaded->activateWindow();
         return loaded;

@@ -20,12 +20,20 @@ Column shown(const QString& field, const QString& caption, int width, Qt::Alignm
              const QString& sortField, forms::DisplayFormat format = {}, const QString& buttonCaption = {}) {
     return {forms::GridColumn{field, caption, width, align, format, false}, button, sortField, buttonCaption};
 }
-Column hidden(const QString& field) { return {forms::GridColumn{field, field, 0, kLeft, {}, true}, nullptr, {}, {}}; }
+Column hidden(const QString& field) {
+    return {forms::GridColumn{field, field, 0, kLeft, {}, true}, nullptr, {}, {}};
+}
 
 // Entries every window shares.
-MenuEntry fileOpen() { return {1, "mnuFileOpen", u"この患者の診療情報を開く(&O)"_s, 0, Act::Open, 0, &editors::openRecordEditor}; }
-MenuEntry fileNew() { return {1, "mnuFileNew", u"診療情報の新規登録(&N)"_s, 'N', Act::Command, 0, &editors::createNewRecord}; }
-MenuEntry separator(int depth, const char* name) { return {depth, name, u"-"_s}; }
+MenuEntry fileOpen() {
+    return {1, "mnuFileOpen", u"この患者の診療情報を開く(&O)"_s, 0, Act::Open, 0, &editors::openRecordEditor};
+}
+MenuEntry fileNew() {
+    return {1, "mnuFileNew", u"診療情報の新規登録(&N)"_s, 'N', Act::Command, 0, &editors::createNewRecord};
+}
+MenuEntry separator(int depth, const char* name) {
+    return {depth, name, u"-"_s};
+}
 MenuEntry report(const char* name, const QString& caption, reports::Launcher* l) {
     return {1, name, caption, 0, Act::Launcher, 0, nullptr, l};
 }
@@ -47,7 +55,9 @@ QList<MenuEntry> deadlineReports(const char* lastSeparator) {
         report("mnuReportCaution", u"対応に注意を要する患者の一覧"_s, &reports::showRptPtCaution),
     };
 }
-MenuEntry statistics() { return report("mnuToolDx", u"簡易診断集計(&S)"_s, &reports::openStatistics); }
+MenuEntry statistics() {
+    return report("mnuToolDx", u"簡易診断集計(&S)"_s, &reports::openStatistics);
+}
 QList<MenuEntry> helpMenu(const QString& indexCaption) {
     return {
         {0, "mnuHelp", u"ヘルプ(&H)"_s},
@@ -74,7 +84,8 @@ WindowTable inPts() {
     w.modes = {
         {t::kModeInPts, sql::inPtsCurrent, sql::inPtsCurrentAverages},
         {t::kModeDischarged, sql::inPtsDischarged, sql::inPtsDischargedAverages, "mnuMoveAdmWithDis"},
-        {t::kModePlannedDischarge, sql::inPtsPlannedDischarge, sql::inPtsPlannedDischargeAverages, "mnuMoveDisPlan"},
+        {t::kModePlannedDischarge, sql::inPtsPlannedDischarge, sql::inPtsPlannedDischargeAverages,
+         "mnuMoveDisPlan"},
     };
     w.menu = {
         {0, "mnuFile", u"診療情報(&F)"_s},
@@ -150,15 +161,19 @@ WindowTable outPts() {
     w.menu += QList<MenuEntry>{
         {0, "mnuTool", u"ツール(&T)"_s},
         {1, "mnuShindan", u"診断書作成(&C)"_s},
-        command(2, "mnuTool32New", u"この患者の通院医療費公費負担診断書(旧)"_s, &commands::open32NewCertificate),
-        command(2, "mnuToolTecho", u"この患者の精神障害者保健福祉手帳診断書(旧)"_s, &commands::openWelfareCertificate),
+        command(2, "mnuTool32New", u"この患者の通院医療費公費負担診断書(旧)"_s,
+                &commands::open32NewCertificate),
+        command(2, "mnuToolTecho", u"この患者の精神障害者保健福祉手帳診断書(旧)"_s,
+                &commands::openWelfareCertificate),
         {2, "mnuToolIkensho", u"この患者の自立支援医療(精神通院)診断書"_s, 0, Act::Never},
         statistics(),
         separator(1, "mnuToolStep"),
         {1, "mnuToolData", u"データ一括エクスポート（CSV形式）"_s},
         command(2, "mnuToolDataExCsv", u"通院（他科入院）中の患者"_s, &commands::exportOutPtsCsv, 'E'),
-        command(2, "mnuToolDataLiaisonNow", u"進行中のコンサルテーションリエゾンケース"_s, &commands::exportLiaisonNowCsv),
-        command(2, "mnuToolDataLiaisonAll", u"すべてのコンサルテーションリエゾンケース"_s, &commands::exportLiaisonAllCsv),
+        command(2, "mnuToolDataLiaisonNow", u"進行中のコンサルテーションリエゾンケース"_s,
+                &commands::exportLiaisonNowCsv),
+        command(2, "mnuToolDataLiaisonAll", u"すべてのコンサルテーションリエゾンケース"_s,
+                &commands::exportLiaisonAllCsv),
         command(2, "mnuToolDataKanwaNow", u"進行中の緩和ケアケース"_s, &commands::exportKanwaNowCsv),
         command(2, "mnuToolDataKanwaNowKeitai", u"進行中の緩和ケアケース（携帯用）"_s,
                 &commands::exportKanwaNowKeitaiCsv),
@@ -186,7 +201,8 @@ WindowTable outPts() {
 }
 
 WindowTable allPts() {
-    WindowTable w{Kind::AllPts, "frmAllPts", {}, {}, {}, false, false, false, false, true, t::kEnterChartIdAllPts};
+    WindowTable w{Kind::AllPts, "frmAllPts",           {}, {}, {}, false, false, false, false,
+                  true,         t::kEnterChartIdAllPts};
     w.columns = {
         shown(u"カルテID"_s, u"カルテID"_s, 1215, kCentre, "Command2", u"カルテID"_s),
         shown(u"氏名"_s, u"氏名"_s, 1500, kCentre, "Command3", u"かな氏名"_s),
@@ -235,8 +251,9 @@ const WindowTable& windowTable(Kind kind) {
 }
 
 bool searchKeyAccepts(QChar c) {
-    static const QString kana = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわをん"
-                                u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょ"_s;
+    static const QString kana =
+        u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわをん"
+        u"がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽぁぃぅぇぉっゃゅょ"_s;
     const char16_t u = c.unicode();
     return u == 8 || u == u'*' || u == u'/' || (u >= u'0' && u <= u'9') || kana.contains(c);
 }

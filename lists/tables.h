@@ -18,8 +18,8 @@ using Kind = core::ListWindow;
 struct Column {
     forms::GridColumn grid;
     const char* button = nullptr; // the header button over a shown column
-    QString sortField;            // what the button sorts by; empty: no action ("並べ替えを適用できません")
-    QString buttonCaption = {};   // when it differs from the column's caption
+    QString sortField; // what the button sorts by; empty: no action ("並べ替えを適用できません")
+    QString buttonCaption = {}; // when it differs from the column's caption
 };
 
 struct Mode {
@@ -30,19 +30,19 @@ struct Mode {
 };
 
 enum class Act {
-    None,      // a submenu, or the default mode's entry
-    Open,      // editors::openRecordEditor; disabled until the grid is clicked
-    Command,   // a list command of another folder (`command` slot)
-    Launcher,  // a report or the statistics window (`launcher` slot)
+    None,     // a submenu, or the default mode's entry
+    Open,     // editors::openRecordEditor; disabled until the grid is clicked
+    Command,  // a list command of another folder (`command` slot)
+    Launcher, // a report or the statistics window (`launcher` slot)
     Close,
-    Delete,    // episode deletion (frmAllPts)
-    Mode,      // ApplyListMode(`arg`)
-    Switch,    // SwitchListWindow(Kind(`arg`))
+    Delete, // episode deletion (frmAllPts)
+    Mode,   // ApplyListMode(`arg`)
+    Switch, // SwitchListWindow(Kind(`arg`))
     Settings,
     Help,
     About,
-    Never,     // shown, disabled for good
-    Current,   // the window itself: checked and disabled
+    Never,   // shown, disabled for good
+    Current, // the window itself: checked and disabled
 };
 
 struct MenuEntry {
@@ -62,12 +62,12 @@ struct WindowTable {
     QList<Column> columns;
     QList<Mode> modes; // [0] is the default mode
     QList<MenuEntry> menu;
-    bool framesMode;         // the load sets Frame1's caption
-    bool averages;           // Label2 and Label3
-    bool loadEndsFatally;    // load errors go to FatalErrorExit
-    bool modeDisablesOpen;   // a change of mode disables mnuFileOpen again
-    bool searchStrip;        // Shape2 behind the search row
-    QString chartIdEmpty;    // the message of an empty chart-ID search
+    bool framesMode;       // the load sets Frame1's caption
+    bool averages;         // Label2 and Label3
+    bool loadEndsFatally;  // load errors go to FatalErrorExit
+    bool modeDisablesOpen; // a change of mode disables mnuFileOpen again
+    bool searchStrip;      // Shape2 behind the search row
+    QString chartIdEmpty;  // the message of an empty chart-ID search
 };
 
 const WindowTable& windowTable(Kind kind);

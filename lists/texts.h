@@ -29,7 +29,9 @@ inline const QString kOption2 = QStringLiteral("かな氏名");
 inline const QString kFilter = QStringLiteral("検索");
 inline const QString kReset = QStringLiteral("再表示(F5)");
 inline const QString kClose = QStringLiteral("終了(Esc)");
-inline QString countLabel(int n) { return QStringLiteral("症例数: ") + QString::number(n) + QStringLiteral(" 件"); }
+inline QString countLabel(int n) {
+    return QStringLiteral("症例数: ") + QString::number(n) + QStringLiteral(" 件");
+}
 inline const QString kAverageAgeFormat = QStringLiteral("\"平均年齢:\" 00.00 歳");
 inline const QString kAverageDaysFormat = QStringLiteral("\"平均在院日数:\" 00.00 日");
 

@@ -7,9 +7,9 @@
 
 namespace printouts {
 
-inline lists::ListCommand admDisRecord = nullptr;         // 入退院記録（最近1週間のうごき）, frmInPts
-inline lists::ListCommand admDisPlanList = nullptr;       // 入退院予定一覧, frmInPts and frmOutPts
-inline lists::ListCommand liaisonCaseRecord = nullptr;    // コンサルテーションリエゾンケース記録, frmOutPts
+inline lists::ListCommand admDisRecord = nullptr; // 入退院記録（最近1週間のうごき）, frmInPts
+inline lists::ListCommand admDisPlanList = nullptr; // 入退院予定一覧, frmInPts and frmOutPts
+inline lists::ListCommand liaisonCaseRecord = nullptr; // コンサルテーションリエゾンケース記録, frmOutPts
 inline lists::ListCommand palliativeCaseRecord = nullptr; // 緩和ケアチームケース記録, frmOutPts
 
 } // namespace printouts

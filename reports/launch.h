@@ -7,7 +7,7 @@ namespace reports {
 
 using Launcher = void (*)();
 
-inline Launcher showRptAdmPsy = nullptr;       // 入院精神療法チェックシート (three modeless previews)
+inline Launcher showRptAdmPsy = nullptr; // 入院精神療法チェックシート (three modeless previews)
 inline Launcher showRptTreatment = nullptr;    // 処置伝票
 inline Launcher showRpt32Alert = nullptr;      // 通院医療費公費負担申請者の一覧
 inline Launcher showRptWelfareAlert = nullptr; // 精神障害者保健福祉手帳申請者の一覧

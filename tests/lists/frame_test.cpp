@@ -52,7 +52,8 @@ void expectModes(ListFixture& f) {
         if (c.item != nullptr)
             w->menuItem(QString::fromLatin1(c.item))->trigger();
         EXPECT_EQ(shownEpisodes(w), c.episodes) << where.toStdString();
-        EXPECT_EQ(w->windowTitle(), kHospital + QStringLiteral(" - ソルメア （") + c.label + QStringLiteral("）"));
+        EXPECT_EQ(w->windowTitle(),
+                  kHospital + QStringLiteral(" - ソルメア （") + c.label + QStringLiteral("）"));
         EXPECT_EQ(w->Frame1->title(), c.label);
         EXPECT_EQ(w->Label1->text(), t::countLabel(static_cast<int>(c.episodes.size())));
         EXPECT_FALSE(forms::isBusy());
@@ -101,8 +102,8 @@ TEST(ListFrame, ColumnsAveragesAndAnEpisodeWithoutItsDoctor) {
     QStringList captions;
     for (QPushButton* b : w->headerButtons)
         captions.append(b->text());
-    EXPECT_EQ(captions, (QStringList{u"病室"_qs, u"カルテID"_qs, u"氏名"_qs, u"年齢"_qs, u"入院日"_qs, u"主治医"_qs,
-                                     u"一時診断名"_qs}));
+    EXPECT_EQ(captions, (QStringList{u"病室"_qs, u"カルテID"_qs, u"氏名"_qs, u"年齢"_qs, u"入院日"_qs,
+                                     u"主治医"_qs, u"一時診断名"_qs}));
     EXPECT_EQ(w->headerButtons.last()->toolTip(), t::kNoSortTip);
     EXPECT_TRUE(w->DataGrid1->isColumnHidden(5));
     EXPECT_TRUE(w->DataGrid1->isColumnHidden(8));
@@ -270,7 +271,9 @@ TEST(SearchKeyFilter, AcceptsTheKanaOfTheKanaBoxesDigitsStarAndSlashOnly) {
 TEST(ListSort, ButtonsToggleAndLiveBesideTheSearchUntilTheModeChanges) {
     ListFixture f;
     ListForm* w = f.open(Kind::InPts);
-    const auto button = [w](const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); };
+    const auto button = [w](const char* name) {
+        return w->findChild<QPushButton*>(QString::fromLatin1(name));
+    };
     button("Command3")->click(); // 氏名 sorts by reading: たなか (1, 5) before やまだ (2)
     EXPECT_EQ(shownEpisodes(w), (QList<int>{5, 1, 2}));
     button("Command3")->click();
@@ -300,9 +303,9 @@ TEST(ListSort, AllPatientsStatusButtonsSortByTheirFlags) {
     QStringList captions;
     for (QPushButton* b : w->headerButtons)
         captions.append(b->objectName() + u' ' + b->text());
-    EXPECT_EQ(captions, (QStringList{u"Command2 カルテID"_qs, u"Command3 氏名"_qs, u"Command4 年齢"_qs, u"Command5 入院"_qs,
-                                     u"Command6 他科"_qs, u"Command9 緩和"_qs, u"Command8 主治医"_qs,
-                                     u"Command7 一時診断名"_qs}));
+    EXPECT_EQ(captions, (QStringList{u"Command2 カルテID"_qs, u"Command3 氏名"_qs, u"Command4 年齢"_qs,
+                                     u"Command5 入院"_qs, u"Command6 他科"_qs, u"Command9 緩和"_qs,
+                                     u"Command8 主治医"_qs, u"Command7 一時診断名"_qs}));
     w->findChild<QPushButton*>(u"Command5"_qs)->click(); // 入院: 外入の別 -1 before 0
     const QList<int> shown = shownEpisodes(w);
     EXPECT_EQ(shown.mid(0, 6), (QList<int>{11, 10, 9, 8, 7, 6}));

@@ -50,12 +50,13 @@ inline void addFixtureRows(const db::Connection& c) {
         {312, u"佐藤三郎", u"さとうさぶろう", "2000-03-15"},
     };
     for (const Patient& p : patients)
-        c.execute(QStringLiteral("INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日) VALUES (?, ?, ?, ?)"),
-                  {p.id, QString::fromUtf16(p.name), QString::fromUtf16(p.kana), QString::fromLatin1(p.born)});
+        c.execute(
+            QStringLiteral("INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日) VALUES (?, ?, ?, ?)"),
+            {p.id, QString::fromUtf16(p.name), QString::fromUtf16(p.kana), QString::fromLatin1(p.born)});
     struct Episode {
         int id;
         int chart;
-        int outpatient; // 外入の別
+        int outpatient;   // 外入の別
         const char* from; // 入院日 or 初診日
         const char* to;   // 退院日 or 終診日
         int liaison;
@@ -82,13 +83,15 @@ inline void addFixtureRows(const db::Connection& c) {
     const auto text = [](const char* s) { return s ? QVariant(QString::fromLatin1(s)) : QVariant(); };
     for (const Episode& e : episodes) {
         const bool admission = e.outpatient == 0;
-        c.execute(QStringLiteral("INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, 入院日, 退院日, 初診日, 終診日, "
-                                 "リエゾン, 緩和チェック, 緩和カルテID, 退院予約する, 入院予約する, 主治医①, 一時診断名) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {e.id, e.chart, e.outpatient, admission ? text(e.from) : QVariant(),
-                   admission ? text(e.to) : QVariant(), admission ? QVariant() : text(e.from),
-                   admission ? QVariant() : text(e.to), e.liaison, e.palliative, text(e.caseNo), e.plannedDischarge,
-                   e.plannedAdmission, e.doctor, QStringLiteral("診断%1").arg(e.id)});
+        c.execute(
+            QStringLiteral(
+                "INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, 入院日, 退院日, 初診日, 終診日, "
+                "リエゾン, 緩和チェック, 緩和カルテID, 退院予約する, 入院予約する, 主治医①, 一時診断名) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {e.id, e.chart, e.outpatient, admission ? text(e.from) : QVariant(),
+             admission ? text(e.to) : QVariant(), admission ? QVariant() : text(e.from),
+             admission ? QVariant() : text(e.to), e.liaison, e.palliative, text(e.caseNo), e.plannedDischarge,
+             e.plannedAdmission, e.doctor, QStringLiteral("診断%1").arg(e.id)});
         c.execute(QStringLiteral("INSERT INTO 検査情報 (入退院ID) VALUES (?)"), {e.id});
     }
 }

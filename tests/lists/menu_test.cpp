@@ -28,10 +28,18 @@ namespace {
 
 // Commands of later folders, filled for one test and emptied again.
 QStringList calls;
-void recordNew(ListForm& w) { calls.append(w.objectName() + u":new"_qs); }
-void recordExport(ListForm& w) { calls.append(w.objectName() + u":export"_qs); }
-void recordOpen(ListForm& w) { calls.append(w.objectName() + u":open "_qs + w.currentText(u"入退院ID"_qs)); }
-void recordReport() { calls.append(u"report"_qs); }
+void recordNew(ListForm& w) {
+    calls.append(w.objectName() + u":new"_qs);
+}
+void recordExport(ListForm& w) {
+    calls.append(w.objectName() + u":export"_qs);
+}
+void recordOpen(ListForm& w) {
+    calls.append(w.objectName() + u":open "_qs + w.currentText(u"入退院ID"_qs));
+}
+void recordReport() {
+    calls.append(u"report"_qs);
+}
 
 struct Registered {
     Registered() {
@@ -92,10 +100,11 @@ TEST(ListMenus, ItemsOfLaterFoldersAreDisabledUntilRegistered) {
     ListFixture f;
     {
         ListForm* w = f.open(Kind::OutPts);
-        for (const char* name : {"mnuFileNew", "mnuReportKanwa", "mnuReportCaution", "mnuToolDx", "mnuTool32New",
-                                 "mnuToolDataExCsv", "mnuToolIkensho", "mnuFileOpen"})
+        for (const char* name : {"mnuFileNew", "mnuReportKanwa", "mnuReportCaution", "mnuToolDx",
+                                 "mnuTool32New", "mnuToolDataExCsv", "mnuToolIkensho", "mnuFileOpen"})
             EXPECT_FALSE(w->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
-        for (const char* name : {"mnuToolOptions", "mnuHelpIndex", "mnuHelpKovLu", "mnuMoveAdm", "mnuSelectCon"})
+        for (const char* name :
+             {"mnuToolOptions", "mnuHelpIndex", "mnuHelpKovLu", "mnuMoveAdm", "mnuSelectCon"})
             EXPECT_TRUE(w->menuItem(QString::fromLatin1(name))->isEnabled()) << name;
         // The default mode's entry opens its submenu and has no shortcut of its own.
         QAction* ambu = w->menuItem(u"mnuMoveAmbu"_qs);
@@ -133,14 +142,21 @@ struct KeyCase {
 
 TEST(ListMenus, EveryShortcutWorksFromTheGridAndFromTheSearchBox) {
     const QList<KeyCase> cases = {
-        {Kind::InPts, 'O', u"frmOutPts"_qs},      {Kind::InPts, 'A', u"frmAllPts"_qs},
-        {Kind::OutPts, 'I', u"frmInPts"_qs},      {Kind::OutPts, 'A', u"frmAllPts"_qs},
-        {Kind::AllPts, 'I', u"frmInPts"_qs},      {Kind::AllPts, 'O', u"frmOutPts"_qs},
+        {Kind::InPts, 'O', u"frmOutPts"_qs},
+        {Kind::InPts, 'A', u"frmAllPts"_qs},
+        {Kind::OutPts, 'I', u"frmInPts"_qs},
+        {Kind::OutPts, 'A', u"frmAllPts"_qs},
+        {Kind::AllPts, 'I', u"frmInPts"_qs},
+        {Kind::AllPts, 'O', u"frmOutPts"_qs},
         {Kind::AllPts, 'A', u"frmAllPts"_qs}, // the current window: nothing happens
-        {Kind::InPts, 'E', u"frmInPts:export"_qs}, {Kind::OutPts, 'E', u"frmOutPts:export"_qs},
-        {Kind::AllPts, 'E', u"frmAllPts:export"_qs}, {Kind::InPts, 'N', u"frmInPts:new"_qs},
-        {Kind::OutPts, 'N', u"frmOutPts:new"_qs},  {Kind::AllPts, 'N', u"frmAllPts:new"_qs},
-        {Kind::InPts, 'Q', QString()},             {Kind::AllPts, 'Q', QString()},
+        {Kind::InPts, 'E', u"frmInPts:export"_qs},
+        {Kind::OutPts, 'E', u"frmOutPts:export"_qs},
+        {Kind::AllPts, 'E', u"frmAllPts:export"_qs},
+        {Kind::InPts, 'N', u"frmInPts:new"_qs},
+        {Kind::OutPts, 'N', u"frmOutPts:new"_qs},
+        {Kind::AllPts, 'N', u"frmAllPts:new"_qs},
+        {Kind::InPts, 'Q', QString()},
+        {Kind::AllPts, 'Q', QString()},
     };
     ListFixture f;
     Registered r;
@@ -160,7 +176,8 @@ TEST(ListMenus, EveryShortcutWorksFromTheGridAndFromTheSearchBox) {
                 shown.append(l->objectName());
             if (c.result.contains(u':')) {
                 EXPECT_EQ(calls, QStringList{c.result}) << where;
-                EXPECT_EQ(shown, QStringList{QString::fromLatin1(lists::windowTable(c.from).objectName)}) << where;
+                EXPECT_EQ(shown, QStringList{QString::fromLatin1(lists::windowTable(c.from).objectName)})
+                    << where;
             } else if (c.result.isEmpty()) {
                 EXPECT_TRUE(shown.isEmpty()) << where;
             } else {
@@ -222,7 +239,8 @@ TEST(ListFrame, AModalWindowClosingRequeriesTheListButNotItsCount) {
         QTimer::singleShot(0, &editor, [&editor] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&editor));
             db::Connection c = fixture->folder.open();
-            c.execute(u"INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, 入院日) VALUES (20, 120, 0, '2024-07-31')"_qs);
+            c.execute(
+                u"INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, 入院日) VALUES (20, 120, 0, '2024-07-31')"_qs);
             editor.accept();
         });
         editor.exec();
@@ -242,7 +260,9 @@ TEST(ListFrame, AModalWindowClosingRequeriesTheListButNotItsCount) {
 // ---- Episode deletion -----------------------------------------------------------------------
 
 namespace {
-int rows(ListFixture& f, const QString& sql) { return f.folder.open().scalar(sql).toInt(); }
+int rows(ListFixture& f, const QString& sql) {
+    return f.folder.open().scalar(sql).toInt();
+}
 } // namespace
 
 TEST(EpisodeDeletion, DeletesTheCurrentEpisodeAndItsExaminationOnly) {
