@@ -130,6 +130,12 @@ TEST(ListMenus, ItemsOfLaterFoldersAreDisabledUntilRegistered) {
     QTest::mouseClick(w->DataGrid1->viewport(), Qt::LeftButton, {},
                       w->DataGrid1->visualRect(w->DataGrid1->model()->index(1, 0)).center());
     EXPECT_TRUE(w->menuItem(u"mnuFileOpen"_qs)->isEnabled());
+    calls.clear();
+    w->menuItem(u"mnuFileOpen"_qs)->trigger();
+    const QPoint third = w->DataGrid1->visualRect(w->DataGrid1->model()->index(2, 0)).center();
+    QTest::mouseClick(w->DataGrid1->viewport(), Qt::LeftButton, {}, third); // a double click's first press
+    QTest::mouseDClick(w->DataGrid1->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(calls, (QStringList{u"frmAllPts:open 11"_qs, u"frmAllPts:open 10"_qs}));
 }
 
 namespace {
