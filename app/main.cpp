@@ -1,6 +1,7 @@
 #include "core/application.h"
 #include "core/frmbackup.h"
 #include "core/frmsplash.h"
+#include "lists/listform.h"
 #include "platform/context/appcontext.h"
 #include "upgrade/frmconvcheck.h"
 
@@ -11,7 +12,8 @@ int main(int argc, char* argv[]) {
     context.lockPath = app::programFile(QStringLiteral("kovlu.lock"));
     app::setContext(context);
 
-    // The list windows register their openers with core::setListWindowOpener here.
+    // The windows above core register their openers.
+    lists::registerListWindows();
     core::registerMaintenanceWindows();
     upgrade::registerWindows();
     auto* splash = new core::frmSplash;

@@ -4,6 +4,7 @@
 #include "core/picture.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
+#include "platform/forms/activation.h"
 #include "platform/forms/textbox.h"
 
 #include <QFrame>
@@ -37,6 +38,8 @@ T* named(T* w, const char* name) {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
+    // A window of the program: the list that opened it requeries when it is active again.
+    forms::watchActivation(this, [] {});
     setWindowTitle(texts::kCaptionAbout);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/activation.h"
 #include "platform/forms/textbox.h"
 
 #include <QApplication>
@@ -129,6 +130,8 @@ db::Recordset* frmOptions::recordset(int index) const {
 
 frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmOptions"));
+    // A window of the program: the list that opened it requeries when it is active again.
+    forms::watchActivation(this, [] {});
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(texts::kCaptionOptions);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
