@@ -39,7 +39,8 @@ inline constexpr long long kItemNotFound = 3265;    // no field of that name (or
 enum class CursorType {
     Static,  // the rows read at open; re-read only by requery()
     Dynamic, // re-read by requery() and also before every move and find, so changes made by
-             // other connections show without a requery (the current row is kept by its rowids)
+             // other connections show without a requery (the current row is kept by its rowids);
+             // each move costs a whole read, so keep dynamic recordsets small
 };
 
 // Operators of filters and finds. Comparisons follow the store's values: a number compared with
@@ -155,7 +156,8 @@ public:
     void update();
     void cancelUpdate();
     // Deletes the current row from its table at once (single-table recordsets; a join raises
-    // kUnspecified). kUpdateConflict when the row is already gone. Afterwards no row is current
+    // kUnspecified); a pending edit of the row is dropped. kUpdateConflict when the row is
+    // already gone. Afterwards no row is current
     // until the next move; moveNext goes to the row that followed the deleted one.
     void deleteCurrent();
     // Re-reads the rows from the database, keeps filter and sort, and moves to the first row.
