@@ -510,7 +510,9 @@ TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
         {u"SELECT a.x FROM (入退院情報 AS a LEFT JOIN 患者情報 p ON (a.カルテID = p.カルテID)) "
          "LEFT JOIN \"主治医\" ON a.主治医① = 主治医.主治医ID ORDER BY a.x"_s,
          true, {u"入退院情報/a"_s, u"患者情報/p"_s, u"主治医/主治医"_s}},
-        {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, true, {u"病院名/病院名"_s}},
+        {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, false, {}},
+        {u"SELECT (SELECT 氏名 FROM 患者情報 p WHERE p.カルテID = e.カルテID) FROM 入退院情報 e"_s, false, {}},
+        {u"SELECT 氏名 FROM 患者情報 WHERE カルテID IN (SELECT カルテID FROM 入退院情報)"_s, true, {u"患者情報/患者情報"_s}},
         {u"SELECT 'FROM x', y FROM t -- FROM z\n WHERE y = 'a,b'"_s, true, {u"t/t"_s}},
         {u"SELECT DISTINCT 氏名 FROM 患者情報"_s, false, {}},
         {u"SELECT 性別, count(*) FROM 患者情報 GROUP BY 性別"_s, false, {}},
