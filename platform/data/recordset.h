@@ -83,7 +83,8 @@ class Recordset {
 public:
     // `source` is a SELECT statement or a table name ("入退院情報", "32条診断書"); `params` are
     // bound to the statement's "?" in order. Reads every row; raises db::Error when the statement
-    // cannot run (a missing table or column included).
+    // cannot run (a missing table or column included). The connection must outlive the
+    // recordset and stay where it is (the recordset keeps its address).
     Recordset(const Connection& connection, const QString& source, const QVariantList& params = {},
               CursorType type = CursorType::Static);
     Recordset(Recordset&&) noexcept;
