@@ -3,10 +3,14 @@
 // and seed rows it has. One routine builds an empty database of any version from it: the
 // installation's new database, the tests' fixtures and the upgrade chain's older databases.
 
+#include "core/schemadata.h"
 #include "platform/data/connection.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace schema {
 
@@ -25,5 +29,32 @@ db::Connection createFile(const QString& path, const QString& password, const QS
 
 // The version text of the row バージョンID = 1; raises db::Error when the table is missing.
 QString readVersion(const db::Connection& c);
+
+// ---- The data read for one version (what the steps up to it add) -----------------------------
+// An unknown version raises db::Error.
+
+// The step that brings a database to `version` ("1.000": the base database itself).
+const Step& step(const QString& version);
+
+// The tables of `version`, in the order they were created.
+QStringList tables(const QString& version);
+// The columns of `table` at `version`, in table order: the base columns, then each step's.
+QList<Column> columns(const QString& table, const QString& version);
+// The column of the current version, or nullptr: a column's type for whoever reads its values.
+const Column* findColumn(const QString& table, const QString& column);
+// The default a column has at `version` (the last one a step up to it set).
+std::optional<int> columnDefault(const QString& table, const QString& column, const QString& version);
+// The indexes of `version` besides the keys.
+QList<Index> indexes(const QString& version);
+
+// ---- SQL built from the data ---------------------------------------------------------------------
+
+// An identifier in double quotes: names hold brackets, parentheses and leading digits.
+QString quote(const QString& identifier);
+// One column's definition, as CREATE TABLE and ALTER TABLE ... ADD COLUMN take it.
+QString columnSql(const Column& column, std::optional<int> defaultValue);
+// CREATE TABLE of `table` as it stands at `version`.
+QString createTableSql(const QString& table, const QString& version);
+QString createIndexSql(const Index& index);
 
 } // namespace schema

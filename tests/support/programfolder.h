@@ -3,6 +3,8 @@
 // password is set for the process, and (on request) a database built by the real schema code
 // and a kovlu.ini naming it are in place.
 
+#include "support/printers.h"
+
 #include "platform/context/appcontext.h"
 #include "platform/data/connection.h"
 

@@ -1,0 +1,198 @@
+#include "core/conventions.h"
+
+#include "core/frmabout.h"
+#include "core/texts.h"
+#include "platform/context/appcontext.h"
+#include "platform/data/error.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/messagebox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+
+#include <unicode/calendar.h>
+#include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace core {
+
+// ---- Ending the program -----------------------------------------------------------------------
+
+void unloadWindow(QWidget* w) {
+    if (w != nullptr)
+        w->close();
+}
+
+QList<QPointer<QWidget>> loadedWindows(const QStringList& names) {
+    QList<QPointer<QWidget>> found;
+    const QWidgetList all = QApplication::topLevelWidgets();
+    for (const QString& name : names)
+        for (QWidget* w : all)
+            if (w->objectName() == name)
+                found.append(w);
+    return found;
+}
+
+void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {
+    forms::msgBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, forms::vbCritical);
+    for (const QPointer<QWidget>& w : unload)
+        unloadWindow(w.data());
+    app::context().terminator(1);
+    std::_Exit(1); // a terminator that returns must not let the failed handler go on
+}
+
+QString unhandledErrorText(long long number, const QString& message) {
+    // Provider numbers above 0x7FFFFFFF are shown as the signed 32-bit value with its hex form.
+    QString shown = QString::number(number);
+    if (number > 0x7FFFFFFFLL && number <= 0xFFFFFFFFLL)
+        shown = QStringLiteral("%1 (%2)")
+                    .arg(static_cast<qint32>(static_cast<quint32>(number)))
+                    .arg(static_cast<quint32>(number), 8, 16, QChar(u'0'))
+                    .toUpper();
+    return texts::kUnhandledError.arg(shown) + u'\r' + u'\r' + message;
+}
+
+void ReportUnhandledError(std::exception_ptr error) {
+    long long number = db::kUnspecified;
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        number = e.number();
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("不明なエラーです。");
+    }
+    forms::msgBox(unhandledErrorText(number, message), forms::vbCritical);
+    app::context().terminator(1);
+    std::_Exit(1);
+}
+
+// ---- Captions ---------------------------------------------------------------------------------
+
+QString toolCaption(const QString& function) { return function + texts::kCaptionSuffix; }
+
+QString listCaption(const QString& hospitalName, const QString& mode) {
+    return hospitalName + texts::kCaptionSuffix + QStringLiteral(" （") + mode + u'）';
+}
+
+QString editorCaption(const QString& patientName, const QString& kind) {
+    return patientName + texts::kCaptionSuffix + QStringLiteral(" （") + kind + u'）';
+}
+
+QString certificateCaption(const QString& patientName, const QString& title) {
+    return patientName + QStringLiteral(" - ") + title;
+}
+
+// ---- Dates ------------------------------------------------------------------------------------
+
+QString EraYearLabel(const QDate& d) {
+    if (!d.isValid())
+        return {};
+    // Both calendars on GMT, so the day is the same day whatever the local zone.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale japanese("ja_JP@calendar=japanese");
+    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), japanese, status));
+    icu::GregorianCalendar gregorian(icu::TimeZone::getGMT()->clone(), status);
+    if (U_FAILURE(status))
+        return {};
+    gregorian.clear();
+    gregorian.set(d.year(), d.month() - 1, d.day(), 12, 0, 0);
+    const UDate when = gregorian.getTime(status);
+    cal->setTime(when, status);
+    const int eraYear = cal->get(UCAL_YEAR, status);
+    icu::SimpleDateFormat format(icu::UnicodeString(u"GGGG"), japanese, status);
+    format.adoptCalendar(cal.release());
+    icu::UnicodeString era;
+    format.format(when, era);
+    if (U_FAILURE(status))
+        return {};
+    const QString eraName = QString::fromUtf16(reinterpret_cast<const char16_t*>(era.getBuffer()), era.length());
+    // ICU would write the first year as "元年"; the system writes the number.
+    return u'(' + eraName + QString::number(eraYear) + u'年' + u')';
+}
+
+void EraYearLabel(const forms::DTPicker* picker, QLabel* label) {
+    label->setText(picker->hasDate() ? EraYearLabel(picker->date()) : QString());
+}
+
+int AgeRule(const QDate& birth, const QDate& on) {
+    const int years = on.year() - birth.year();
+    const QString birthday = birth.toString(QStringLiteral("MM/dd"));
+    const QString today = on.toString(QStringLiteral("MM/dd"));
+    return birthday > today ? years - 1 : years;
+}
+
+QString ageText(const std::optional<QDate>& birth) {
+    if (!birth || !birth->isValid())
+        return {};
+    return QString::number(AgeRule(*birth, app::now().date()));
+}
+
+void showAge(const forms::DTPicker* birthPicker, QLineEdit* ageBox) {
+    ageBox->setText(birthPicker->hasDate() ? ageText(birthPicker->date()) : QString());
+}
+
+// ---- Version ----------------------------------------------------------------------------------
+
+Version programVersionNumbers() { return {KOVLU_VERSION_MAJOR, KOVLU_VERSION_MINOR, KOVLU_VERSION_REVISION}; }
+
+QString ProgramVersion() {
+    const Version v = programVersionNumbers();
+    return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.revision);
+}
+
+// ---- Help menu --------------------------------------------------------------------------------
+
+QUrl siteAddress() {
+    QSettings conf(app::programFile(QString::fromUtf16(kConfFileName)), QSettings::IniFormat);
+    QString site = conf.value(QString::fromUtf16(kSiteKey)).toString().trimmed();
+    if (site.isEmpty())
+        return {};
+    if (!site.contains(QStringLiteral("://")))
+        site = QStringLiteral("https://") + site;
+    QUrl url(site, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http")))
+        return {};
+    if (!url.path().endsWith(u'/'))
+        url.setPath(url.path() + u'/');
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+QUrl onlineHelpAddress() {
+    const QUrl site = siteAddress();
+    if (site.isEmpty())
+        return {};
+    return site.resolved(QUrl(texts::kHelpPage));
+}
+
+void OpenOnlineHelp(QWidget*) {
+    const QUrl url = onlineHelpAddress();
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+void OpenSiteTopPage(QWidget*) {
+    const QUrl url = siteAddress();
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
+void ShowAboutBox(QWidget* owner) {
+    frmAbout box(owner);
+    box.exec();
+}
+
+} // namespace core

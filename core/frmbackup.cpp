@@ -1,0 +1,199 @@
+#include "core/frmbackup.h"
+
+#include "core/conventions.h"
+#include "core/frmselector.h"
+#include "core/launch.h"
+#include "core/maintenance.h"
+#include "core/settingsfile.h"
+#include "core/texts.h"
+#include "platform/context/appcontext.h"
+#include "platform/data/password.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/messagebox.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+FileDialog& fileDialog() {
+    static FileDialog dialog = [](QWidget* parent, bool save, const QString& proposed) {
+        return save ? QFileDialog::getSaveFileName(parent, {}, proposed, texts::kBackupFilter)
+                    : QFileDialog::getOpenFileName(parent, {}, proposed, texts::kBackupFilter);
+    };
+    return dialog;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+void showMainMenu() { (new frmSelector)->show(); }
+
+// The errors of a maintenance step that leave the window open for another try.
+bool reportRecoverable(const db::Error& e) {
+    if (e.number() == kErrPermissionDenied || e.number() == 3051 || e.number() == db::kLocked) {
+        forms::msgBox(texts::kFileInUse, forms::vbCritical);
+        return true;
+    }
+    if (e.number() == db::kFileAccess) { // a copy refused because it would lose data
+        forms::msgBox(e.message(), forms::vbCritical);
+        return true;
+    }
+    return false;
+}
+
+QString password() { return db::installationPassword(app::programFolder()); }
+
+} // namespace
+
+void setFileDialog(FileDialog dialog) { fileDialog() = std::move(dialog); }
+
+// ---- frmBackup ------------------------------------------------------------------------------------
+
+frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmBackup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(texts::kCaptionBackup);
+    Command1 = button(texts::kBackupSave, "Command1", this);
+    Command3 = button(texts::kBackupRestore, "Command3", this);
+    Command2 = button(texts::kMaintenanceCancel, "Command2", this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Command1);
+    layout->addWidget(Command3);
+    layout->addWidget(Command2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(Command1, &QPushButton::clicked, this, &frmBackup::backup);
+    connect(Command3, &QPushButton::clicked, this, &frmBackup::restore);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmBackup::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape)
+        Command2->click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void frmBackup::closeEvent(QCloseEvent* e) {
+    showMainMenu(); // before this window goes, so the program never passes through zero windows
+    QWidget::closeEvent(e);
+}
+
+void frmBackup::backup() {
+    forms::setBusy(true);
+    try {
+        const QString path = fileDialog()(this, true, proposedBackupName(app::now().date()));
+        if (!path.isEmpty()) {
+            const SplitPath split = splitPath(path);
+            backupDatabase(ReadDatabasePath(), password(), path);
+            forms::msgBox(texts::kBackupSaved.arg(split.folder + split.base));
+        }
+    } catch (const db::Error& e) {
+        forms::setBusy(false);
+        if (reportRecoverable(e))
+            return;
+        FatalErrorExit();
+    }
+    forms::setBusy(false);
+    close();
+}
+
+void frmBackup::restore() {
+    forms::setBusy(true);
+    try {
+        const QString path = fileDialog()(this, false, {});
+        if (!path.isEmpty()) {
+            const SplitPath split = splitPath(path);
+            restoreDatabase(ReadDatabasePath(), password(), path,
+                            restoreSafetyCopyPath(app::programFolder(), app::now().date()));
+            forms::msgBox(texts::kBackupRestored.arg(split.folder + split.base));
+        }
+    } catch (const db::Error& e) {
+        forms::setBusy(false);
+        if (reportRecoverable(e))
+            return;
+        FatalErrorExit();
+    }
+    forms::setBusy(false);
+    close();
+}
+
+// ---- frmOptimization ------------------------------------------------------------------------------
+
+frmOptimization::frmOptimization(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmOptimization"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(texts::kCaptionOptimization);
+    Label1 = new QLabel(texts::kOptimizationLabel, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Command1 = button(texts::kOptimizationStart, "Command1", this);
+    Command2 = button(texts::kMaintenanceCancel, "Command2", this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(buttons);
+    Label1->setMinimumWidth(fontMetrics().horizontalAdvance(texts::kOptimizationLabel) / 2);
+    connect(Command1, &QPushButton::clicked, this, &frmOptimization::compact);
+    connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmOptimization::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape)
+        Command2->click();
+    else
+        QWidget::keyPressEvent(e);
+}
+
+void frmOptimization::closeEvent(QCloseEvent* e) {
+    showMainMenu();
+    QWidget::closeEvent(e);
+}
+
+void frmOptimization::compact() {
+    forms::setBusy(true);
+    try {
+        compactDatabase(ReadDatabasePath(), password(), app::programFolder());
+    } catch (const db::Error& e) {
+        if (e.number() == kErrDestinationExists) {
+            forms::msgBox(texts::kOptimizationLeftOver, forms::vbCritical);
+            app::context().terminator(1);
+            return;
+        }
+        FatalErrorExit();
+    }
+    close();
+    forms::setBusy(false);
+}
+
+// ---- Registration ---------------------------------------------------------------------------------
+
+namespace {
+template <typename Window>
+QWidget* openMaintenance() {
+    auto* w = new Window;
+    w->show();
+    CloseAllForMaintenance(); // once this window stands, so the program never runs out of windows
+    return w;
+}
+} // namespace
+
+void registerMaintenanceWindows() {
+    setMaintenanceWindowOpener(MaintenanceWindow::Backup, &openMaintenance<frmBackup>);
+    setMaintenanceWindowOpener(MaintenanceWindow::Optimization, &openMaintenance<frmOptimization>);
+}
+
+} // namespace core

@@ -1,0 +1,41 @@
+#pragma once
+// The hospital data that other windows show and print, carried by the settings window's boxes
+// Text1 to Text5. Reading it loads the settings window hidden when it is not loaded (its whole load
+// runs); a window that may have read it calls UnloadSettingsWindow() in its own close handler, and
+// unloading the settings window saves its recordsets.
+
+#include <QString>
+
+class QWidget;
+
+namespace core {
+
+class frmOptions;
+
+struct HospitalInfo {
+    QString name;        // Text1 ← 病院名0
+    QString department;  // Text2 ← 診療担当科名
+    QString postalCode;  // Text3 ← 郵便番号
+    QString address;     // Text4 ← 所在地
+    QString phone;       // Text5 ← 電話番号
+};
+
+// The current texts of frmOptions.Text1 to Text5 (the window is loaded hidden first if need be).
+HospitalInfo HospitalData();
+
+// The loaded settings window, or nullptr.
+frmOptions* loadedSettingsWindow();
+// Loads it hidden when it is not loaded, and returns it.
+frmOptions* settingsWindow();
+
+// Unloads the settings window (saving it); nothing when it is not loaded.
+void UnloadSettingsWindow();
+
+// Called by the settings window as it unloads: the next read loads it afresh.
+void detachSettingsWindow();
+
+// Shows the settings window modally; a window already loaded hidden is shown as it is, without
+// a second load. Returns when it is closed.
+void OpenSettingsWindow(QWidget* owner);
+
+} // namespace core

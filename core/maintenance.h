@@ -1,0 +1,47 @@
+#pragma once
+// Copies of the database file: backup, restore and compaction. The windows that offer them
+// close every connection of the program first; these routines never leave the live file
+// half-written and never delete the only copy of the data.
+
+#include <QDate>
+#include <QString>
+
+namespace core {
+
+// Error numbers of the file system that the maintenance windows test.
+inline constexpr long long kErrPermissionDenied = 70;
+inline constexpr long long kErrDialogCancelled = 32755;
+inline constexpr long long kErrDestinationExists = 0x80040E17LL;
+
+inline constexpr auto kCompactedWorkFile = u"kovlu2000_optimization.mdb";
+inline constexpr auto kOldWorkFile = u"kovlu2000_old.mdb";
+
+// "kovlu" + yymmdd, the name the save dialog proposes.
+QString proposedBackupName(QDate today);
+// ProgramFolder + "/kovlu" + yymmdd + ".MDB": where a restore moves the database aside.
+QString restoreSafetyCopyPath(const QString& programFolder, QDate today);
+
+// A dialog's path split as the messages show it: folder with its trailing separator, name, and
+// the name up to its last ".".
+struct SplitPath {
+    QString folder;
+    QString name;
+    QString base;
+};
+SplitPath splitPath(const QString& path);
+
+// Writes a consistent copy of the database (SQLite's backup API, so a copy taken while another
+// PC writes is never torn) to `target`, replacing a file there. Refuses the live file itself.
+void backupDatabase(const QString& databasePath, const QString& password, const QString& target);
+
+// Puts `chosen` in place of the database. The chosen file must open with the password and hold
+// 患者情報; the database is first moved to `safetyCopy` (a second restore on one day replaces
+// that day's copy), and put back if any later step fails.
+void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
+                     const QString& safetyCopy);
+
+// Compacts the database through the two work files in the program folder, with the same password
+// and cipher settings. The live file is replaced by a rename, never half-written.
+void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder);
+
+} // namespace core

@@ -1,0 +1,140 @@
+#include "core/corefixture.h"
+#include "core/frmbackup.h"
+#include "core/frmselector.h"
+#include "core/launch.h"
+#include "core/texts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using core_tests::CoreFixture;
+using core_tests::ProgramEnded;
+
+namespace {
+
+QWidget* visibleWindow(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void closeAll() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Fixture : CoreFixture {
+    QString chosen; // what the file dialog returns
+    int dialogs = 0;
+    Fixture() {
+        core::registerMaintenanceWindows();
+        core::setFileDialog([this](QWidget*, bool, const QString&) {
+            ++dialogs;
+            return chosen;
+        });
+    }
+    ~Fixture() {
+        core::setFileDialog(nullptr);
+        closeAll();
+    }
+    int rows(const QString& path) const {
+        return db::Connection::open(path, QString::fromUtf16(testing_support::kTestPassword))
+            .scalar(QStringLiteral("SELECT count(*) FROM 主治医"))
+            .toInt();
+    }
+    void addDoctor() const {
+        folder.open().execute(QStringLiteral("INSERT INTO 主治医 (主治医) VALUES ('医師')"));
+    }
+};
+
+} // namespace
+
+TEST(MaintenanceWindows, OpeningClosesTheListsAndTheMenuAndCancelShowsTheMenuAgain) {
+    Fixture f;
+    (new core::frmSelector)->show();
+    QWidget list;
+    list.setObjectName(QStringLiteral("frmInPts"));
+    list.show();
+    core::OpenMaintenanceWindow(core::MaintenanceWindow::Backup);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    QWidget* backup = visibleWindow(QStringLiteral("frmBackup"));
+    ASSERT_NE(backup, nullptr);
+    backup->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+    EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
+    Fixture f;
+    f.addDoctor();
+    const QString dir = f.folder.file(QStringLiteral("保存先"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    f.chosen = dir + QStringLiteral("/kovlu240731");
+
+    auto* backup = new core::frmBackup;
+    backup->show();
+    backup->Command1->click();
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("マスタを %1/kovlu240731.MDB に保存しました。").arg(dir));
+    EXPECT_EQ(f.boxes[0].style, 0);
+    EXPECT_EQ(f.rows(f.chosen), 2);
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+    EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+
+    f.addDoctor(); // 3 rows live, 2 in the copy
+    auto* restore = new core::frmBackup;
+    restore->show();
+    restore->Command3->click();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[1].text, QStringLiteral("マスタを %1/kovlu240731.MDB から復元しました。").arg(dir));
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu240731.MDB"))), 3) << "the day's safety copy";
+}
+
+TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
+    Fixture f;
+    auto* w = new core::frmBackup;
+    w->show();
+    f.chosen.clear(); // cancelled
+    w->Command1->click();
+    EXPECT_TRUE(f.boxes.isEmpty());
+    EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+
+    auto* again = new core::frmBackup;
+    again->show();
+    f.chosen = f.folder.file(QStringLiteral("no-such-folder/kovlu"));
+    again->Command1->click();
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, core::texts::kFileInUse);
+    EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_NE(visibleWindow(QStringLiteral("frmBackup")), nullptr) << "the window stays open for another try";
+}
+
+TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
+    Fixture f;
+    f.addDoctor();
+    auto* w = new core::frmOptimization;
+    w->show();
+    w->Command1->click();
+    EXPECT_TRUE(f.boxes.isEmpty());
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+    EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
+    EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+
+    // A work file that cannot be deleted (here a folder with something in it).
+    ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb/x"))));
+    auto* stuck = new core::frmOptimization;
+    stuck->show();
+    EXPECT_THROW(stuck->Command1->click(), ProgramEnded);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, core::texts::kOptimizationLeftOver);
+    EXPECT_EQ(f.boxes[0].style, 16);
+}

@@ -1,0 +1,113 @@
+#include "core/imecomp.h"
+#include "support/printers.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Boxes {
+    QLineEdit name;
+    QLineEdit reading;
+    Boxes(const QString& nameText, int caret, const QString& readingText, int mode) {
+        name.setText(nameText);
+        name.setCursorPosition(caret);
+        reading.setText(readingText);
+        core::SetReadingConversion(mode);
+        core::CaptureImeReading(&name, &reading);
+    }
+    ~Boxes() { core::UnhookImeInput(); }
+
+    void preedit(const QString& text) {
+        QInputMethodEvent e(text, {});
+        QApplication::sendEvent(&name, &e);
+    }
+    void commit(const QString& text) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(&name, &e);
+    }
+    // Types the kana one step at a time, converts, and commits.
+    void type(const std::vector<const char*>& preedits, const QString& committed) {
+        for (const char* p : preedits)
+            preedit(QString::fromUtf8(p));
+        commit(committed);
+    }
+    void key(QEvent::Type type, int key, const QString& text = {}) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&name, &e);
+    }
+};
+
+} // namespace
+
+TEST(Imecomp, CommittedConversionsAddTheirReading) {
+    struct Case {
+        const char* name;
+        int caret;
+        const char* reading;
+        int mode;
+        std::vector<const char*> preedits;
+        const char* committed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // caret after the text: the reading is appended, in full-width hiragana
+        {"山", 1, "やま", 36, {"た", "たn", "たな", "たなか", "田中"}, "田中", "やまたなか"},
+        // caret at the start: the reading goes in front
+        {"田", 0, "だ", 36, {"や", "やま", "山"}, "山", "やまだ"},
+        // no conversion chosen: half-width
+        {"", 0, "", 0, {"さ", "さと", "さとう", "佐藤"}, "佐藤", "ｻﾄｳ"},
+        // katakana typed as it is: its own reading
+        {"", 0, "", 36, {}, "ヴィクトル", "ゔぃくとる"},
+        // a commit with no kana behind it is its own reading; kanji keep no one-byte form
+        {"", 0, "", 36, {}, "山", "山"},
+        // voiced kana survive the trip through half-width katakana
+        {"", 0, "", 36, {"が", "がっ", "がっこ", "がっこう", "学校"}, "学校", "がっこう"},
+    };
+    for (const Case& c : cases) {
+        Boxes b(QString::fromUtf8(c.name), c.caret, QString::fromUtf8(c.reading), c.mode);
+        b.type(c.preedits, QString::fromUtf8(c.committed));
+        EXPECT_EQ(b.reading.text(), QString::fromUtf8(c.expected)) << c.committed;
+    }
+}
+
+TEST(Imecomp, CompositionWithoutCommitAddsNothing) {
+    Boxes b(QStringLiteral("山"), 1, QStringLiteral("やま"), 36);
+    b.preedit(QStringLiteral("た"));
+    b.preedit(QStringLiteral("田"));
+    EXPECT_EQ(b.reading.text(), QStringLiteral("やま"));
+}
+
+TEST(Imecomp, KeysTypedWithTheInputMethodClosed) {
+    Boxes b(QStringLiteral("Sato"), 4, QStringLiteral("さと"), 36);
+    b.key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"));
+    b.key(QEvent::KeyPress, Qt::Key_1, QStringLiteral("1"));
+    b.key(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    b.key(QEvent::KeyPress, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(b.reading.text(), QStringLiteral("さとa1")) << "printable characters unconverted, control characters not";
+
+    b.key(QEvent::KeyRelease, Qt::Key_Backspace);
+    EXPECT_FALSE(b.reading.text().isEmpty()) << "the name box still holds text";
+    b.name.clear();
+    b.key(QEvent::KeyRelease, Qt::Key_Delete);
+    EXPECT_TRUE(b.reading.text().isEmpty());
+}
+
+TEST(Imecomp, CaptureWithAnEmptyNameEmptiesTheReading) {
+    Boxes b(QString(), 0, QStringLiteral("たなか"), 36);
+    EXPECT_TRUE(b.reading.text().isEmpty());
+}
+
+TEST(Imecomp, SingleByteTest) {
+    EXPECT_TRUE(core::IsSingleByteString(QString()));
+    EXPECT_TRUE(core::IsSingleByteString(QStringLiteral("ｶﾞｯｺｳ abc")));
+    EXPECT_FALSE(core::IsSingleByteString(QStringLiteral("ｶﾞｯｺｳ学")));
+    EXPECT_FALSE(core::IsSingleByteString(QStringLiteral("が")));
+}

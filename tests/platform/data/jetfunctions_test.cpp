@@ -1,0 +1,216 @@
+#include "platform/data/jetfunctions.h"
+#include "support/programfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::ProgramFolder;
+
+struct Case {
+    const char16_t* expression;
+    const char16_t* expected; // nullptr: the result is NULL
+};
+
+class JetFunctions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.createDatabase();
+        c = folder.open();
+    }
+    QVariant eval(const char16_t* expression) const {
+        return c.scalar(QStringLiteral("SELECT ") + QString::fromUtf16(expression));
+    }
+    void check(const std::vector<Case>& cases) const {
+        for (const Case& k : cases) {
+            const QVariant v = eval(k.expression);
+            const QString e = QString::fromUtf16(k.expression);
+            if (k.expected == nullptr)
+                EXPECT_TRUE(v.isNull()) << e.toStdString() << " gave " << v.toString().toStdString();
+            else
+                EXPECT_EQ(v.toString(), QString::fromUtf16(k.expected)) << e.toStdString();
+        }
+    }
+    ProgramFolder folder{QDate(2024, 7, 31)};
+    db::Connection c;
+};
+
+TEST_F(JetFunctions, DateDiffCountsCalendarBoundaries) {
+    check({
+        {u"DateDiff('d', '2024-01-31', '2024-02-01')", u"1"},
+        {u"DateDiff('d', '2024-08-01', '2024-07-31')", u"-1"},
+        {u"DateDiff('d', '2024-07-31 23:59:00', '2024-08-01 00:01:00')", u"1"},
+        {u"DateDiff('d', '2024-07-31 00:01:00', '2024-07-31 23:59:00')", u"0"},
+        {u"DateDiff('d', '2023-12-31', '2024-12-31')", u"366"},
+        {u"DateDiff('m', '2024-01-31', '2024-02-01')", u"1"},
+        {u"DateDiff('m', '2024-01-31', '2024-04-01')", u"3"},
+        {u"DateDiff('m', '2024-02-01', '2024-04-30')", u"2"},
+        {u"DateDiff('m', '2023-12-01', '2024-01-31')", u"1"},
+        {u"DateDiff('yyyy', '2023-12-31', '2024-01-01')", u"1"},
+        {u"DateDiff('yyyy', '2024-01-01', '2024-12-31')", u"0"},
+        {u"DateDiff('yyyy', '2024-01-01', '2020-12-31')", u"-4"},
+        {u"DateDiff('d', '2024/7/1', Now())", u"30"},
+    });
+}
+
+TEST_F(JetFunctions, DateAddClampsToTheMonthsEnd) {
+    check({
+        {u"DateAdd('m', 1, '2024-01-31')", u"2024-02-29"},
+        {u"DateAdd('m', 1, '2023-01-31')", u"2023-02-28"},
+        {u"DateAdd('m', -3, '2026-05-31')", u"2026-02-28"},
+        {u"DateAdd('m', -3, DateAdd('yyyy', 2, '2022-05-31'))", u"2024-02-29"},
+        {u"DateAdd('yyyy', 1, '2024-02-29')", u"2025-02-28"},
+        {u"DateAdd('d', -1, '2024-03-01')", u"2024-02-29"},
+        {u"DateAdd('d', 1, '2024-12-31')", u"2025-01-01"},
+        {u"DateAdd('d', 1, '2024-07-31 10:30:00')", u"2024-08-01 10:30:00"},
+        {u"DateAdd('d', -1, DateAdd('m', 1, CDate('2025/05' || '/01')))", u"2025-05-31"},
+    });
+}
+
+TEST_F(JetFunctions, FormatWritesMonthsForMmAndNumbersByPattern) {
+    check({
+        {u"Format('2024-07-05', 'yyyy/mm/dd')", u"2024/07/05"},
+        {u"Format('2024-07-05 09:08:07', 'yyyy/mm/dd')", u"2024/07/05"},
+        {u"Format('2024-07-05', 'yyyy年mm月dd日')", u"2024年07月05日"},
+        {u"Format('2024-07-05', 'yyyy年m月d日')", u"2024年7月5日"},
+        {u"Format('2024-07-05', 'yyyy/mm') || '/01'", u"2024/07/01"},
+        {u"Format('2024-07-05 09:08:07', 'hh:mm:ss')", u"09:08:07"},
+        {u"Format('2024-07-05 09:08:07', 'yy/m/d h:nn')", u"24/7/5 9:08"},
+        {u"Format(5, '#歳')", u"5歳"},
+        {u"Format(0, '#日')", u"日"},
+        {u"Format(-5, '#日')", u"-5日"},
+        {u"Format(3.14159, '00.00')", u"03.14"},
+        {u"Format(1234567, '#,##0')", u"1,234,567"},
+        {u"Format(45.255, '\"平均年齢:\" 00.00 歳')", u"平均年齢: 45.26 歳"},
+        {u"Format('abc', 'yyyy')", u"abc"},
+    });
+}
+
+TEST_F(JetFunctions, IIfTakesTheFalseBranchOnNull) {
+    check({
+        {u"IIf(NULL, 'a', 'b')", u"b"},
+        {u"IIf(NULL > 1, 'a', 'b')", u"b"},
+        {u"IIf(1 = 1, 'a', 'b')", u"a"},
+        {u"IIf(-1, 'a', 'b')", u"a"},
+        {u"IIf(0, 'a', 'b')", u"b"},
+        {u"IIf(1, NULL, 'b')", nullptr},
+        {u"IIf(0 <= Int(DateDiff('d', '2024-07-31', Date())), '更新間近', '')", u"更新間近"},
+    });
+}
+
+TEST_F(JetFunctions, TextFunctionsFollowJet) {
+    check({
+        {u"Str(5)", u" 5"},
+        {u"Str(-5)", u"-5"},
+        {u"Str(1.5)", u" 1.5"},
+        {u"Str(Year(Now())) || '/07/31'", u" 2024/07/31"},
+        {u"CDate(Str(Year(Now())) || '/07/31')", u"2024-07-31"},
+        {u"CDate(' 2024/7/1 9:05 ')", u"2024-07-01 09:05:00"},
+        {u"CDate('2024-07-01T09:05:30')", u"2024-07-01 09:05:30"},
+        {u"CDate('2024-07-01 00:00:00')", u"2024-07-01"},
+        {u"Mid('abcdef', 2, 3)", u"bcd"},
+        {u"mid$('abcdef', 3)", u"cdef"},
+        {u"Mid('abc', 5, 2)", u""},
+        {u"JetRight(Format('2000-08-01', 'yyyy/mm/dd'), 5)", u"08/01"},
+        {u"JetLeft('あいう', 2)", u"あい"},
+        {u"JetRight('あいう', 9)", u"あいう"},
+        {u"Len('あいう')", u"3"},
+        {u"Trim('  a b  ')", u"a b"},
+        {u"Val(' 1 2ab')", u"12"},
+        {u"Val('1.5')", u"1.5"},
+        {u"Val('x')", u"0"},
+        {u"CStr(12)", u"12"},
+        {u"CLng(2.5)", u"2"},
+        {u"CLng(3.5)", u"4"},
+        {u"CLng('12')", u"12"},
+        {u"Int(3.7)", u"3"},
+        {u"Int(-3.2)", u"-4"},
+        {u"Int('2.5')", u"2"},
+        {u"Year('2024-07-31')", u"2024"},
+        {u"Month('2024-07-31')", u"7"},
+        {u"Day('2024-07-31 10:00:00')", u"31"},
+        {u"Nz(NULL, 'x')", u"x"},
+        {u"Nz(NULL)", u""},
+        {u"Nz('a', 'x')", u"a"},
+    });
+}
+
+TEST_F(JetFunctions, ConcatenationAndNullPropagation) {
+    check({
+        // Jet's & treats NULL as empty; its string + (||) propagates NULL.
+        {u"ifnull(NULL, '') || ' ' || ifnull('F32', '')", u" F32"},
+        {u"NULL || '/07/31'", nullptr},
+        {u"Format(NULL, 'yyyy/mm/dd')", nullptr},
+        {u"DateDiff('d', NULL, Now())", nullptr},
+        {u"DateDiff(NULL, '2024-01-01', Now())", nullptr},
+        {u"DateAdd('d', 1, NULL)", nullptr},
+        {u"DateAdd('d', NULL, '2024-01-01')", nullptr},
+        {u"Mid(NULL, 1, 2)", nullptr},
+        {u"mid$(NULL, 1, 2)", nullptr},
+        {u"JetLeft(NULL, 1)", nullptr},
+        {u"JetRight(NULL, 1)", nullptr},
+        {u"Int(NULL)", nullptr},
+        {u"CDate(NULL)", nullptr},
+        {u"Str(NULL)", nullptr},
+        {u"Year(NULL)", nullptr},
+        {u"Month(NULL)", nullptr},
+        {u"Day(NULL)", nullptr},
+        {u"Len(NULL)", nullptr},
+        {u"Val(NULL)", nullptr},
+        {u"CStr(NULL)", nullptr},
+        {u"CLng(NULL)", nullptr},
+    });
+}
+
+TEST_F(JetFunctions, AgeRuleCountsTheBirthdayItself) {
+    const QString age =
+        QStringLiteral("IIf(JetRight(Format(?, 'yyyy/mm/dd'), 5) > Mid(Format(Now(), 'yyyy/mm/dd'), 6, 5), "
+                       "DateDiff('yyyy', ?, Now()) - 1, DateDiff('yyyy', ?, Now()))");
+    auto ageOf = [&](const QVariant& birth) {
+        return c.scalar(QStringLiteral("SELECT ") + age, {birth, birth, birth});
+    };
+    EXPECT_EQ(ageOf(QStringLiteral("2000-07-31")).toInt(), 24);
+    EXPECT_EQ(ageOf(QStringLiteral("2000-08-01")).toInt(), 23);
+    EXPECT_TRUE(ageOf(QVariant()).isNull());
+    folder.setNow(QDateTime(QDate(2023, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(ageOf(QStringLiteral("2004-02-29")).toInt(), 19) << "a leap-day birthday turns on 1 March";
+}
+
+TEST_F(JetFunctions, NowAndDateReadTheApplicationClock) {
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2024-07-31 12:00:00"));
+    EXPECT_EQ(eval(u"Date()").toString(), QStringLiteral("2024-07-31"));
+    folder.setNow(QDateTime(QDate(2025, 1, 2), QTime(23, 59, 58)));
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-02 23:59:58"));
+    EXPECT_EQ(eval(u"Date()").toString(), QStringLiteral("2025-01-02"));
+    folder.setNow(QDateTime(QDate(2025, 1, 3), QTime(0, 0)));
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2025-01-03 00:00:00"))
+        << "Now() keeps its time at midnight";
+    EXPECT_EQ(eval(u"date('2024-01-01', '+1 day')").toString(), QStringLiteral("2024-01-02"))
+        << "SQLite's own date() with arguments stays";
+}
+
+TEST_F(JetFunctions, BadArgumentsRaiseErrors) {
+    for (const char16_t* e :
+         {u"Mid('abc', 0, 1)", u"JetLeft('abc', -1)", u"DateDiff('q', '2024-01-01', Now())",
+          u"DateAdd('w', 1, '2024-01-01')", u"CDate('abc')", u"CDate('2024/02/30')",
+          u"CDate('2024-07-01 24:00')", u"CDate('2024-07-01x')", u"Year(20240701)", u"Int('abc')",
+          u"IIf('abc', 1, 2)", u"CLng(3000000000)"}) {
+        EXPECT_THROW(eval(e), db::Error) << QString::fromUtf16(e).toStdString();
+    }
+}
+
+TEST(JetFormat, ServesCallersOutsideSql) {
+    EXPECT_EQ(db::jetFormat(QDate(2024, 7, 5), QStringLiteral("yyyy/mm/dd")), QStringLiteral("2024/07/05"));
+    EXPECT_EQ(db::jetFormat(QDateTime(QDate(2024, 7, 5), QTime(13, 4)), QStringLiteral("yyyy年m月d日 h:mm")),
+              QStringLiteral("2024年7月5日 13:04"));
+    EXPECT_EQ(db::jetFormat(7, QStringLiteral("#歳")), QStringLiteral("7歳"));
+    EXPECT_TRUE(db::jetFormat(QVariant(), QStringLiteral("#歳")).isNull());
+    EXPECT_EQ(db::jetDateAdd(QStringLiteral("m"), 1, QDateTime(QDate(2024, 1, 31), QTime(0, 0)))->date(),
+              QDate(2024, 2, 29));
+    EXPECT_EQ(*db::jetDateDiff(QStringLiteral("yyyy"), QDateTime(QDate(2023, 12, 31), QTime(23, 0)),
+                               QDateTime(QDate(2024, 1, 1), QTime(1, 0))),
+              1);
+    EXPECT_FALSE(db::jetDateDiff(QStringLiteral("q"), QDateTime(), QDateTime()).has_value());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "platform/forms/checkbox.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/displayformat.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/textbox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using forms::CheckBox;
+using forms::DisplayFormat;
+
+TEST(DisplayFormat, ShowsValuesAsTheWindowsFormatThem) {
+    struct Case {
+        DisplayFormat format;
+        QVariant value;
+        QString shown;
+    };
+    const auto chart = DisplayFormat::number(QStringLiteral("\"カルテID:\" ##"));
+    const auto postal = DisplayFormat::number(QStringLiteral("000\\-0000;;_"));
+    const auto age = DisplayFormat::number(QStringLiteral("\"平均年齢:\" 00.00 歳"));
+    const auto shortDate = DisplayFormat::date(QStringLiteral("yy/MM/dd"));
+    const Case cases[] = {
+        {chart, qlonglong(1234), QStringLiteral("カルテID: 1234")},
+        {chart, QVariant(), QString()},
+        {postal, QStringLiteral("1234567"), QStringLiteral("123-4567")},
+        {postal, QStringLiteral("123-4567"), QStringLiteral("123-4567")}, // not a number: as stored
+        {postal, qlonglong(12345), QStringLiteral("001-2345")},
+        {postal, qlonglong(0), QStringLiteral("_")},
+        {age, 45.678, QStringLiteral("平均年齢: 45.68 歳")},
+        {age, 5.0, QStringLiteral("平均年齢: 05.00 歳")},
+        {age, 2.005, QStringLiteral("平均年齢: 02.01 歳")},
+        {age, -3.5, QStringLiteral("-平均年齢: 03.50 歳")},
+        {DisplayFormat::number(QStringLiteral("#.##")), 0.5, QStringLiteral(".5")},
+        {shortDate, QStringLiteral("2024-07-31"), QStringLiteral("24/07/31")},
+        {shortDate, QStringLiteral("2024-07-31 10:20:00"), QStringLiteral("24/07/31")},
+        {DisplayFormat::date(QStringLiteral("yyyy/MM/dd")), QStringLiteral("来週"), QStringLiteral("来週")},
+        {DisplayFormat(), qlonglong(7), QStringLiteral("7")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_EQ(c.format.apply(c.value), c.shown);
+    }
+}
+
+TEST(TextBox, ShowsTheFormatButKeepsTheValue) {
+    forms::TextBox box;
+    QSignalSpy changed(&box, &forms::TextBox::valueChanged);
+    box.setDisplayFormat(DisplayFormat::number(QStringLiteral("\"カルテID:\" ##")));
+    box.setValue(qlonglong(1234));
+    EXPECT_EQ(box.text(), QStringLiteral("カルテID: 1234"));
+    EXPECT_EQ(box.value(), QVariant(qlonglong(1234)));
+    box.setValue(qlonglong(1234));
+    EXPECT_EQ(changed.count(), 1);
+
+    // A window writing the text becomes the value; an emptied box holds NULL.
+    box.setText(QStringLiteral("99"));
+    EXPECT_EQ(box.value(), QVariant(QStringLiteral("99")));
+    box.setText(QString());
+    EXPECT_TRUE(box.value().isNull());
+}
+
+TEST(TextBox, IsEditedInThePlainValueAndShownFormattedAgain) {
+    QWidget window;
+    auto* box = new forms::TextBox(&window);
+    auto* other = new QLineEdit(&window);
+    box->setDisplayFormat(DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
+    box->setValue(QStringLiteral("1234567"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("123-4567"));
+
+    box->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("1234567"));
+    other->setFocus(); // passing through changes nothing
+    EXPECT_EQ(box->value(), QVariant(QStringLiteral("1234567")));
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("7654321"));
+    other->setFocus();
+    EXPECT_EQ(box->value(), QVariant(QStringLiteral("7654321")));
+    EXPECT_EQ(box->text(), QStringLiteral("765-4321"));
+}
+
+TEST(CheckBox, HoldsYesNoValuesAndRunsItsLogicOnChangesOnly) {
+    CheckBox box;
+    QList<int> logic;
+    QObject::connect(&box, &CheckBox::valueChanged, [&logic](int v) { logic.append(v); });
+
+    box.setValue(CheckBox::Ticked);
+    box.setValue(CheckBox::Ticked); // same value: nothing runs
+    box.setValue(1);                // the form's "1" ticks too, and is the same value
+    box.setBoundValue(QVariant(qlonglong(-1)));
+    EXPECT_EQ(logic, QList<int>{-1});
+    EXPECT_TRUE(box.isTicked());
+    EXPECT_EQ(box.boundValue(), QVariant(-1));
+
+    box.setBoundValue(QVariant(qlonglong(0)));
+    box.setBoundValue(QVariant()); // NULL reads as clear: no change
+    box.setValue(CheckBox::Grayed);
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+    box.setChecked(true); // Qt's own setter is a change like any other
+    EXPECT_EQ(logic, (QList<int>{-1, 0, 2, -1}));
+}
+
+TEST(CheckBox, UserClicksSwitchOnlyBetweenTickedAndClear) {
+    struct Case {
+        int before;
+        int after;
+    };
+    for (const auto& c : {Case{0, -1}, Case{-1, 0}, Case{2, -1}}) {
+        SCOPED_TRACE(c.before);
+        CheckBox box(QStringLiteral("介護保険"));
+        box.setValue(c.before);
+        QSignalSpy changed(&box, &CheckBox::valueChanged);
+        box.click();
+        EXPECT_EQ(box.value(), c.after);
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.at(0).at(0).toInt(), c.after);
+    }
+}
+
+class DTPickerGuard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picker.setValue(QStringLiteral("2024-04-01"));
+        picker.show();
+        picker.activateWindow();
+        picker.dateEdit()->setFocus();
+        picker.setGuard([this] {
+            ++guardRuns;
+            if (!locked)
+                return true;
+            picker.setEnabled(false); // as the editors lock a finished record
+            return false;
+        });
+    }
+    QLineEdit* dateText() const { return picker.dateEdit()->findChild<QLineEdit*>(); }
+
+    forms::DTPicker picker;
+    bool locked = true;
+    int guardRuns = 0;
+};
+
+TEST_F(DTPickerGuard, RefusesAKeyboardChange) {
+    QSignalSpy changed(&picker, &forms::DTPicker::valueChanged);
+    QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
+    EXPECT_EQ(guardRuns, 1);
+    EXPECT_FALSE(picker.isEnabled());
+    EXPECT_EQ(picker.value(), QVariant(QDate(2024, 4, 1)));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(DTPickerGuard, RefusesAMousePressOnAnyPart) {
+    for (QWidget* part : {static_cast<QWidget*>(dateText()), static_cast<QWidget*>(picker.tickBox())}) {
+        picker.setEnabled(true);
+        QTest::mouseClick(part, Qt::LeftButton);
+        EXPECT_FALSE(picker.isEnabled());
+    }
+    EXPECT_EQ(guardRuns, 2);
+    EXPECT_TRUE(picker.hasDate()); // the tick box was not cleared
+}
+
+TEST_F(DTPickerGuard, LetsChangesThroughWhenItAllows) {
+    locked = false;
+    QSignalSpy changed(&picker, &forms::DTPicker::valueChanged);
+    QTest::keyClick(picker.dateEdit(), Qt::Key_Tab); // moving on is no change: no guard
+    EXPECT_EQ(guardRuns, 0);
+    picker.dateEdit()->setFocus();
+    QTest::keyClick(picker.dateEdit(), Qt::Key_Up);
+    EXPECT_EQ(guardRuns, 1);
+    EXPECT_NE(picker.value(), QVariant(QDate(2024, 4, 1)));
+    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseClick(picker.tickBox(), Qt::LeftButton); // clears the date
+    EXPECT_EQ(guardRuns, 2);
+    EXPECT_TRUE(picker.value().isNull());
+}
+
+TEST(DTPicker, HoldsADateOrNone) {
+    forms::DTPicker picker;
+    EXPECT_TRUE(picker.value().isNull());
+    QSignalSpy changed(&picker, &forms::DTPicker::valueChanged);
+    picker.setValue(QStringLiteral("2000-03-15")); // stored text
+    EXPECT_EQ(picker.value(), QVariant(QDate(2000, 3, 15)));
+    EXPECT_TRUE(picker.tickBox()->isChecked());
+    picker.setValue(QDate(2000, 3, 15));
+    picker.setValue(QVariant());
+    EXPECT_FALSE(picker.hasDate());
+    EXPECT_FALSE(picker.dateEdit()->isEnabled());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(DTPicker, FocusEventsCountThePickerAsOneControl) {
+    QWidget window;
+    auto* picker = new forms::DTPicker(&window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QSignalSpy gained(picker, &forms::DTPicker::focusGained);
+    QSignalSpy lost(picker, &forms::DTPicker::focusLost);
+    picker->tickBox()->setFocus();
+    picker->dateEdit()->setFocus();
+    EXPECT_EQ(gained.count(), 1);
+    EXPECT_EQ(lost.count(), 0);
+    other->setFocus();
+    EXPECT_EQ(lost.count(), 1);
+}
+
+TEST(DataCombo, NullOrUnknownIdShowsEmptyAndStaysUntilThePick) {
+    forms::DataCombo combo;
+    combo.setItems({{qlonglong(1), QStringLiteral("-")},
+                    {qlonglong(2), QStringLiteral("男")},
+                    {qlonglong(3), QStringLiteral("女")}});
+    QSignalSpy changed(&combo, &forms::DataCombo::valueChanged);
+
+    combo.setBoundValue(QVariant(qlonglong(3)));
+    EXPECT_EQ(combo.text(), QStringLiteral("女"));
+
+    for (const QVariant& id : {QVariant(), QVariant(qlonglong(99))}) {
+        combo.setBoundValue(id);
+        EXPECT_EQ(combo.currentIndex(), -1);
+        EXPECT_EQ(combo.text(), QString());
+        EXPECT_TRUE(forms::sameValue(combo.boundValue(), id));
+    }
+    // A list read later still leaves the unknown ID alone.
+    combo.setItems({{qlonglong(1), QStringLiteral("-")}});
+    EXPECT_EQ(combo.boundValue(), QVariant(qlonglong(99)));
+
+    changed.clear();
+    combo.setItems({{qlonglong(1), QStringLiteral("-")}, {qlonglong(2), QStringLiteral("男")}});
+    combo.setCurrentIndex(1); // the user's pick
+    EXPECT_EQ(combo.boundValue(), QVariant(qlonglong(2)));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// kovlu-import OLD.mdb NEW.db: carries an existing Access database into a new encrypted database
+// of the same schema version. The Access file is only read, from a copy taken first.
+
+#include "platform/data/error.h"
+#include "platform/data/password.h"
+#include "tools/import/importer.h"
+#include "tools/import/jetsource.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
+        err << "usage: kovlu-import OLD.mdb NEW.db" << Qt::endl;
+        return 2;
+    }
+    const QString sourcePath = args[1];
+    const QString targetPath = args[2];
+    try {
+        if (QFileInfo::exists(targetPath))
+            throw db::Error(db::kUnspecified, QStringLiteral("%1 は既に存在します。上書きしません。").arg(targetPath));
+        const QString password = db::installationPassword(QCoreApplication::applicationDirPath());
+        // The file may be open on other PCs: read a copy taken now.
+        QTemporaryDir work;
+        const QString copy = work.filePath(QStringLiteral("source.mdb"));
+        if (!work.isValid() || !QFile::copy(sourcePath, copy))
+            throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません。").arg(sourcePath));
+        const importer::JetSource source(copy);
+        const QString version = importer::detectVersion(source);
+        const auto counts = importer::importDatabase(source, targetPath, password);
+        out << QStringLiteral("バージョン %1 のデータベースとして取り込みました: %2").arg(version, targetPath) << Qt::endl;
+        out << QStringLiteral("表\t元の行数\t取り込んだ行数") << Qt::endl;
+        for (const auto& c : counts)
+            out << c.table << '\t' << c.source << '\t' << c.target << Qt::endl;
+        return 0;
+    } catch (const db::Error& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+}
