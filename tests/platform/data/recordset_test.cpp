@@ -1,5 +1,6 @@
 #include "platform/data/recordset.h"
 #include "platform/data/selectshape.h"
+#include "support/programfolder.h"
 
 #include <QTemporaryDir>
 
@@ -496,6 +497,49 @@ TEST_F(RecordsetTest, TablesWithoutKeyAndAliasedLeftJoinsAreLocatedByRowid) {
     rs.setValue(u"氏名"_s, u"変更"_s);
     rs.update();
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 2"_s).toString(), u"変更"_s);
+}
+
+// The joined record on the real schema: the editors bind every column by these names.
+TEST(RecordsetOnTheSchema, JoinedRecordIsNamedAndUpdatableAsTheEditorsBindIt) {
+    testing_support::ProgramFolder folder;
+    folder.createDatabase();
+    const db::Connection c = folder.open();
+
+    Recordset patients(c, u"SELECT * FROM 患者情報"_s);
+    patients.addNew();
+    patients.setValue(u"カルテID"_s, 7);
+    patients.update();
+    Recordset episodes(c, u"SELECT * FROM 入退院情報"_s);
+    episodes.addNew();
+    episodes.setValue(u"カルテID"_s, 7);
+    episodes.update();
+    const QVariant key = episodes.value(u"入退院ID"_s);
+    EXPECT_EQ(episodes.value(u"外入の別"_s), QVariant(0LL));
+    EXPECT_EQ(episodes.value(u"診療科"_s), QVariant(1LL));
+    Recordset exams(c, u"SELECT * FROM 検査情報"_s);
+    exams.addNew();
+    exams.setValue(u"入退院ID"_s, key);
+    exams.update();
+
+    Recordset rs(c, kJoin3, {}, db::CursorType::Dynamic);
+    rs.setFilter({{u"入退院情報.入退院ID"_s, Op::Eq, key.toString()}});
+    ASSERT_EQ(rs.recordCount(), 1);
+    const QStringList qualified = {u"患者情報.カルテID"_s, u"入退院情報.カルテID"_s, u"入退院情報.入退院ID"_s,
+                                   u"検査情報.入退院ID"_s};
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const db::Field& f = rs.field(i);
+        EXPECT_TRUE(f.updatable) << f.name.toStdString();
+        EXPECT_EQ(f.name.contains(u'.'), qualified.contains(f.name)) << f.name.toStdString();
+        EXPECT_EQ(rs.fieldIndex(f.name), i) << f.name.toStdString();
+    }
+    rs.setValue(u"入院中のＥＳＴ"_s, true);
+    rs.setValue(u"検査(CT)0"_s, u"所見"_s);
+    rs.setValue(u"介護度"_s, 2);
+    rs.moveLast();
+    rs.update();
+    EXPECT_EQ(c.scalar(u"SELECT 入院中のＥＳＴ FROM 入退院情報 WHERE 入退院ID = ?"_s, {key}).toLongLong(), -1);
+    EXPECT_EQ(c.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {key}).toString(), u"所見"_s);
+    EXPECT_EQ(c.scalar(u"SELECT 介護度 FROM 患者情報 WHERE カルテID = 7"_s).toLongLong(), 2);
 }
 
 TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
