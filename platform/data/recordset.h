@@ -17,6 +17,8 @@
 // connection changed or removed the row meanwhile, nothing is written and db::Error with
 // kUpdateConflict is raised. Every repositioning call (moves, find, filter, sort, requery) first
 // saves a pending edit or add-new, as the windows' "move to the last record, then update" expects.
+// Expressions, and every column of a statement with DISTINCT, GROUP BY, a compound, a view, a table
+// named twice, or a subquery in its select list or FROM, are read-only.
 
 #include "platform/data/connection.h"
 

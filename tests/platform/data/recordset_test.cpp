@@ -497,6 +497,11 @@ TEST_F(RecordsetTest, TablesWithoutKeyAndAliasedLeftJoinsAreLocatedByRowid) {
     rs.setValue(u"氏名"_s, u"変更"_s);
     rs.update();
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 2"_s).toString(), u"変更"_s);
+
+    c_.executeScript(u"CREATE VIEW 患者一覧 AS SELECT カルテID, 氏名 FROM 患者情報"_s);
+    Recordset view(c_, u"患者一覧"_s);
+    EXPECT_EQ(view.recordCount(), 2);
+    EXPECT_EQ(errorOf([&] { view.setValue(u"氏名"_s, u"x"_s); }), db::kUnspecified) << "a view is read-only";
 }
 
 // The joined record on the real schema: the editors bind every column by these names.
