@@ -1,9 +1,12 @@
 // Recordsets against the same statements run through the raw C API, on one generated database
-// of 20,000 patients and 60,000 episodes.
+// of 20,000 patients and 60,000 episodes (the shared generator, the current schema).
 
-#include "bench/benchdata.h"
+#include "core/schema.h"
+#include "editors/statements.h"
+#include "lists/statements.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
+#include "tools/generator.h"
 
 #include <QTemporaryDir>
 
@@ -18,25 +21,24 @@ namespace {
 
 constexpr int kPatients = 20000;
 constexpr int kEpisodes = 60000;
+constexpr auto kPassword = u"bench-password";
 
-// The shape of a list window's statement: episodes with their patient and two masters.
-const QString kList =
-    u"SELECT 入退院情報.入退院ID, 患者情報.カルテID, 患者情報.氏名, 患者情報.かな氏名, 性別.略称, 患者情報.生年月日, "
-    "入退院情報.入院日, 入退院情報.退院日, 病室番号.病室番号, 主治医.主治医名, 入退院情報.一時診断名, 入退院情報.外入の別 "
-    "FROM (((入退院情報 LEFT JOIN 患者情報 ON 入退院情報.カルテID = 患者情報.カルテID) "
-    "LEFT JOIN 性別 ON 患者情報.性別 = 性別.性別ID) "
-    "LEFT JOIN 主治医 ON 入退院情報.主治医① = 主治医.主治医ID) "
-    "LEFT JOIN 病室番号 ON 入退院情報.病室番号 = 病室番号.病室ID "
-    "WHERE 入退院情報.外入の別 = 0 ORDER BY 入退院情報.入退院ID DESC"_s;
-const QString kListWhere = u" WHERE 入退院情報.外入の別 = 0 ORDER BY 入退院情報.入退院ID DESC"_s;
-
-const QString kJoin3 = u"SELECT 患者情報.*, 入退院情報.*, 検査情報.* FROM 患者情報, 入退院情報, 検査情報 "
-                       "WHERE 患者情報.カルテID = 入退院情報.カルテID AND 入退院情報.入退院ID = 検査情報.入退院ID"_s;
+// The all-patients list: every episode with its patient, doctor, age and status texts.
+const QString kList = lists::sql::allPtsAll();
+const QString kListWhere = db::sqlText(lists::sql::kWhereAllEpisodes) + db::sqlText(lists::sql::kOrderNewestFirst);
+const QString kJoin3 = db::sqlText(editors::sql::kEpisodeRecord);
 
 struct Data {
     QTemporaryDir dir;
     QString path;
-    Data() : path(dir.filePath(u"bench.mdb"_s)) { bench::generateDatabase(path, kPatients, kEpisodes); }
+    Data() : path(dir.filePath(u"bench.mdb"_s)) {
+        const db::Connection c = schema::createFile(path, QString::fromUtf16(kPassword), schema::currentVersion());
+        gen::Options o;
+        o.patients = kPatients;
+        o.episodes = kEpisodes;
+        o.today = QDate(2024, 7, 31);
+        gen::generate(c, o);
+    }
 };
 
 const QString& databasePath() {
@@ -44,7 +46,7 @@ const QString& databasePath() {
     return d.path;
 }
 
-QString password() { return QString::fromUtf16(bench::kPassword); }
+QString password() { return QString::fromUtf16(kPassword); }
 
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -128,7 +130,9 @@ BENCHMARK(BM_ListRawRead)->Unit(benchmark::kMillisecond);
 void BM_ListRawReadWithRowids(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     QString sql = kList;
-    sql.replace(u" FROM ((("_s, u", 入退院情報.rowid, 患者情報.rowid, 性別.rowid, 主治医.rowid, 病室番号.rowid FROM((("_s);
+    sql.replace(u"FROM 入退院情報 INNER JOIN"_s, u", 入退院情報.rowid, 患者情報.rowid, 主治医.rowid FROM 入退院情報 INNER JOIN"_s);
+    if (!sql.contains(u"主治医.rowid"_s))
+        state.SkipWithError("the list statement changed shape");
     for (auto _ : state)
         benchmark::DoNotOptimize(readEveryRow(c.handle(), sql));
 }
@@ -151,7 +155,9 @@ BENCHMARK(BM_ListFilterPrefixAndSort)->Unit(benchmark::kMillisecond);
 void BM_ListFilterPrefixAndSortRaw(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     QString sql = kList;
-    sql.replace(kListWhere, u" WHERE 入退院情報.外入の別 = 0 AND 患者情報.かな氏名 GLOB ? ORDER BY 患者情報.かな氏名"_s);
+    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB ? ORDER BY 患者情報.かな氏名"_s);
+    if (!sql.contains(u"GLOB"_s))
+        state.SkipWithError("the list statement changed shape");
     for (auto _ : state)
         benchmark::DoNotOptimize(readEveryRow(c.handle(), sql, {u"か*"_s}));
 }
@@ -172,7 +178,9 @@ BENCHMARK(BM_ListSortAll)->Unit(benchmark::kMillisecond);
 void BM_ListSortAllRaw(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     QString sql = kList;
-    sql.replace(kListWhere, u" WHERE 入退院情報.外入の別 = 0 ORDER BY 患者情報.かな氏名"_s);
+    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名"_s);
+    if (!sql.contains(u"ORDER BY 患者情報.かな氏名"_s))
+        state.SkipWithError("the list statement changed shape");
     for (auto _ : state)
         benchmark::DoNotOptimize(readEveryRow(c.handle(), sql));
 }

@@ -17,6 +17,8 @@
 // connection changed or removed the row meanwhile, nothing is written and db::Error with
 // kUpdateConflict is raised. Every repositioning call (moves, find, filter, sort, requery) first
 // saves a pending edit or add-new, as the windows' "move to the last record, then update" expects.
+// Expressions, and every column of a statement with DISTINCT, GROUP BY, a compound, a view, a table
+// named twice, or a subquery in its select list or FROM, are read-only.
 
 #include "platform/data/connection.h"
 
@@ -39,7 +41,8 @@ inline constexpr long long kItemNotFound = 3265;    // no field of that name (or
 enum class CursorType {
     Static,  // the rows read at open; re-read only by requery()
     Dynamic, // re-read by requery() and also before every move and find, so changes made by
-             // other connections show without a requery (the current row is kept by its rowids)
+             // other connections show without a requery (the current row is kept by its rowids);
+             // each move costs a whole read, so keep dynamic recordsets small
 };
 
 // Operators of filters and finds. Comparisons follow the store's values: a number compared with
@@ -82,7 +85,8 @@ class Recordset {
 public:
     // `source` is a SELECT statement or a table name ("入退院情報", "32条診断書"); `params` are
     // bound to the statement's "?" in order. Reads every row; raises db::Error when the statement
-    // cannot run (a missing table or column included).
+    // cannot run (a missing table or column included). The connection must outlive the
+    // recordset and stay where it is (the recordset keeps its address).
     Recordset(const Connection& connection, const QString& source, const QVariantList& params = {},
               CursorType type = CursorType::Static);
     Recordset(Recordset&&) noexcept;
@@ -155,7 +159,8 @@ public:
     void update();
     void cancelUpdate();
     // Deletes the current row from its table at once (single-table recordsets; a join raises
-    // kUnspecified). kUpdateConflict when the row is already gone. Afterwards no row is current
+    // kUnspecified); a pending edit of the row is dropped. kUpdateConflict when the row is
+    // already gone. Afterwards no row is current
     // until the next move; moveNext goes to the row that followed the deleted one.
     void deleteCurrent();
     // Re-reads the rows from the database, keeps filter and sort, and moves to the first row.

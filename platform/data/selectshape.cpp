@@ -130,6 +130,11 @@ SelectShape analyseSelect(const QString& sql) {
     }
     if (from < 0)
         return shape;
+    // A column of a subquery in the select list or in FROM reports the subquery's base table,
+    // which a rowid of the outer FROM would not locate: such statements stay read-only.
+    for (int i = 1; i < n && !(i > from && endsFrom(t[i])); ++i)
+        if (isWord(t[i], "SELECT"))
+            return shape;
 
     bool expectTable = true;
     for (int i = from + 1; i < n && !endsFrom(t[i]);) {
@@ -140,12 +145,7 @@ SelectShape analyseSelect(const QString& sql) {
             continue;
         }
         if (isPunct(t[i], u'(')) {
-            if (i + 1 < n && (isWord(t[i + 1], "SELECT") || isWord(t[i + 1], "WITH"))) {
-                i = skipParens(t, i); // a subquery: its rows cannot be located
-                expectTable = false;
-            } else {
-                ++i; // a parenthesised join: its tables count like the others
-            }
+            ++i; // a parenthesised join: its tables count like the others
             continue;
         }
         expectTable = false;

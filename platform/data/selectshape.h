@@ -15,9 +15,10 @@ struct FromTable {
 };
 
 struct SelectShape {
-    bool rewritable = false; // a plain SELECT (no DISTINCT, GROUP BY, compound, WITH)
+    bool rewritable = false; // a plain SELECT (no DISTINCT, GROUP BY, compound, WITH, nor a
+                             // subquery in the select list or in FROM)
     int fromOffset = -1;     // where the top-level FROM keyword starts
-    QList<FromTable> tables; // in FROM order; subqueries are left out
+    QList<FromTable> tables; // in FROM order
 };
 
 SelectShape analyseSelect(const QString& sql);

@@ -1,5 +1,6 @@
 #include "platform/data/recordset.h"
 #include "platform/data/selectshape.h"
+#include "support/programfolder.h"
 
 #include <QTemporaryDir>
 
@@ -496,6 +497,54 @@ TEST_F(RecordsetTest, TablesWithoutKeyAndAliasedLeftJoinsAreLocatedByRowid) {
     rs.setValue(u"氏名"_s, u"変更"_s);
     rs.update();
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 2"_s).toString(), u"変更"_s);
+
+    c_.executeScript(u"CREATE VIEW 患者一覧 AS SELECT カルテID, 氏名 FROM 患者情報"_s);
+    Recordset view(c_, u"患者一覧"_s);
+    EXPECT_EQ(view.recordCount(), 2);
+    EXPECT_EQ(errorOf([&] { view.setValue(u"氏名"_s, u"x"_s); }), db::kUnspecified) << "a view is read-only";
+}
+
+// The joined record on the real schema: the editors bind every column by these names.
+TEST(RecordsetOnTheSchema, JoinedRecordIsNamedAndUpdatableAsTheEditorsBindIt) {
+    testing_support::ProgramFolder folder;
+    folder.createDatabase();
+    const db::Connection c = folder.open();
+
+    Recordset patients(c, u"SELECT * FROM 患者情報"_s);
+    patients.addNew();
+    patients.setValue(u"カルテID"_s, 7);
+    patients.update();
+    Recordset episodes(c, u"SELECT * FROM 入退院情報"_s);
+    episodes.addNew();
+    episodes.setValue(u"カルテID"_s, 7);
+    episodes.update();
+    const QVariant key = episodes.value(u"入退院ID"_s);
+    EXPECT_EQ(episodes.value(u"外入の別"_s), QVariant(0LL));
+    EXPECT_EQ(episodes.value(u"診療科"_s), QVariant(1LL));
+    Recordset exams(c, u"SELECT * FROM 検査情報"_s);
+    exams.addNew();
+    exams.setValue(u"入退院ID"_s, key);
+    exams.update();
+
+    Recordset rs(c, kJoin3, {}, db::CursorType::Dynamic);
+    rs.setFilter({{u"入退院情報.入退院ID"_s, Op::Eq, key.toString()}});
+    ASSERT_EQ(rs.recordCount(), 1);
+    const QStringList qualified = {u"患者情報.カルテID"_s, u"入退院情報.カルテID"_s, u"入退院情報.入退院ID"_s,
+                                   u"検査情報.入退院ID"_s};
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const db::Field& f = rs.field(i);
+        EXPECT_TRUE(f.updatable) << f.name.toStdString();
+        EXPECT_EQ(f.name.contains(u'.'), qualified.contains(f.name)) << f.name.toStdString();
+        EXPECT_EQ(rs.fieldIndex(f.name), i) << f.name.toStdString();
+    }
+    rs.setValue(u"入院中のＥＳＴ"_s, true);
+    rs.setValue(u"検査(CT)0"_s, u"所見"_s);
+    rs.setValue(u"介護度"_s, 2);
+    rs.moveLast();
+    rs.update();
+    EXPECT_EQ(c.scalar(u"SELECT 入院中のＥＳＴ FROM 入退院情報 WHERE 入退院ID = ?"_s, {key}).toLongLong(), -1);
+    EXPECT_EQ(c.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {key}).toString(), u"所見"_s);
+    EXPECT_EQ(c.scalar(u"SELECT 介護度 FROM 患者情報 WHERE カルテID = 7"_s).toLongLong(), 2);
 }
 
 TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
@@ -510,7 +559,9 @@ TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
         {u"SELECT a.x FROM (入退院情報 AS a LEFT JOIN 患者情報 p ON (a.カルテID = p.カルテID)) "
          "LEFT JOIN \"主治医\" ON a.主治医① = 主治医.主治医ID ORDER BY a.x"_s,
          true, {u"入退院情報/a"_s, u"患者情報/p"_s, u"主治医/主治医"_s}},
-        {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, true, {u"病院名/病院名"_s}},
+        {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, false, {}},
+        {u"SELECT (SELECT 氏名 FROM 患者情報 p WHERE p.カルテID = e.カルテID) FROM 入退院情報 e"_s, false, {}},
+        {u"SELECT 氏名 FROM 患者情報 WHERE カルテID IN (SELECT カルテID FROM 入退院情報)"_s, true, {u"患者情報/患者情報"_s}},
         {u"SELECT 'FROM x', y FROM t -- FROM z\n WHERE y = 'a,b'"_s, true, {u"t/t"_s}},
         {u"SELECT DISTINCT 氏名 FROM 患者情報"_s, false, {}},
         {u"SELECT 性別, count(*) FROM 患者情報 GROUP BY 性別"_s, false, {}},
