@@ -26,8 +26,8 @@ const std::array<CsvExport, 11> kExports = {{
     {Discharged, u"frmInPts", u"mnuToolDataAllExCsv", u"退院済みの患者", u"ExportDischargedCsv",
      sql::exportDischargedCsv, A},
     {AllPts, u"frmAllPts", u"mnuToolDataExCsv", u"すべての患者", u"ExportAllPtsCsv", sql::exportAllPtsCsv, A},
-    {RawData, u"frmAllPts", u"mnuToolDataRawCsv", u"すべての生データ", u"ExportRawDataCsv", sql::exportRawDataCsv,
-     B},
+    {RawData, u"frmAllPts", u"mnuToolDataRawCsv", u"すべての生データ", u"ExportRawDataCsv",
+     sql::exportRawDataCsv, B},
     {OutPts, u"frmOutPts", u"mnuToolDataExCsv", u"通院（他科入院）中の患者", u"ExportOutPtsCsv",
      sql::exportOutPtsCsv, C},
     {LiaisonNow, u"frmOutPts", u"mnuToolDataLiaisonNow", u"進行中のコンサルテーションリエゾンケース",
@@ -76,14 +76,22 @@ db::TextColumn columnOf(const QString& name, const schema::Column* c) {
     switch (c->type) {
     case schema::Type::AutoNumber:
     case schema::Type::Key:
-    case schema::Type::Long: t.kind = db::TextField::Number; break;
-    case schema::Type::YesNo: t.kind = db::TextField::YesNo; break;
-    case schema::Type::Date: t.kind = db::TextField::DateTime; break;
+    case schema::Type::Long:
+        t.kind = db::TextField::Number;
+        break;
+    case schema::Type::YesNo:
+        t.kind = db::TextField::YesNo;
+        break;
+    case schema::Type::Date:
+        t.kind = db::TextField::DateTime;
+        break;
     case schema::Type::Text:
         t.kind = db::TextField::Text;
         t.width = c->size;
         break;
-    case schema::Type::Memo: t.kind = db::TextField::Memo; break;
+    case schema::Type::Memo:
+        t.kind = db::TextField::Memo;
+        break;
     }
     return t;
 }
@@ -96,11 +104,17 @@ bool isFileInUse(long long number) {
 
 } // namespace
 
-std::span<const CsvExport> csvExports() { return kExports; }
+std::span<const CsvExport> csvExports() {
+    return kExports;
+}
 
-const CsvExport& csvExport(CsvExportId id) { return kExports[static_cast<std::size_t>(id)]; }
+const CsvExport& csvExport(CsvExportId id) {
+    return kExports[static_cast<std::size_t>(id)];
+}
 
-void setSaveDialog(SaveDialog dialog) { saveDialogOverride() = std::move(dialog); }
+void setSaveDialog(SaveDialog dialog) {
+    saveDialogOverride() = std::move(dialog);
+}
 
 CsvExportFile csvExportFile(const QString& chosen) {
     const QString path = QDir::fromNativeSeparators(chosen);
@@ -120,14 +134,16 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement) {
         ++uses[statement.columnName(i)];
     QList<db::TextColumn> columns;
     for (int i = 0; i < n; ++i) {
-        QString name = statement.columnName(i);
+        const QString name = statement.columnName(i);
         const QString table = statement.tableName(i);
         const QString origin = statement.originName(i);
         const schema::Column* c = table.isEmpty() ? nullptr : schema::findColumn(table, origin);
-        // The raw export reads whole tables: a stored ID beside its master text of the same name.
-        if (uses.value(name) > 1 && !table.isEmpty() && origin == name)
-            name = table + u'.' + origin;
-        columns.append(columnOf(name, c));
+        db::TextColumn column = columnOf(name, c);
+        // The raw export reads whole tables: the keys twice, and each stored ID beside its master
+        // text of the same name. The IDs are told apart by their tables; the texts keep the name.
+        if (uses.value(name) > 1 && column.kind == db::TextField::Number)
+            column.name = table + u'.' + origin;
+        columns.append(column);
     }
     return columns;
 }

@@ -48,8 +48,8 @@ struct CsvExport {
     const char16_t* window;   // the list window whose submenu holds the item
     const char16_t* menuItem; // the item's name
     const char16_t* caption;
-    const char16_t* name;     // the export's own name
-    QString (*statement)();   // column set, joins and row selection
+    const char16_t* name;   // the export's own name
+    QString (*statement)(); // column set, joins and row selection
     GridMode mode;
 };
 
@@ -80,9 +80,10 @@ struct CsvExportFile {
 };
 CsvExportFile csvExportFile(const QString& chosen);
 
-// The columns of an export statement as written: the result names (a name that repeats is
-// given as <table>.<column> wherever it is a stored column of that name) and each column's kind
-// from the schema (expressions by their values).
+// The columns of an export statement as written: the result names, and each column's kind from
+// the schema (expressions by their values). A name that repeats (the raw export's keys, and its
+// stored IDs beside the master texts of the same names) is given as <table>.<column> where it is a
+// stored number; the texts keep their names.
 QList<db::TextColumn> csvColumns(const db::Statement& statement);
 
 // Runs one export's statement on `c` and writes the file; returns the rows written.

@@ -18,14 +18,22 @@ namespace {
 // Characters that Linux input methods produce where CP932 has a neighbour.
 char16_t mapForCp932(char16_t ch) {
     switch (ch) {
-    case 0x301C: return 0xFF5E; // 〜 → ～
-    case 0x2212: return 0xFF0D; // − → －
-    case 0x2016: return 0x2225; // ‖ → ∥
-    case 0x00A2: return 0xFFE0; // ¢ → ￠
-    case 0x00A3: return 0xFFE1; // £ → ￡
-    case 0x00AC: return 0xFFE2; // ¬ → ￢
-    case 0x2014: return 0x2015; // — → ―
-    default: return ch;
+    case 0x301C:
+        return 0xFF5E; // 〜 → ～
+    case 0x2212:
+        return 0xFF0D; // − → －
+    case 0x2016:
+        return 0x2225; // ‖ → ∥
+    case 0x00A2:
+        return 0xFFE0; // ¢ → ￠
+    case 0x00A3:
+        return 0xFFE1; // £ → ￡
+    case 0x00AC:
+        return 0xFFE2; // ¬ → ￢
+    case 0x2014:
+        return 0x2015; // — → ―
+    default:
+        return ch;
     }
 }
 
@@ -166,8 +174,8 @@ bool writeDate(const unsigned char* s, int n, Output& out) {
     if ((n != 10 && n != 19) || !digits(s, 0, 4) || s[4] != '-' || !digits(s, 5, 7) || s[7] != '-' ||
         !digits(s, 8, 10))
         return false;
-    char buf[19] = {char(s[0]), char(s[1]), char(s[2]), char(s[3]), '/', char(s[5]), char(s[6]), '/',
-                    char(s[8]), char(s[9]), ' '};
+    char buf[19] = {char(s[0]), char(s[1]), char(s[2]), char(s[3]), '/', char(s[5]),
+                    char(s[6]), '/',        char(s[8]), char(s[9]), ' '};
     int len = 11;
     if (n == 19) {
         if (s[10] != ' ' || !digits(s, 11, 13) || s[13] != ':' || !digits(s, 14, 16) || s[16] != ':' ||
@@ -216,26 +224,42 @@ QString fromCp932(const QByteArray& bytes) {
 }
 
 QString schemaIniSection(const QString& fileName, const QList<TextColumn>& columns) {
-    QString s = u'[' + fileName + QStringLiteral("]\r\nColNameHeader=True\r\nCharacterSet=932\r\n"
-                                                 "Format=CSVDelimited\r\n");
+    QString s = u'[' + fileName +
+                QStringLiteral("]\r\nColNameHeader=True\r\nCharacterSet=932\r\n"
+                               "Format=CSVDelimited\r\n");
     for (int i = 0; i < columns.size(); ++i) {
         const TextColumn& c = columns[i];
         QString type;
         switch (c.kind) {
-        case TextField::Auto: type = QStringLiteral("Char Width 255"); break;
-        case TextField::Text: type = QStringLiteral("Char Width %1").arg(c.width); break;
-        case TextField::Memo: type = QStringLiteral("LongChar"); break;
-        case TextField::Number: type = QStringLiteral("Long"); break;
-        case TextField::Real: type = QStringLiteral("Double"); break;
-        case TextField::YesNo: type = QStringLiteral("Bit"); break;
-        case TextField::DateTime: type = QStringLiteral("DateTime"); break;
+        case TextField::Auto:
+            type = QStringLiteral("Char Width 255");
+            break;
+        case TextField::Text:
+            type = QStringLiteral("Char Width %1").arg(c.width);
+            break;
+        case TextField::Memo:
+            type = QStringLiteral("LongChar");
+            break;
+        case TextField::Number:
+            type = QStringLiteral("Long");
+            break;
+        case TextField::Real:
+            type = QStringLiteral("Double");
+            break;
+        case TextField::YesNo:
+            type = QStringLiteral("Bit");
+            break;
+        case TextField::DateTime:
+            type = QStringLiteral("DateTime");
+            break;
         }
         s += QStringLiteral("Col%1=\"%2\" %3\r\n").arg(i + 1).arg(c.name, type);
     }
     return s;
 }
 
-long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath) {
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns,
+                             const QString& filePath) {
     const int n = statement.columnCount();
     if (n != columns.size())
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
@@ -259,7 +283,8 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
             if (type == SQLITE_NULL)
                 continue;
             const TextField kind = columns[i].kind;
-            if (kind == TextField::Text || kind == TextField::Memo || type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            if (kind == TextField::Text || kind == TextField::Memo || type == SQLITE_TEXT ||
+                type == SQLITE_BLOB) {
                 if (kind == TextField::DateTime && type == SQLITE_TEXT &&
                     writeDate(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i), out))
                     continue;

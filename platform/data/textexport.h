@@ -16,8 +16,8 @@
 namespace db {
 
 // The driver's numbers for a file it cannot write.
-inline constexpr long long kCannotOpenFile = 3051;   // cannot create, write or replace the file
-inline constexpr long long kPermissionDenied = 70;   // the folder or the old file refuses writing
+inline constexpr long long kCannotOpenFile = 3051; // cannot create, write or replace the file
+inline constexpr long long kPermissionDenied = 70; // the folder or the old file refuses writing
 
 // CP932 of a text, after mapping the characters Linux input methods produce onto their CP932
 // neighbours (〜 − ‖ ¢ £ ¬ —); anything still unmappable becomes "〓".

@@ -28,36 +28,44 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList words(const QString& s) { return s.split(u' ', Qt::SkipEmptyParts); }
+QStringList words(const QString& s) {
+    return s.split(u' ', Qt::SkipEmptyParts);
+}
 
-const QString kExams = u"検査(血液・生化・尿他)0 検査(脳波)0 検査(レントゲン)0 検査(CT)0 検査(MRI)0 検査(SPECT)0 "
-                       "検査(画像その他)0 検査(心理検査)0 検査(その他)0 "_s;
+const QString kExams =
+    u"検査(血液・生化・尿他)0 検査(脳波)0 検査(レントゲン)0 検査(CT)0 検査(MRI)0 検査(SPECT)0 "
+    "検査(画像その他)0 検査(心理検査)0 検査(その他)0 "_s;
 const QString kHead = u"カルテID かな氏名 氏名 性別 生年月日 年齢 確定診断① 確定診断② "_s;
-const QString kAdm = kHead +
-                     u"入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 一時診断名 現病歴 入院後経過 "_s +
-                     kExams + u"転帰 扱別"_s;
-const QString kOut = kHead + u"主治医① 主治医② 一時診断名 現病歴 治療経過 リエゾン 診療科 初診日 終診日 "_s + kExams +
-                     u"転帰 扱別 "_s;
-const QString kAll = kHead +
-                     u"入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 一時診断名 現病歴 入院後経過 "
-                     "外入の別 リエゾン 診療科 初診日 終診日 "_s +
-                     kExams + u"介護度 障害者等級 転帰 扱別 時間外頻度 障害年金等級"_s;
-const QString kKanwa = kOut + u"緩和チェック 緩和カルテID 緩和麻酔Dr 緩和NS 依頼科入院日 依頼科退院日 緩和依頼科Dr "
-                              "緩和依頼科NS 緩和依頼内容 緩和告知pt 緩和告知家族 緩和予後 緩和退院あり 緩和退院なし "
-                              "緩和退院未定 緩和治療方針 緩和疼痛部位 緩和疼痛介入時鎮痛薬 緩和疼痛現在鎮痛薬 "
-                              "緩和精神内容 緩和精神治療 緩和下剤"_s;
-const QString kResearch = kOut + u"事前説明 患者同意 家族同意 事前説明対象 事前説明内容 依頼科 依頼医師 依頼主体 "
-                                 "依頼理由 情報提供内容 依頼緊急性 依頼科診断名 意識状態 初診時診断 理解不十分理由 "
-                                 "診察場所 診察時間 初診後方針 既往内容 診察時理解 治療必要性 精神科既往歴"_s;
-const QString kKeitai = u"入院科 患者名 年齢 入院日 開始日 診断名 治療方針 疼痛症状 もとの鎮痛薬 現在の鎮痛薬 精神症状 "
-                        "精神的治療 下剤・整腸剤 退院予定 心理士 栄養指導 特記事項（治療経過）"_s;
+const QString kAdm =
+    kHead + u"入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 一時診断名 現病歴 入院後経過 "_s +
+    kExams + u"転帰 扱別"_s;
+const QString kOut = kHead + u"主治医① 主治医② 一時診断名 現病歴 治療経過 リエゾン 診療科 初診日 終診日 "_s +
+                     kExams + u"転帰 扱別 "_s;
+const QString kAll =
+    kHead +
+    u"入院形態 入院日 退院日 主治医① 主治医② 病室番号 ベッド番号 一時診断名 現病歴 入院後経過 "
+    "外入の別 リエゾン 診療科 初診日 終診日 "_s +
+    kExams + u"介護度 障害者等級 転帰 扱別 時間外頻度 障害年金等級"_s;
+const QString kKanwa = kOut +
+                       u"緩和チェック 緩和カルテID 緩和麻酔Dr 緩和NS 依頼科入院日 依頼科退院日 緩和依頼科Dr "
+                       "緩和依頼科NS 緩和依頼内容 緩和告知pt 緩和告知家族 緩和予後 緩和退院あり 緩和退院なし "
+                       "緩和退院未定 緩和治療方針 緩和疼痛部位 緩和疼痛介入時鎮痛薬 緩和疼痛現在鎮痛薬 "
+                       "緩和精神内容 緩和精神治療 緩和下剤"_s;
+const QString kResearch = kOut +
+                          u"事前説明 患者同意 家族同意 事前説明対象 事前説明内容 依頼科 依頼医師 依頼主体 "
+                          "依頼理由 情報提供内容 依頼緊急性 依頼科診断名 意識状態 初診時診断 理解不十分理由 "
+                          "診察場所 診察時間 初診後方針 既往内容 診察時理解 治療必要性 精神科既往歴"_s;
+const QString kKeitai =
+    u"入院科 患者名 年齢 入院日 開始日 診断名 治療方針 疼痛症状 もとの鎮痛薬 現在の鎮痛薬 精神症状 "
+    "精神的治療 下剤・整腸剤 退院予定 心理士 栄養指導 特記事項（治療経過）"_s;
 
 // The raw export: every stored column of the three tables with the master texts between them;
 // the keys and stored IDs that share a name with another column are told apart by their table.
 QStringList rawHeader() {
-    const std::set<QString> repeated = {u"カルテID"_s, u"入退院ID"_s, u"性別"_s,     u"介護度"_s,   u"障害者等級"_s,
-                                        u"障害年金等級"_s, u"入院形態"_s, u"主治医①"_s, u"主治医②"_s, u"病室番号"_s,
-                                        u"ベッド番号"_s, u"診療科"_s,   u"転帰"_s,     u"扱別"_s,     u"時間外頻度"_s};
+    const std::set<QString> repeated = {u"カルテID"_s,   u"入退院ID"_s,     u"性別"_s,       u"介護度"_s,
+                                        u"障害者等級"_s, u"障害年金等級"_s, u"入院形態"_s,   u"主治医①"_s,
+                                        u"主治医②"_s,    u"病室番号"_s,     u"ベッド番号"_s, u"診療科"_s,
+                                        u"転帰"_s,       u"扱別"_s,         u"時間外頻度"_s};
     auto table = [&](const QString& t) {
         QStringList out;
         for (const schema::Column& c : schema::columns(t, schema::currentVersion())) {
@@ -67,8 +75,9 @@ QStringList rawHeader() {
         return out;
     };
     return table(u"患者情報"_s) + words(u"性別 年齢 入院形態"_s) + table(u"入退院情報"_s) +
-           words(u"主治医① 主治医② 確定診断① 確定診断② ベッド番号 病室番号 診療科 介護度 障害者等級 転帰 扱別 "
-                 "時間外頻度 障害年金等級"_s) +
+           words(
+               u"主治医① 主治医② 確定診断① 確定診断② ベッド番号 病室番号 診療科 介護度 障害者等級 転帰 扱別 "
+               "時間外頻度 障害年金等級"_s) +
            table(u"検査情報"_s);
 }
 
@@ -95,12 +104,14 @@ protected:
 
     // A master row and its ID.
     long long master(const QString& table, const QString& column, const QString& value) {
-        exec(u"INSERT INTO "_s + schema::quote(table) + u" ("_s + schema::quote(column) + u") VALUES (?)"_s, {value});
+        exec(u"INSERT INTO "_s + schema::quote(table) + u" ("_s + schema::quote(column) + u") VALUES (?)"_s,
+             {value});
         return c.lastInsertRowId();
     }
     void patient(int id, const QVariant& birth, const QVariant& sex = {}, const QVariant& dx = {}) {
-        exec(u"INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日, 性別, 診断名①) VALUES (?, ?, ?, ?, ?, ?)"_s,
-             {id, u"患者%1"_s.arg(id), u"かんじゃ"_s, birth, sex, dx});
+        exec(
+            u"INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日, 性別, 診断名①) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {id, u"患者%1"_s.arg(id), u"かんじゃ"_s, birth, sex, dx});
     }
     // An episode with its columns given by name; returns its 入退院ID.
     long long episode(int chart, const QVariantMap& values, bool examinations = true) {
@@ -176,6 +187,61 @@ TEST_F(CsvExports, EachExportWritesTheHeaderOfItsColumnSet) {
     }
 }
 
+// Episodes in each state on 31 July 2024; each export writes the ones of its row selection.
+TEST_F(CsvExports, EachExportSelectsItsRows) {
+    struct Episode {
+        int chart;
+        int outpatient, liaison, palliative;
+        const char *admitted, *discharged, *first, *last;
+    };
+    const Episode episodes[] = {
+        {301, 0, 0, 0, "2024-07-01", nullptr, nullptr, nullptr},        // in hospital
+        {302, 0, 0, 0, "2024-07-01", "2024-07-20", nullptr, nullptr},   // discharged
+        {303, -1, 0, 0, nullptr, nullptr, "2024-07-01", nullptr},       // outpatient
+        {304, -1, -1, 0, nullptr, nullptr, "2024-07-01", nullptr},      // liaison going on
+        {305, -1, -1, 0, nullptr, nullptr, "2024-06-01", "2024-07-01"}, // liaison ended
+        {306, -1, 0, -1, nullptr, nullptr, "2024-07-01", nullptr},      // palliative going on
+        {307, -1, 0, -1, nullptr, nullptr, "2024-06-01", "2024-07-10"}, // palliative ended
+    };
+    auto date = [](const char* d) { return d ? QVariant(QString::fromLatin1(d)) : QVariant(); };
+    for (const Episode& e : episodes) {
+        patient(e.chart, u"1970-01-01"_s);
+        episode(e.chart, {{u"外入の別"_s, e.outpatient},
+                          {u"リエゾン"_s, e.liaison},
+                          {u"緩和チェック"_s, e.palliative},
+                          {u"入院日"_s, date(e.admitted)},
+                          {u"退院日"_s, date(e.discharged)},
+                          {u"初診日"_s, date(e.first)},
+                          {u"終診日"_s, date(e.last)}});
+    }
+    using Charts = std::set<int>;
+    const Charts all = {301, 302, 303, 304, 305, 306, 307};
+    const std::pair<CsvExportId, Charts> cases[] = {
+        {CsvExportId::InPts, {301}},
+        {CsvExportId::Discharged, {302}},
+        {CsvExportId::AllPts, all},
+        {CsvExportId::RawData, all},
+        {CsvExportId::OutPts, {303, 304, 305, 306, 307}},
+        {CsvExportId::LiaisonNow, {304}},
+        {CsvExportId::LiaisonAll, {304, 305}},
+        {CsvExportId::KanwaNow, {306}},
+        {CsvExportId::KanwaNowKeitai, {306}},
+        {CsvExportId::KanwaAll, {306, 307}},
+        {CsvExportId::ResearchConsult, {304, 305}},
+    };
+    for (const auto& [id, expected] : cases) {
+        const QString name = QString::fromUtf16(lists::csvExport(id).name);
+        const QList<csvtest::Record> file = run(id, out(name), out(name + u".CSV"_s));
+        const QString key = id == CsvExportId::KanwaNowKeitai ? u"患者名"_s
+                            : id == CsvExportId::RawData      ? u"患者情報.カルテID"_s
+                                                              : u"カルテID"_s;
+        Charts written;
+        for (int row = 0; row + 1 < file.size(); ++row)
+            written.insert(csvtest::field(file, row, key).text.remove(u"患者"_s).toInt());
+        EXPECT_EQ(written, expected) << name.toStdString();
+    }
+}
+
 // Two inpatients: one with every reference set, a memo of commas, quotes and line breaks and an
 // examination row; one discharged today with no birth date, no references and no examination row.
 class InpatientFixture : public CsvExports {
@@ -195,7 +261,8 @@ protected:
                       {u"現病歴"_s, u"幻聴〜不眠"_s},
                       {u"入院後経過"_s, kMemo}});
         patient(102, {});
-        episode(102, {{u"外入の別"_s, 0}, {u"入院日"_s, u"2024-07-10"_s}, {u"退院日"_s, u"2024-07-31"_s}}, false);
+        episode(102, {{u"外入の別"_s, 0}, {u"入院日"_s, u"2024-07-10"_s}, {u"退院日"_s, u"2024-07-31"_s}},
+                false);
         patient(103, u"2000-07-31"_s);
         episode(103, {{u"外入の別"_s, 0}, {u"入院日"_s, u"2024-07-01"_s}, {u"退院日"_s, u"2024-07-30"_s}});
     }
@@ -206,14 +273,15 @@ TEST_F(InpatientFixture, InpatientExportMatchesItsGoldenFile) {
     answer = out(u"inpatients.csv"_s);
     lists::ExportCsv(CsvExportId::InPts, grid, dialog);
     const QByteArray written = readFile(out(u"inpatients.CSV"_s));
-    const QString golden = qEnvironmentVariable("KOVLU_SOURCE_DIR") + u"/tests/lists/csv/golden/inpatients.CSV"_s;
+    const QString golden =
+        qEnvironmentVariable("KOVLU_SOURCE_DIR") + u"/tests/lists/csv/golden/inpatients.CSV"_s;
     if (qEnvironmentVariableIsSet("KOVLU_UPDATE_GOLDEN")) {
         QFile f(golden);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(written);
     }
-    ASSERT_TRUE(QFile::exists(golden)) << "missing golden file " << golden.toStdString()
-                                       << " (KOVLU_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_TRUE(QFile::exists(golden))
+        << "missing golden file " << golden.toStdString() << " (KOVLU_UPDATE_GOLDEN=1 writes it)";
     EXPECT_EQ(written, readFile(golden));
     EXPECT_EQ(db::fromCp932(readFile(out(u"schema.ini"_s))).section(u"\r\n"_s, 0, 4),
               u"[inpatients.CSV]\r\nColNameHeader=True\r\nCharacterSet=932\r\nFormat=CSVDelimited\r\n"
@@ -222,7 +290,8 @@ TEST_F(InpatientFixture, InpatientExportMatchesItsGoldenFile) {
 
 TEST_F(InpatientFixture, ValuesReadBackAsWritten) {
     const QList<csvtest::Record> current = run(CsvExportId::InPts, out(u"now"_s), out(u"now.CSV"_s));
-    const QList<csvtest::Record> discharged = run(CsvExportId::Discharged, out(u"gone"_s), out(u"gone.CSV"_s));
+    const QList<csvtest::Record> discharged =
+        run(CsvExportId::Discharged, out(u"gone"_s), out(u"gone.CSV"_s));
     auto charts = [](const QList<csvtest::Record>& file) {
         std::set<QString> out;
         for (int row = 0; row + 1 < file.size(); ++row)
@@ -235,10 +304,12 @@ TEST_F(InpatientFixture, ValuesReadBackAsWritten) {
 
     ASSERT_EQ(current.size(), 3);
     const int first = csvtest::field(current, 0, u"カルテID"_s).text == u"101"_s ? 0 : 1;
-    auto at = [&](int row, const char16_t* name) { return csvtest::field(current, row, QString::fromUtf16(name)); };
+    auto at = [&](int row, const char16_t* name) {
+        return csvtest::field(current, row, QString::fromUtf16(name));
+    };
     EXPECT_EQ(at(first, u"入院後経過").text, kMemo);
     EXPECT_EQ(at(first, u"現病歴").text, u"幻聴～不眠"_s); // the wave dash as CP932 holds it
-    EXPECT_EQ(at(first, u"年齢").text, u"23"_s);         // birthday tomorrow
+    EXPECT_EQ(at(first, u"年齢").text, u"23"_s);           // birthday tomorrow
     EXPECT_FALSE(at(first, u"年齢").quoted);
     EXPECT_EQ(at(first, u"生年月日").text, u"2000/08/01"_s);
     EXPECT_EQ(at(first, u"性別").text, u"男"_s);
@@ -249,7 +320,8 @@ TEST_F(InpatientFixture, ValuesReadBackAsWritten) {
     EXPECT_FALSE(at(first, u"カルテID").quoted);
     // No birth date, no references, no examination row: empty values.
     const int second = 1 - first;
-    for (const char16_t* name : {u"年齢", u"生年月日", u"性別", u"確定診断①", u"主治医①", u"病室番号", u"検査(CT)0"}) {
+    for (const char16_t* name :
+         {u"年齢", u"生年月日", u"性別", u"確定診断①", u"主治医①", u"病室番号", u"検査(CT)0"}) {
         EXPECT_EQ(at(second, name).text, QString()) << QString::fromUtf16(name).toStdString();
         EXPECT_FALSE(at(second, name).quoted) << QString::fromUtf16(name).toStdString();
     }
@@ -309,7 +381,8 @@ TEST_F(CsvExports, MobilePalliativeExportWritesFlagsAsCircleAndCross) {
     for (int row = 0; row < 2; ++row) {
         const QString name = csvtest::field(file, row, u"患者名"_s).text;
         const Case& k = name == u"患者201"_s ? cases[0] : cases[1];
-        const QString flags = csvtest::field(file, row, u"退院予定"_s).text + csvtest::field(file, row, u"心理士"_s).text +
+        const QString flags = csvtest::field(file, row, u"退院予定"_s).text +
+                              csvtest::field(file, row, u"心理士"_s).text +
                               csvtest::field(file, row, u"栄養指導"_s).text;
         EXPECT_EQ(flags, QString::fromUtf16(k.expected)) << name.toStdString();
         EXPECT_EQ(csvtest::field(file, row, u"入院科"_s).text, u"内科"_s);
@@ -414,7 +487,8 @@ TEST_F(CsvExports, AFileThatCannotBeWrittenGetsTheFileInUseMessage) {
     answer = out(u"held.txt"_s);
     lists::ExportCsv(CsvExportId::InPts, grid, dialog);
     ASSERT_EQ(messages.calls().size(), 1);
-    EXPECT_EQ(messages.calls()[0].text, u"保存しようとしているファイルが開かれているため、書き込みできません。"_s);
+    EXPECT_EQ(messages.calls()[0].text,
+              u"保存しようとしているファイルが開かれているため、書き込みできません。"_s);
     EXPECT_EQ(messages.calls()[0].style, forms::vbCritical);
     EXPECT_EQ(messages.calls()[0].title, forms::productTitle());
     EXPECT_TRUE(grid->isVisible());

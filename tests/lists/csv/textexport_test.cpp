@@ -33,10 +33,12 @@ class TextExport : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
-        c = db::Connection::create(folder.file(QStringLiteral("t.db")), QString::fromUtf16(testing_support::kTestPassword));
+        c = db::Connection::create(folder.file(QStringLiteral("t.db")),
+                                   QString::fromUtf16(testing_support::kTestPassword));
     }
     QString out(const QString& name) const { return folder.file(QStringLiteral("out/") + name); }
-    long long write(const QString& sql, const QList<TextColumn>& columns, const QString& name = QStringLiteral("a.CSV")) {
+    long long write(const QString& sql, const QList<TextColumn>& columns,
+                    const QString& name = QStringLiteral("a.CSV")) {
         db::Statement s = c.prepare(sql);
         return db::writeDelimitedText(s, columns, out(name));
     }
@@ -69,11 +71,12 @@ TEST_F(TextExport, WritesEachKindOfValueAsTheTextDriverDoes) {
         {QStringLiteral("numText"), TextField::Number},
     };
     EXPECT_EQ(write(sql, columns), 1);
-    EXPECT_EQ(readFile(out(QStringLiteral("a.CSV"))),
-              QByteArray("\"n\",\"neg\",\"r\",\"t\",\"e\",\"s\",\"room\",\"yes\",\"no\",\"unknown\",\"d\",\"dt\","
-                         "\"late\",\"odd\",\"num\",\"numText\"\r\n"
-                         "42,-7,1.5,\"a,b \"\"q\"\"\r\nx\",,\"\",\"10\",True,False,,2007/01/31 0:00:00,"
-                         "2007/01/31 9:05:07,2007/01/31 19:05:07,\"31/01/2007\",12,\"x\"\r\n"));
+    EXPECT_EQ(
+        readFile(out(QStringLiteral("a.CSV"))),
+        QByteArray("\"n\",\"neg\",\"r\",\"t\",\"e\",\"s\",\"room\",\"yes\",\"no\",\"unknown\",\"d\",\"dt\","
+                   "\"late\",\"odd\",\"num\",\"numText\"\r\n"
+                   "42,-7,1.5,\"a,b \"\"q\"\"\r\nx\",,\"\",\"10\",True,False,,2007/01/31 0:00:00,"
+                   "2007/01/31 9:05:07,2007/01/31 19:05:07,\"31/01/2007\",12,\"x\"\r\n"));
 }
 
 TEST_F(TextExport, WritesCp932WithTheNeighboursOfLinuxInputAndAMarkForTheRest) {
@@ -82,9 +85,10 @@ TEST_F(TextExport, WritesCp932WithTheNeighboursOfLinuxInputAndAMarkForTheRest) {
     s.bind(1, QString::fromUtf16(u"①～〜−‖¢£¬—○×😀"));
     db::writeDelimitedText(s, {{QStringLiteral("氏名")}}, out(QStringLiteral("a.CSV")));
     EXPECT_EQ(readFile(out(QStringLiteral("a.CSV"))),
-              QByteArray("\"\x8E\x81\x96\xBC\"\r\n"
-                         "\"\x87\x40\x81\x60\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x9B\x81\x7E"
-                         "\x81\xAC\"\r\n"));
+              QByteArray(
+                  "\"\x8E\x81\x96\xBC\"\r\n"
+                  "\"\x87\x40\x81\x60\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x9B\x81\x7E"
+                  "\x81\xAC\"\r\n"));
 }
 
 TEST_F(TextExport, ReplacesSchemaIniWithTheSectionOfTheNewFile) {
@@ -102,13 +106,15 @@ TEST_F(TextExport, ReplacesSchemaIniWithTheSectionOfTheNewFile) {
                 {QStringLiteral("flag"), TextField::YesNo},
                 {QStringLiteral("day"), TextField::DateTime}});
     EXPECT_EQ(db::fromCp932(readFile(out(QStringLiteral("schema.ini")))),
-              QStringLiteral("[a.CSV]\r\nColNameHeader=True\r\nCharacterSet=932\r\nFormat=CSVDelimited\r\n"
-                             "Col1=\"id\" Long\r\nCol2=\"kind\" Char Width 255\r\nCol3=\"ratio\" Double\r\n"
-                             "Col4=\"none\" Char Width 255\r\nCol5=\"名前\" Char Width 40\r\nCol6=\"memo\" LongChar\r\n"
-                             "Col7=\"flag\" Bit\r\nCol8=\"day\" DateTime\r\n"));
+              QStringLiteral(
+                  "[a.CSV]\r\nColNameHeader=True\r\nCharacterSet=932\r\nFormat=CSVDelimited\r\n"
+                  "Col1=\"id\" Long\r\nCol2=\"kind\" Char Width 255\r\nCol3=\"ratio\" Double\r\n"
+                  "Col4=\"none\" Char Width 255\r\nCol5=\"名前\" Char Width 40\r\nCol6=\"memo\" LongChar\r\n"
+                  "Col7=\"flag\" Bit\r\nCol8=\"day\" DateTime\r\n"));
     const QList<csvtest::Record> file = csvtest::parse(readFile(out(QStringLiteral("a.CSV"))));
     ASSERT_EQ(file.size(), 3);
-    EXPECT_EQ(csvtest::texts(file[2]), QStringList({u"2"_s, u"3"_s, u"2"_s, {}, u"z"_s, u"w"_s, u"False"_s, {}}));
+    EXPECT_EQ(csvtest::texts(file[2]),
+              QStringList({u"2"_s, u"3"_s, u"2"_s, {}, u"z"_s, u"w"_s, u"False"_s, {}}));
 }
 
 // An error after some rows were written, or a target that cannot be replaced: the previous file
@@ -131,7 +137,8 @@ TEST_F(TextExport, AFailedExportLeavesThePreviousFilesIntact) {
          QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
                         "SELECT CASE WHEN x = 3 THEN abs(-9223372036854775807 - 1) ELSE x END AS v FROM n"),
          -1},
-        {"target is a folder", QStringLiteral("dir.CSV"), QStringLiteral("SELECT 1 AS v"), db::kCannotOpenFile},
+        {"target is a folder", QStringLiteral("dir.CSV"), QStringLiteral("SELECT 1 AS v"),
+         db::kCannotOpenFile},
     };
     for (const Case& k : cases) {
         try {
