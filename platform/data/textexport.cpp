@@ -235,7 +235,8 @@ QString schemaIniSection(const QString& fileName, const QList<TextColumn>& colum
             type = QStringLiteral("Char Width 255");
             break;
         case TextField::Text:
-            type = QStringLiteral("Char Width %1").arg(c.width);
+            // The driver's texts hold at most 255 characters; our longer note columns are memos to it.
+            type = c.width <= 255 ? QStringLiteral("Char Width %1").arg(c.width) : QStringLiteral("LongChar");
             break;
         case TextField::Memo:
             type = QStringLiteral("LongChar");

@@ -27,7 +27,7 @@ QString fromCp932(const QByteArray& bytes);
 // How a column's values are written, and its type in schema.ini.
 enum class TextField {
     Auto,     // an expression: each value by its kind (integers and reals bare, texts quoted)
-    Text,     // Char Width <width>
+    Text,     // Char Width <width> (LongChar past 255)
     Memo,     // LongChar
     Number,   // Long
     Real,     // Double

@@ -351,6 +351,7 @@ TEST_F(InpatientFixture, RawExportWritesStoredValuesInTheDriversForms) {
     EXPECT_TRUE(ini.contains(u"=\"外入の別\" Bit\r\n"_s)) << ini.toStdString();
     EXPECT_TRUE(ini.contains(u"=\"入院日\" DateTime\r\n"_s));
     EXPECT_TRUE(ini.contains(u"=\"年齢\" Long\r\n"_s));
+    EXPECT_TRUE(ini.contains(u"=\"入院後経過\" LongChar\r\n"_s)); // a 4000-character note
 }
 
 // The mobile form: 退院予定 from 緩和退院あり, 心理士 from カウンセリング, 栄養指導 from its own flag.
