@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 
 namespace lists {
 
@@ -102,6 +103,12 @@ bool isFileInUse(long long number) {
     return number == db::kCannotOpenFile || number == db::kPermissionDenied || number == db::kLocked;
 }
 
+// A map, not a hash: the reference an export holds across its dialog must stay valid.
+std::map<const QObject*, CommonDialog>& windowDialogs() {
+    static std::map<const QObject*, CommonDialog> dialogs;
+    return dialogs;
+}
+
 } // namespace
 
 std::span<const CsvExport> csvExports() {
@@ -189,6 +196,17 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
     forms::setBusy(false);
     if (mode != C && grid)
         grid->show();
+}
+
+CommonDialog& commonDialogOf(QWidget* window) {
+    std::map<const QObject*, CommonDialog>& dialogs = windowDialogs();
+    if (window && !dialogs.contains(window))
+        QObject::connect(window, &QObject::destroyed, [](QObject* gone) { windowDialogs().erase(gone); });
+    return dialogs[window];
+}
+
+void ExportCsv(CsvExportId id, QWidget* grid) {
+    ExportCsv(id, grid, commonDialogOf(grid ? grid->window() : nullptr));
 }
 
 } // namespace lists

@@ -93,5 +93,10 @@ long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString&
 // export's grid mode; may be null); `dialog` the window's CommonDialog1. File errors get the
 // file-in-use message; any other error ends the program (FatalErrorExit).
 void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog);
+// The same with the common dialog of the grid's window, kept for the life of that window: what a
+// list window's menu item calls, ExportCsv(CsvExportId::InPts, DataGrid1).
+void ExportCsv(CsvExportId id, QWidget* grid);
+// The common dialog the call above keeps for `window` (null: the one of windowless calls).
+CommonDialog& commonDialogOf(QWidget* window);
 
 } // namespace lists

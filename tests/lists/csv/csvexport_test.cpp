@@ -438,6 +438,21 @@ TEST_F(CsvExports, SavesUnderTheBaseWithCsvAndSaysWhere) {
     EXPECT_TRUE(grid->isVisible());
 }
 
+// Without a dialog of its own, each window keeps one: it proposes that window's last path only.
+TEST_F(CsvExports, EachWindowKeepsItsOwnDialog) {
+    QWidget other;
+    auto* otherGrid = new QWidget(&other);
+    answer = out(u"first.csv"_s);
+    lists::ExportCsv(CsvExportId::OutPts, grid);
+    lists::ExportCsv(CsvExportId::OutPts, grid);
+    lists::ExportCsv(CsvExportId::OutPts, otherGrid);
+    ASSERT_EQ(dialogCalls.size(), 3);
+    EXPECT_EQ(dialogCalls[0].proposed, QString());
+    EXPECT_EQ(dialogCalls[1].proposed, out(u"first.csv"_s));
+    EXPECT_EQ(dialogCalls[2].proposed, QString());
+    EXPECT_TRUE(QFile::exists(out(u"first.CSV"_s)));
+}
+
 // A: grid hidden and hourglass before the dialog; B: both only after a name is chosen; C: the
 // hourglass only. Afterwards the pointer is normal and the grid visible, also after a cancel.
 TEST_F(CsvExports, GridAndPointerFollowTheGridMode) {
