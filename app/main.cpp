@@ -1,7 +1,8 @@
 #include "core/application.h"
 #include "core/frmbackup.h"
-#include "core/frmselector.h"
+#include "core/frmsplash.h"
 #include "platform/context/appcontext.h"
+#include "upgrade/frmconvcheck.h"
 
 int main(int argc, char* argv[]) {
     core::Application application(argc, argv);
@@ -12,7 +13,8 @@ int main(int argc, char* argv[]) {
 
     // The list windows register their openers with core::setListWindowOpener here.
     core::registerMaintenanceWindows();
-    auto* menu = new core::frmSelector;
-    menu->show();
+    upgrade::registerWindows();
+    auto* splash = new core::frmSplash;
+    splash->show();
     return application.exec();
 }

@@ -1,0 +1,144 @@
+#include "core/frmsplash.h"
+
+#include "core/frmselector.h"
+#include "core/picture.h"
+#include "core/schema.h"
+#include "core/settingsfile.h"
+#include "core/texts.h"
+#include "platform/context/appcontext.h"
+#include "platform/forms/messagebox.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLockFile>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <memory>
+
+namespace core {
+
+namespace {
+
+WindowOpener& checkerOpener() {
+    static WindowOpener opener = nullptr;
+    return opener;
+}
+
+struct InstanceLock {
+    QString path;
+    std::unique_ptr<QLockFile> file;
+};
+
+InstanceLock& instanceLock() {
+    static InstanceLock lock;
+    return lock;
+}
+
+} // namespace
+
+bool takeInstanceLock() {
+    const QString path = app::context().lockPath;
+    if (path.isEmpty())
+        return true;
+    InstanceLock& held = instanceLock();
+    if (held.file && held.path == path)
+        return true;
+    auto file = std::make_unique<QLockFile>(path);
+    // The lock lasts as long as the copy runs, however long that is; only a lock whose process
+    // is gone counts as stale.
+    file->setStaleLockTime(0);
+    if (!file->tryLock(0))
+        // Only a lock that another copy holds stops the start; a folder where no lock can be
+        // written leaves the test undecided, and the program runs.
+        return file->error() != QLockFile::LockFailedError;
+    held.path = path;
+    held.file = std::move(file);
+    return true;
+}
+
+void frmSplash::setCheckerOpener(WindowOpener opener) {
+    checkerOpener() = opener;
+}
+
+frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(texts::kProductTitle);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setPixmap(productPicture(96));
+    Picture1->setAlignment(Qt::AlignCenter);
+    Label1 = new QLabel(splashtexts::kLoading, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(texts::kAboutNotice, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(splashtexts::kUnboundVersion, this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Picture1, 1);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(Label3);
+    // 4485 x 2970 twips at 96 dpi.
+    setFixedSize(299, 198);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::tick);
+
+    if (!takeInstanceLock()) {
+        Timer1->stop();
+        forms::msgBox(splashtexts::kAlreadyRunning, forms::vbOKOnly);
+        app::context().terminator(0);
+        std::_Exit(0);
+    }
+    Timer1->start();
+}
+
+frmSplash::~frmSplash() = default;
+
+bool frmSplash::currentDatabase() {
+    try {
+        db::Connection c = OpenOwnConnection();
+        const QVariant version = c.scalar(QStringLiteral("SELECT %1 FROM %2 LIMIT 1")
+                                              .arg(schema::quote(QString::fromUtf16(schema::kVersionColumn)),
+                                                   schema::quote(QString::fromUtf16(schema::kVersionTable))));
+        Label3->setText(version.toString());
+        // Exact: a trailing blank or any other difference is not this version.
+        return Label3->text() == schema::currentVersion();
+    } catch (const std::exception&) {
+        // Every failure goes to the checker, which finds and reports the cause.
+        return false;
+    }
+}
+
+void frmSplash::tick() {
+    Timer1->stop();
+    QWidget* next = nullptr;
+    if (currentDatabase()) {
+        next = new frmSelector;
+    } else {
+        const WindowOpener open = checkerOpener();
+        Q_ASSERT(open != nullptr);
+        if (open == nullptr)
+            return;
+        next = open();
+    }
+    next->show();
+    close();
+}
+
+} // namespace core

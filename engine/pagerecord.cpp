@@ -1,0 +1,345 @@
+#include "engine/pagerecord.h"
+
+#include "engine/job.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace tavrin {
+
+namespace {
+
+QColor toColor(ColorRef c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QString colorText(ColorRef c) {
+    return QStringLiteral("#%1").arg(toColor(c).rgb() & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+QString pointText(QPoint p) {
+    return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+}
+
+QString boxText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3,%4").arg(r.x()).arg(r.y()).arg(r.x() + r.width()).arg(r.y() + r.height());
+}
+
+QString pointsText(const std::vector<QPoint>& points) {
+    QStringList out;
+    for (const QPoint& p : points)
+        out << pointText(p);
+    return out.join(QLatin1Char(' '));
+}
+
+// The box as a painter draws it: the excluded right and bottom edges one unit in.
+QRectF drawnBox(const QRect& r) {
+    return QRectF(r.x(), r.y(), r.width() - 1, r.height() - 1);
+}
+
+QPolygonF polygonOf(const std::vector<QPoint>& points) {
+    QPolygonF poly;
+    for (const QPoint& p : points)
+        poly << QPointF(p);
+    return poly;
+}
+
+// The state a drawing context keeps between records.
+struct ReplayState {
+    PenRecord pen;
+    BrushRecord brush;
+    bool hasFont = false;
+    FontRecord font;
+    ColorRef textColor = 0;
+    ColorRef backgroundColor = 0xFFFFFF;
+    bool opaque = false;
+    int fillMode = 1;
+    int textAlign = 0;
+    QPointF position;
+};
+
+class Player {
+public:
+    Player(QPainter& painter, const QTransform& t) : p_(painter) {
+        p_.save();
+        p_.setWorldTransform(t, true);
+        applyPen();
+        applyBrush();
+    }
+    ~Player() {
+        // A page that saved more than it restored leaves the painter as it found it.
+        for (std::size_t i = 0; i < saved_.size(); ++i)
+            p_.restore();
+        p_.restore();
+    }
+
+    void operator()(const PenRecord& r) { s_.pen = r; applyPen(); }
+    void operator()(const BrushRecord& r) { s_.brush = r; applyBrush(); }
+    void operator()(const FontRecord& r) { s_.font = r; s_.hasFont = true; }
+    void operator()(const TextColorRecord& r) { s_.textColor = r.color; }
+    void operator()(const BackgroundColorRecord& r) {
+        s_.backgroundColor = r.color;
+        p_.setBackground(toColor(r.color));
+    }
+    void operator()(const BackgroundModeRecord& r) {
+        s_.opaque = r.opaque;
+        p_.setBackgroundMode(r.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    }
+    void operator()(const PolyFillModeRecord& r) { s_.fillMode = r.mode; }
+    void operator()(const TextAlignRecord& r) { s_.textAlign = r.align; }
+    void operator()(const SaveStateRecord&) {
+        saved_.push_back(s_);
+        p_.save();
+    }
+    void operator()(const RestoreStateRecord&) {
+        if (saved_.empty())
+            return;
+        s_ = saved_.back();
+        saved_.pop_back();
+        p_.restore();
+    }
+    void operator()(const ClipRectRecord& r) { p_.setClipRect(QRectF(r.rect), Qt::IntersectClip); }
+    void operator()(const MoveToRecord& r) { s_.position = r.to; }
+    void operator()(const LineToRecord& r) {
+        p_.drawLine(s_.position, QPointF(r.to));
+        s_.position = r.to;
+    }
+    void operator()(const PolylineRecord& r) { p_.drawPolyline(polygonOf(r.points)); }
+    void operator()(const PolygonRecord& r) { p_.drawPolygon(polygonOf(r.points), fillRule()); }
+    void operator()(const PolyPolygonRecord& r) {
+        QPainterPath path;
+        path.setFillRule(fillRule());
+        for (const auto& poly : r.polygons) {
+            QPolygonF f = polygonOf(poly);
+            if (!f.isEmpty())
+                f << f.first();
+            path.addPolygon(f);
+        }
+        p_.drawPath(path);
+    }
+    void operator()(const RectangleRecord& r) { p_.drawRect(insideFrame(drawnBox(r.box))); }
+    void operator()(const EllipseRecord& r) { p_.drawEllipse(insideFrame(drawnBox(r.box))); }
+    void operator()(const RoundRectRecord& r) {
+        p_.drawRoundedRect(insideFrame(drawnBox(r.box)), r.corner.width() / 2.0, r.corner.height() / 2.0);
+    }
+    void operator()(const ArcRecord& r) {
+        const QRectF box = insideFrame(drawnBox(r.box));
+        const QPointF c = box.center();
+        // The painter's angles are the ellipse's own parameter, not the direction of the radial.
+        const double rx = std::max(box.width() / 2, 1e-9);
+        const double ry = std::max(box.height() / 2, 1e-9);
+        auto angle = [&](QPoint q) {
+            return std::atan2(-(q.y() - c.y()) / ry, (q.x() - c.x()) / rx) * 180.0 / std::numbers::pi;
+        };
+        const double a1 = angle(r.start);
+        double span = angle(r.end) - a1;
+        while (span <= 0)
+            span += 360.0;
+        const int start16 = int(std::lround(a1 * 16));
+        const int span16 = int(std::lround(span * 16));
+        switch (r.kind) {
+        case ArcKind::Arc: p_.drawArc(box, start16, span16); break;
+        case ArcKind::Pie: p_.drawPie(box, start16, span16); break;
+        case ArcKind::Chord: p_.drawChord(box, start16, span16); break;
+        }
+    }
+    void operator()(const PixelRecord& r) { p_.fillRect(QRectF(r.at, QSizeF(1, 1)), toColor(r.color)); }
+    void operator()(const TextRecord& r) {
+        const QFont f = font();
+        p_.save();
+        p_.setFont(f);
+        const QFontMetricsF m(f, p_.device());
+        const double width = m.horizontalAdvance(r.text);
+        QPointF at(r.at);
+        if ((s_.textAlign & 6) == 6)
+            at.rx() -= width / 2;
+        else if (s_.textAlign & 2)
+            at.rx() -= width;
+        double baseline = at.y() + m.ascent();
+        if ((s_.textAlign & 24) == 24)
+            baseline = at.y();
+        else if (s_.textAlign & 8)
+            baseline = at.y() - m.descent();
+        if (s_.opaque)
+            p_.fillRect(QRectF(at.x(), baseline - m.ascent(), width, m.height()), toColor(s_.backgroundColor));
+        p_.setPen(toColor(s_.textColor));
+        p_.drawText(QPointF(at.x(), baseline), r.text);
+        p_.restore();
+    }
+    void operator()(const ImageRecord& r) {
+        const QRect source = r.source.isEmpty() ? r.image.rect() : r.source;
+        QImage image = r.image.copy(source);
+        QRectF target(r.target);
+        const bool flipX = target.width() < 0;
+        const bool flipY = target.height() < 0;
+        if (flipX || flipY)
+            image = image.mirrored(flipX, flipY);
+        p_.drawImage(target.normalized(), image);
+    }
+
+private:
+    Qt::FillRule fillRule() const { return s_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+
+    // An inside-frame pen keeps its whole width inside the box.
+    QRectF insideFrame(const QRectF& box) const {
+        if (s_.pen.style != 6 || s_.pen.width <= 1)
+            return box;
+        const double h = s_.pen.width / 2.0;
+        return box.adjusted(h, h, -h, -h);
+    }
+
+    void applyPen() {
+        const PenRecord& r = s_.pen;
+        if (r.style == 5) {
+            p_.setPen(Qt::NoPen);
+            return;
+        }
+        QPen pen(toColor(r.color));
+        pen.setWidth(r.width); // 0: one device pixel, as the thinnest line of the device
+        Qt::PenStyle style = Qt::SolidLine;
+        if (r.width <= 1) { // styled lines exist only one pixel wide
+            switch (r.style) {
+            case 1: style = Qt::DashLine; break;
+            case 2: style = Qt::DotLine; break;
+            case 3: style = Qt::DashDotLine; break;
+            case 4: style = Qt::DashDotDotLine; break;
+            default: break;
+            }
+        }
+        pen.setStyle(style);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p_.setPen(pen);
+    }
+
+    void applyBrush() {
+        const BrushRecord& r = s_.brush;
+        switch (r.style) {
+        case 1: p_.setBrush(toColor(r.color)); return;
+        case 2: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::HorPattern)); break;
+        case 3: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::VerPattern)); break;
+        case 4: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::FDiagPattern)); break; // top-left to bottom-right
+        case 5: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::BDiagPattern)); break; // bottom-left to top-right
+        case 6: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::CrossPattern)); break;
+        case 7: p_.setBrush(QBrush(toColor(r.hatchColor), Qt::DiagCrossPattern)); break;
+        default: p_.setBrush(Qt::NoBrush); return;
+        }
+    }
+
+    QFont font() const {
+        QFont f;
+        if (!s_.hasFont)
+            return f;
+        const FontRecord& r = s_.font;
+        const QString family = r.family.isEmpty() ? fromCp932(r.face) : r.family;
+        if (!family.isEmpty())
+            f.setFamilies({family});
+        f.setPixelSize(r.height > 0 ? r.height : 12);
+        if (r.width > 0 && r.height > 0)
+            f.setStretch(std::clamp(r.width * 200 / r.height, 1, 4000));
+        f.setWeight(QFont::Weight(std::clamp(r.weight, 1, 1000)));
+        f.setItalic(r.italic);
+        f.setUnderline(r.underline);
+        f.setStrikeOut(r.strikeOut);
+        return f;
+    }
+
+    QPainter& p_;
+    ReplayState s_;
+    std::vector<ReplayState> saved_;
+};
+
+} // namespace
+
+void PageRecord::replay(QPainter& painter, const QTransform& pageToDevice) const {
+    Player player(painter, pageToDevice);
+    for (const Record& r : records_)
+        std::visit(player, r);
+}
+
+void PageRecord::replay(QPainter& painter, double scale) const {
+    replay(painter, QTransform::fromScale(scale, scale));
+}
+
+QString dumpRecord(const Record& record) {
+    struct Dumper {
+        QString operator()(const PenRecord& r) const {
+            return QStringLiteral("pen %1 %2 %3").arg(r.style).arg(r.width).arg(colorText(r.color));
+        }
+        QString operator()(const BrushRecord& r) const {
+            return QStringLiteral("brush %1 %2 %3").arg(r.style).arg(colorText(r.color), colorText(r.hatchColor));
+        }
+        QString operator()(const FontRecord& r) const {
+            return QStringLiteral("font \"%1\" height=%2 width=%3 weight=%4 italic=%5 underline=%6 strikeout=%7 escapement=%8")
+                .arg(r.family.isEmpty() ? fromCp932(r.face) : r.family)
+                .arg(r.height)
+                .arg(r.width)
+                .arg(r.weight)
+                .arg(int(r.italic))
+                .arg(int(r.underline))
+                .arg(int(r.strikeOut))
+                .arg(r.escapement);
+        }
+        QString operator()(const TextColorRecord& r) const { return QStringLiteral("textcolor ") + colorText(r.color); }
+        QString operator()(const BackgroundColorRecord& r) const { return QStringLiteral("bkcolor ") + colorText(r.color); }
+        QString operator()(const BackgroundModeRecord& r) const {
+            return r.opaque ? QStringLiteral("bkmode opaque") : QStringLiteral("bkmode transparent");
+        }
+        QString operator()(const PolyFillModeRecord& r) const { return QStringLiteral("fillmode %1").arg(r.mode); }
+        QString operator()(const TextAlignRecord& r) const { return QStringLiteral("textalign %1").arg(r.align); }
+        QString operator()(const SaveStateRecord&) const { return QStringLiteral("save"); }
+        QString operator()(const RestoreStateRecord&) const { return QStringLiteral("restore"); }
+        QString operator()(const ClipRectRecord& r) const { return QStringLiteral("clip ") + boxText(r.rect); }
+        QString operator()(const MoveToRecord& r) const { return QStringLiteral("moveto ") + pointText(r.to); }
+        QString operator()(const LineToRecord& r) const { return QStringLiteral("lineto ") + pointText(r.to); }
+        QString operator()(const PolylineRecord& r) const { return QStringLiteral("polyline ") + pointsText(r.points); }
+        QString operator()(const PolygonRecord& r) const { return QStringLiteral("polygon ") + pointsText(r.points); }
+        QString operator()(const PolyPolygonRecord& r) const {
+            QStringList parts;
+            for (const auto& poly : r.polygons)
+                parts << QLatin1Char('[') + pointsText(poly) + QLatin1Char(']');
+            return QStringLiteral("polypolygon ") + parts.join(QLatin1Char(' '));
+        }
+        QString operator()(const RectangleRecord& r) const { return QStringLiteral("rect ") + boxText(r.box); }
+        QString operator()(const EllipseRecord& r) const { return QStringLiteral("ellipse ") + boxText(r.box); }
+        QString operator()(const RoundRectRecord& r) const {
+            return QStringLiteral("roundrect %1 %2,%3").arg(boxText(r.box)).arg(r.corner.width()).arg(r.corner.height());
+        }
+        QString operator()(const ArcRecord& r) const {
+            const QString kind = r.kind == ArcKind::Pie     ? QStringLiteral("pie")
+                                 : r.kind == ArcKind::Chord ? QStringLiteral("chord")
+                                                            : QStringLiteral("arc");
+            return QStringLiteral("%1 %2 %3 %4").arg(kind, boxText(r.box), pointText(r.start), pointText(r.end));
+        }
+        QString operator()(const PixelRecord& r) const {
+            return QStringLiteral("pixel %1 %2").arg(pointText(r.at), colorText(r.color));
+        }
+        QString operator()(const TextRecord& r) const {
+            return QStringLiteral("text %1 \"%2\"").arg(pointText(r.at), r.text);
+        }
+        QString operator()(const ImageRecord& r) const {
+            QString out = QStringLiteral("image %1 %2x%3").arg(boxText(r.target)).arg(r.image.width()).arg(r.image.height());
+            if (!r.source.isEmpty())
+                out += QLatin1Char(' ') + boxText(r.source);
+            return out;
+        }
+    };
+    return std::visit(Dumper{}, record);
+}
+
+QString PageRecord::dump() const {
+    QString out;
+    for (const Record& r : records_) {
+        out += dumpRecord(r);
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace tavrin

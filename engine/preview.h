@@ -1,0 +1,52 @@
+#pragma once
+// The preview window D_PREVIEW: shown modally inside TV_EndDoc for a preview job, it shows one
+// recorded page at a time, turns pages, zooms, scrolls and opens the print-range dialog. It
+// keeps its state in the job (previewPage, previewZoom, previewScroll*, previewOrigin*) and
+// reads the job afresh at every paint, so a job started while it is open is what it shows.
+
+#include <QDialog>
+
+#include <array>
+
+class QPushButton;
+class QScrollBar;
+
+namespace tavrin {
+
+class PreviewWindow : public QDialog {
+public:
+    // Button and command ids of the window.
+    enum Command { Ok = 1, Cancel = 2, Print = 101, Next = 102, Previous = 103, ZoomIn = 104, ZoomOut = 105, Close = 106 };
+
+    // Registers itself as the slot's preview; maximised, modal to its owner.
+    PreviewWindow(int slot, QWidget* owner);
+    ~PreviewWindow() override;
+
+    void command(int id);
+    // Size of the client area: the window less its scroll bars.
+    QSize clientSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Moves each scroll box that differs from the job's position to it and repaints the
+    // page area below the button bar.
+    void syncScroll();
+    void scrolled(Qt::Orientation orientation, int position);
+    void layOut();
+    QString caption() const;
+
+    int slot_ = -1;
+    std::array<QPushButton*, 6> buttons_{};
+    QScrollBar* horizontal_ = nullptr;
+    QScrollBar* vertical_ = nullptr;
+};
+
+// The preview hook of TV_EndDoc: runs the window for the slot and returns when it is closed.
+void runPreviewWindow(int slot);
+
+} // namespace tavrin

@@ -1,0 +1,255 @@
+// The engine's state: one job slot, its job, the page table and the kept printer settings,
+// created on first use and released when the application ends (no Qt object outlives it).
+
+#include "engine/catalog.h"
+#include "engine/job.h"
+#include "engine/preview.h"
+#include "engine/tavrin32.h"
+#include "engine/wmfwriter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kInitialPages = 2000;
+
+struct Engine {
+    JobSlot slot;
+    PrintJob job;
+    std::vector<PageEntry> pages;
+    PrinterSetup setup;
+    std::unique_ptr<PrinterCatalog> catalog;
+    Engine() { pages.resize(kInitialPages); }
+};
+
+struct Hooks {
+    MessageHook message;
+    PreviewHook preview;
+    MetaFileWriter metaFileWriter;
+};
+
+// Held by pointer and freed when the application ends: a static destructor would run after
+// Qt's own globals are gone.
+Engine* g_engine = nullptr;
+// The engine's own preview window and metafile writer until a test puts its own in.
+Hooks g_hooks{{}, &runPreviewWindow, &writePlaceableMetaFile};
+bool g_cleanupRegistered = false;
+
+// An application the engine made for a plain C caller, ended when the process exits.
+QApplication* g_ownApplication = nullptr;
+
+void endOwnApplication() {
+    delete g_ownApplication;
+    g_ownApplication = nullptr;
+}
+
+void releaseAtApplicationEnd() {
+    g_cleanupRegistered = false;
+    releaseEngine();
+}
+
+Engine& engine() {
+    if (!g_engine)
+        g_engine = new Engine;
+    if (!g_cleanupRegistered && QCoreApplication::instance()) {
+        qAddPostRoutine(releaseAtApplicationEnd);
+        g_cleanupRegistered = true;
+    }
+    return *g_engine;
+}
+
+} // namespace
+
+void ensureApplication() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "tavrin32";
+        static char* argv[] = {name, nullptr};
+        g_ownApplication = new QApplication(argc, argv);
+        std::atexit(endOwnApplication);
+    }
+    engine();
+}
+
+void releaseEngine() {
+    if (!g_engine)
+        return;
+    Engine& e = *g_engine;
+    if (e.slot.slotProcess != 0) {
+        PrintJob& j = e.job;
+        j.pageDC.reset();
+        releaseJobDevice(0);
+        j.reportMemory.reset();
+        j.reportCount = 0;
+        j.printerOpen = false;
+        e.slot.slotProcess = 0;
+    }
+    delete g_engine;
+    g_engine = nullptr;
+}
+
+int findJob() {
+    if (!g_engine)
+        return -1;
+    return g_engine->slot.slotProcess == QCoreApplication::applicationPid() ? 0 : -1;
+}
+
+int claimFreeSlot() {
+    Engine& e = engine();
+    if (e.slot.slotProcess != 0)
+        return -1;
+    e.slot.slotProcess = QCoreApplication::applicationPid();
+    return 0;
+}
+
+void freeSlot(int index) {
+    if (index == 0)
+        engine().slot.slotProcess = 0;
+}
+
+PrintJob& job(int) {
+    return engine().job;
+}
+
+PrintJob* currentJob() {
+    const int s = findJob();
+    return s < 0 ? nullptr : &job(s);
+}
+
+JobSlot& slot(int) {
+    return engine().slot;
+}
+
+int findPreviewJob(const QWidget* window) {
+    if (!g_engine || !window)
+        return -1;
+    return g_engine->slot.slotPreview == window ? 0 : -1;
+}
+
+int findFreePage() {
+    const auto& pages = engine().pages;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (!pages[i].page)
+            return int(i);
+    return -1;
+}
+
+int findPage(int slotIndex, int pageNumber) {
+    const auto& pages = engine().pages;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].page && pages[i].pageJob == slotIndex && pages[i].pageNumber == pageNumber)
+            return int(i);
+    return -1;
+}
+
+int growPageTable() {
+    auto& pages = engine().pages;
+    pages.emplace_back();
+    return int(pages.size()) - 1;
+}
+
+PageEntry& pageEntry(int index) {
+    return engine().pages[std::size_t(index)];
+}
+
+int pageTableSize() {
+    return int(engine().pages.size());
+}
+
+PrinterSetup& printerSetup() {
+    return engine().setup;
+}
+
+PrinterCatalog& printerCatalog() {
+    Engine& e = engine();
+    if (!e.catalog)
+        e.catalog = makeSystemCatalog();
+    return *e.catalog;
+}
+
+void setPrinterCatalog(std::unique_ptr<PrinterCatalog> catalog) {
+    engine().catalog = std::move(catalog);
+}
+
+void showEngineError(int slotIndex, std::int16_t code) {
+    QWidget* owner = nullptr;
+    if (slotIndex >= 0) {
+        const PrintJob& j = job(slotIndex);
+        if (!j.messagesOn)
+            return;
+        owner = j.ownerWindow;
+    }
+    const QString caption = QStringLiteral("ERROR%1 - Tavrine Reports").arg(code);
+    const QString text = fromCp932(QByteArray(errorText(code)));
+    if (g_hooks.message) {
+        g_hooks.message(owner, caption, text);
+        return;
+    }
+    ensureApplication();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+void setMessageHook(MessageHook hook) {
+    g_hooks.message = std::move(hook);
+}
+
+void setPreviewHook(PreviewHook hook) {
+    g_hooks.preview = std::move(hook);
+}
+
+const PreviewHook& previewHook() {
+    return g_hooks.preview;
+}
+
+void setMetaFileWriter(MetaFileWriter writer) {
+    g_hooks.metaFileWriter = std::move(writer);
+}
+
+const MetaFileWriter& metaFileWriter() {
+    return g_hooks.metaFileWriter;
+}
+
+char* newString(const QByteArray& bytes) {
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    auto* block = static_cast<char*>(std::malloc(std::size_t(n) + 5));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, &n, 4);
+    std::memcpy(block + 4, bytes.constData(), n);
+    block[4 + n] = '\0';
+    return block + 4;
+}
+
+} // namespace tavrin
+
+using namespace tavrin;
+
+extern "C" {
+
+int16_t TV_LastError(void) {
+    const PrintJob* j = currentJob();
+    return j ? j->lastError : std::int16_t(kNoJob);
+}
+
+const char* TV_GetErrMsgC(int32_t code) {
+    return errorText(code);
+}
+
+tv_string TV_GetErrMsg(int16_t code) {
+    return newString(QByteArray(errorText(code)));
+}
+
+void TV_FreeString(tv_string s) {
+    if (s)
+        std::free(s - 4);
+}
+
+} // extern "C"

@@ -1,0 +1,218 @@
+// The system's printers: CUPS queues through QPrinterInfo, printed through QPrinter.
+
+#include "engine/catalog.h"
+#include "engine/job.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tavrin {
+
+namespace {
+
+struct PaperCode {
+    std::int16_t code;
+    QPageSize::PageSizeId id;
+};
+
+constexpr PaperCode kPapers[] = {
+    {1, QPageSize::Letter}, {5, QPageSize::Legal}, {8, QPageSize::A3},     {9, QPageSize::A4},
+    {11, QPageSize::A5},    {12, QPageSize::JisB4}, {13, QPageSize::JisB5}, {70, QPageSize::A6},
+};
+
+struct SourceCode {
+    std::int16_t code;
+    QPrinter::PaperSource source;
+};
+
+constexpr SourceCode kSources[] = {
+    {1, QPrinter::Upper},          {2, QPrinter::Lower},          {3, QPrinter::Middle},
+    {4, QPrinter::Manual},         {5, QPrinter::Envelope},       {6, QPrinter::EnvelopeManual},
+    {7, QPrinter::Auto},           {8, QPrinter::Tractor},        {9, QPrinter::SmallFormat},
+    {10, QPrinter::LargeFormat},   {11, QPrinter::LargeCapacity}, {14, QPrinter::Cassette},
+    {15, QPrinter::FormSource},
+};
+
+std::int16_t paperCodeOf(const QPageSize& size) {
+    for (const PaperCode& p : kPapers)
+        if (p.id == size.id())
+            return p.code;
+    return 9;
+}
+
+QByteArray entryFor(const QString& queue) {
+    const QByteArray name = toCp932(queue);
+    return name + ",CUPS," + name + ':';
+}
+
+void applySettings(QPrinter& printer, const PrinterSettings& s) {
+    if (s.paperSize == 256 && s.paperWidth > 0 && s.paperLength > 0) {
+        printer.setPageSize(QPageSize(QSizeF(s.paperWidth / 10.0, s.paperLength / 10.0), QPageSize::Millimeter));
+    } else {
+        for (const PaperCode& p : kPapers)
+            if (p.code == s.paperSize)
+                printer.setPageSize(QPageSize(p.id));
+    }
+    printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(s.copies > 0 ? s.copies : 1);
+    if (s.color == 1)
+        printer.setColorMode(QPrinter::GrayScale);
+    else if (s.color == 2)
+        printer.setColorMode(QPrinter::Color);
+    if (s.duplex == 1)
+        printer.setDuplex(QPrinter::DuplexNone);
+    else if (s.duplex == 2)
+        printer.setDuplex(QPrinter::DuplexLongSide);
+    else if (s.duplex == 3)
+        printer.setDuplex(QPrinter::DuplexShortSide);
+    for (const SourceCode& c : kSources)
+        if (c.code == s.source)
+            printer.setPaperSource(c.source);
+}
+
+void readSettings(const QPrinter& printer, PrinterSettings& s) {
+    const QByteArray name = toCp932(printer.printerName());
+    s.device = name;
+    s.driver = "CUPS";
+    s.port = name + ':';
+    s.isDefault = printer.printerName() == QPrinterInfo::defaultPrinterName();
+    const QPageLayout layout = printer.pageLayout();
+    s.orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    if (layout.pageSize().id() == QPageSize::Custom) {
+        const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+        s.paperSize = 256;
+        s.paperWidth = wrap16(truncateToInt64(mm.width() * 10 + 0.5));
+        s.paperLength = wrap16(truncateToInt64(mm.height() * 10 + 0.5));
+    } else {
+        s.paperSize = paperCodeOf(layout.pageSize());
+    }
+    s.copies = std::int16_t(printer.copyCount());
+    s.color = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide: s.duplex = 2; break;
+    case QPrinter::DuplexShortSide: s.duplex = 3; break;
+    default: s.duplex = 1; break;
+    }
+}
+
+class PrinterDevice : public OutputDevice {
+public:
+    explicit PrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+    ~PrinterDevice() override { abortDocument(); }
+
+    DeviceMetrics metrics() const override {
+        DeviceMetrics m;
+        m.dpiX = printer_->logicalDpiX();
+        m.dpiY = printer_->logicalDpiY();
+        const QRectF paper = printer_->paperRect(QPrinter::DevicePixel);
+        const QRectF page = printer_->pageRect(QPrinter::DevicePixel);
+        m.physicalPixels = paper.size().toSize();
+        m.offsetPixels = page.topLeft().toPoint();
+        m.printablePixels = page.size().toSize();
+        return m;
+    }
+    QPaintDevice* paintDevice() override { return printer_.get(); }
+
+    void startDocument(const QString& documentName) override {
+        if (painter_)
+            return;
+        printer_->setDocName(documentName);
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get()))
+            painter_.reset();
+        firstPage_ = true;
+    }
+    void playPage(const PageRecord& page, const QTransform& pageToDevice) override {
+        if (!painter_)
+            return;
+        if (!firstPage_)
+            printer_->newPage();
+        firstPage_ = false;
+        page.replay(*painter_, pageToDevice);
+    }
+    void endDocument() override {
+        if (painter_)
+            painter_->end();
+        painter_.reset();
+    }
+    void abortDocument() override {
+        if (!painter_)
+            return;
+        printer_->abort();
+        painter_->end();
+        painter_.reset();
+    }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    bool firstPage_ = true;
+};
+
+class SystemCatalog : public PrinterCatalog {
+public:
+    QByteArray defaultEntry() override {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        return name.isEmpty() ? QByteArray() : entryFor(name);
+    }
+    std::vector<std::pair<QByteArray, QByteArray>> devices() override {
+        std::vector<std::pair<QByteArray, QByteArray>> out;
+        for (const QString& name : QPrinterInfo::availablePrinterNames()) {
+            const QByteArray queue = toCp932(name);
+            out.emplace_back(queue, "CUPS," + queue + ':');
+        }
+        return out;
+    }
+    bool canOpen(const QByteArray& name) override {
+        return !name.isEmpty() && !QPrinterInfo::printerInfo(fromCp932(name)).isNull();
+    }
+    std::optional<PrinterSettings> currentSettings(const QByteArray& name) override {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(fromCp932(name));
+        if (info.isNull())
+            return std::nullopt;
+        QPrinter printer(info, QPrinter::HighResolution);
+        PrinterSettings s;
+        readSettings(printer, s);
+        s.copies = 1;
+        return s;
+    }
+    std::unique_ptr<OutputDevice> createDevice(const PrinterSettings& s) override {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(fromCp932(s.device));
+        if (info.isNull())
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        if (!printer->isValid())
+            return nullptr;
+        applySettings(*printer, s);
+        return makePrinterDevice(std::move(printer));
+    }
+    bool setupDialog(QWidget* owner, PrinterSettings& s) override {
+        QPrinterInfo info = QPrinterInfo::printerInfo(fromCp932(s.device));
+        if (info.isNull())
+            info = QPrinterInfo::defaultPrinter();
+        QPrinter printer(info, QPrinter::HighResolution);
+        applySettings(printer, s);
+        QPrintDialog dialog(&printer, owner);
+        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        readSettings(printer, s);
+        return true;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<OutputDevice> makePrinterDevice(std::unique_ptr<QPrinter> printer) {
+    return std::make_unique<PrinterDevice>(std::move(printer));
+}
+
+std::unique_ptr<PrinterCatalog> makeSystemCatalog() {
+    return std::make_unique<SystemCatalog>();
+}
+
+} // namespace tavrin

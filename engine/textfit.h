@@ -1,0 +1,51 @@
+// Measuring, fitting and placing CP932 text: the line breaking and glyph placement that every
+// text call shares, independent of where the text ends up.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QPaintDevice;
+
+namespace tavrin {
+
+// One font measured on one device; extents in the device's units, whole numbers as a device
+// reports them. A text's extent is the sum of its characters' advances (no kerning), so the
+// extent of a prefix plus that of the rest is the extent of the whole before rounding.
+class TextMeasure {
+public:
+    TextMeasure(const QFont& font, QPaintDevice* device);
+    QSize extent(const char* bytes, int count) const;
+    int width(const char* bytes, int count) const { return extent(bytes, count).width(); }
+    // Unrounded advance of decoded text.
+    qreal advance(QStringView text) const;
+
+private:
+    QFontMetricsF metrics_;
+    mutable QHash<char16_t, qreal> advances_;
+};
+
+// Decoded for measuring and drawing: control bytes count as spaces (they are never drawn, but
+// keep a width that does not depend on the face's missing-glyph box).
+QString textForDrawing(const char* bytes, int count);
+
+// The bytes of text that form the next line of at most `width` (see BunkatuText): whole
+// characters up to the first carriage return; a carriage return and its line feed right after
+// the line are overwritten with spaces and belong to the line. `lineWidth` gets the extent of
+// the characters before the break. 0 at the end of the text or when the first character does
+// not fit.
+int fitLine(const TextMeasure& measure, char* text, int width, int* lineWidth);
+
+// Draws count bytes of text at (x, y) in groups of (mostly) two characters, each group placed
+// so that it ends where the measured prefix of the text ends. Space, control bytes and the
+// full-width space are passed over. `draw` gets each group's position and bytes.
+using GroupSink = std::function<void(int x, int y, const char* bytes, int count)>;
+void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int count,
+                 const GroupSink& draw);
+
+} // namespace tavrin
