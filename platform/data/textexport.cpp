@@ -1,0 +1,326 @@
+#include "platform/data/textexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sqlcipher/sqlite3.h>
+#include <unicode/ucnv.h>
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace db {
+
+namespace {
+
+// Characters that Linux input methods produce where CP932 has a neighbour.
+char16_t mapForCp932(char16_t ch) {
+    switch (ch) {
+    case 0x301C:
+        return 0xFF5E; // 〜 → ～
+    case 0x2212:
+        return 0xFF0D; // − → －
+    case 0x2016:
+        return 0x2225; // ‖ → ∥
+    case 0x00A2:
+        return 0xFFE0; // ¢ → ￠
+    case 0x00A3:
+        return 0xFFE1; // £ → ￡
+    case 0x00AC:
+        return 0xFFE2; // ¬ → ￢
+    case 0x2014:
+        return 0x2015; // — → ―
+    default:
+        return ch;
+    }
+}
+
+// One Windows-31J converter for a whole file. The code page keeps no state between values, so
+// each value converts on its own; "〓" (81 AC) stands for whatever it cannot hold.
+class Cp932 {
+public:
+    Cp932() {
+        UErrorCode status = U_ZERO_ERROR;
+        c_ = ucnv_open("windows-31j", &status);
+        if (U_SUCCESS(status))
+            ucnv_setSubstChars(c_, "\x81\xAC", 2, &status);
+        if (U_FAILURE(status)) {
+            close();
+            throw Error(kUnspecified, QStringLiteral("CP932 の変換表を開けません。"));
+        }
+    }
+    ~Cp932() { close(); }
+    Cp932(const Cp932&) = delete;
+    Cp932& operator=(const Cp932&) = delete;
+
+    // Appends the CP932 of already mapped UTF-16 units to `out`.
+    void append(const char16_t* units, qsizetype n, QByteArray& out) {
+        if (n == 0)
+            return;
+        const qsizetype at = out.size();
+        const qsizetype room = n * 2 + 2; // at most two bytes for each unit
+        out.resize(at + room);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t written = ucnv_fromUChars(c_, out.data() + at, int32_t(room),
+                                                reinterpret_cast<const UChar*>(units), int32_t(n), &status);
+        if (U_FAILURE(status))
+            throw Error(kUnspecified, QStringLiteral("CP932 に変換できません。"));
+        out.resize(at + written);
+    }
+
+    QString decode(const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return {};
+        QString out(bytes.size(), Qt::Uninitialized);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(c_, reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                                        bytes.constData(), int32_t(bytes.size()), &status);
+        if (U_FAILURE(status))
+            throw Error(kUnspecified, QStringLiteral("CP932 から変換できません。"));
+        out.truncate(n);
+        return out;
+    }
+
+private:
+    void close() {
+        if (c_)
+            ucnv_close(c_);
+        c_ = nullptr;
+    }
+    UConverter* c_ = nullptr;
+};
+
+QString fileErrorText(const QString& path) {
+    return QStringLiteral("ファイルに書き込めません。(%1)").arg(path);
+}
+
+[[noreturn]] void raiseFileError(const QSaveFile& f) {
+    const long long number = f.error() == QFileDevice::PermissionsError ? kPermissionDenied : kCannotOpenFile;
+    throw Error(number, fileErrorText(f.fileName()));
+}
+
+// A file written through a buffer of CP932 bytes.
+class Output {
+public:
+    explicit Output(const QString& path) : file_(path) {
+        if (!file_.open(QIODevice::WriteOnly))
+            raiseFileError(file_);
+    }
+
+    void ascii(std::string_view s) { out_.append(s.data(), qsizetype(s.size())); }
+    void separator() { out_.append(','); }
+    void endLine() {
+        out_.append("\r\n", 2);
+        if (out_.size() >= kFlushAt)
+            flush();
+    }
+    // A text in double quotes, inner quotes doubled; line breaks and commas stay as they are.
+    void quoted(const char16_t* units, qsizetype n) {
+        scratch_.clear();
+        scratch_.push_back(u'"');
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t ch = mapForCp932(units[i]);
+            scratch_.push_back(ch);
+            if (ch == u'"')
+                scratch_.push_back(u'"');
+        }
+        scratch_.push_back(u'"');
+        cp932_.append(scratch_.data(), qsizetype(scratch_.size()), out_);
+    }
+    void quoted(const QString& s) { quoted(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
+    void integer(long long v) {
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        ascii(std::string_view(buf, std::size_t(r.ptr - buf)));
+    }
+    void real(double v) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v);
+        ascii(std::string_view(buf, std::size_t(r.ptr - buf)));
+    }
+
+    void commit() {
+        flush();
+        if (!file_.commit())
+            raiseFileError(file_);
+    }
+
+private:
+    static constexpr qsizetype kFlushAt = 1 << 20;
+    void flush() {
+        if (!out_.isEmpty() && file_.write(out_) != out_.size())
+            raiseFileError(file_);
+        out_.clear();
+    }
+
+    QSaveFile file_; // dropped unless committed: the old file stays
+    QByteArray out_;
+    std::u16string scratch_;
+    Cp932 cp932_;
+};
+
+bool digits(const unsigned char* s, int from, int to) {
+    for (int i = from; i < to; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+
+// A stored date ("yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss") as the driver writes a Date/Time value:
+// "2007/01/31 0:00:00". False for any other text, which is then written as a text.
+bool writeDate(const unsigned char* s, int n, Output& out) {
+    if ((n != 10 && n != 19) || !digits(s, 0, 4) || s[4] != '-' || !digits(s, 5, 7) || s[7] != '-' ||
+        !digits(s, 8, 10))
+        return false;
+    char buf[19] = {char(s[0]), char(s[1]), char(s[2]), char(s[3]), '/', char(s[5]),
+                    char(s[6]), '/',        char(s[8]), char(s[9]), ' '};
+    int len = 11;
+    if (n == 19) {
+        if (s[10] != ' ' || !digits(s, 11, 13) || s[13] != ':' || !digits(s, 14, 16) || s[16] != ':' ||
+            !digits(s, 17, 19))
+            return false;
+        if (s[11] != '0')
+            buf[len++] = char(s[11]);
+        buf[len++] = char(s[12]);
+        for (int i = 13; i < 19; ++i)
+            buf[len++] = char(s[i]);
+    } else {
+        for (char ch : std::string_view("0:00:00"))
+            buf[len++] = ch;
+    }
+    out.ascii(std::string_view(buf, std::size_t(len)));
+    return true;
+}
+
+void writeText(sqlite3_stmt* h, int i, Output& out) {
+    const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(h, i));
+    const int bytes = sqlite3_column_bytes16(h, i);
+    out.quoted(units, bytes / 2);
+}
+
+// What the values of an Auto column turned out to be.
+struct Seen {
+    bool integer = false;
+    bool real = false;
+    bool text = false;
+};
+
+} // namespace
+
+QByteArray toCp932(const QString& text) {
+    QByteArray out;
+    std::u16string mapped;
+    mapped.reserve(std::size_t(text.size()));
+    for (QChar ch : text)
+        mapped.push_back(mapForCp932(ch.unicode()));
+    Cp932().append(mapped.data(), qsizetype(mapped.size()), out);
+    return out;
+}
+
+QString fromCp932(const QByteArray& bytes) {
+    return Cp932().decode(bytes);
+}
+
+QString schemaIniSection(const QString& fileName, const QList<TextColumn>& columns) {
+    QString s = u'[' + fileName +
+                QStringLiteral("]\r\nColNameHeader=True\r\nCharacterSet=932\r\n"
+                               "Format=CSVDelimited\r\n");
+    for (int i = 0; i < columns.size(); ++i) {
+        const TextColumn& c = columns[i];
+        QString type;
+        switch (c.kind) {
+        case TextField::Auto:
+            type = QStringLiteral("Char Width 255");
+            break;
+        case TextField::Text:
+            // The driver's texts hold at most 255 characters; our longer note columns are memos to it.
+            type = c.width <= 255 ? QStringLiteral("Char Width %1").arg(c.width) : QStringLiteral("LongChar");
+            break;
+        case TextField::Memo:
+            type = QStringLiteral("LongChar");
+            break;
+        case TextField::Number:
+            type = QStringLiteral("Long");
+            break;
+        case TextField::Real:
+            type = QStringLiteral("Double");
+            break;
+        case TextField::YesNo:
+            type = QStringLiteral("Bit");
+            break;
+        case TextField::DateTime:
+            type = QStringLiteral("DateTime");
+            break;
+        }
+        s += QStringLiteral("Col%1=\"%2\" %3\r\n").arg(i + 1).arg(c.name, type);
+    }
+    return s;
+}
+
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns,
+                             const QString& filePath) {
+    const int n = statement.columnCount();
+    if (n != columns.size())
+        throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
+
+    Output out(filePath);
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            out.separator();
+        out.quoted(columns[i].name);
+    }
+    out.endLine();
+
+    QList<Seen> seen(n);
+    sqlite3_stmt* h = statement.handle();
+    long long rows = 0;
+    while (statement.next()) {
+        for (int i = 0; i < n; ++i) {
+            if (i)
+                out.separator();
+            const int type = sqlite3_column_type(h, i);
+            if (type == SQLITE_NULL)
+                continue;
+            const TextField kind = columns[i].kind;
+            if (kind == TextField::Text || kind == TextField::Memo || type == SQLITE_TEXT ||
+                type == SQLITE_BLOB) {
+                if (kind == TextField::DateTime && type == SQLITE_TEXT &&
+                    writeDate(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i), out))
+                    continue;
+                writeText(h, i, out);
+                seen[i].text = true;
+            } else if (kind == TextField::YesNo) {
+                out.ascii(sqlite3_column_int64(h, i) != 0 ? "True" : "False");
+            } else if (type == SQLITE_INTEGER) {
+                out.integer(sqlite3_column_int64(h, i));
+                seen[i].integer = true;
+            } else {
+                out.real(sqlite3_column_double(h, i));
+                seen[i].real = true;
+            }
+        }
+        out.endLine();
+        ++rows;
+    }
+    out.commit();
+
+    QList<TextColumn> settled = columns;
+    for (int i = 0; i < n; ++i) {
+        if (settled[i].kind != TextField::Auto || seen[i].text)
+            continue;
+        if (seen[i].real)
+            settled[i].kind = TextField::Real;
+        else if (seen[i].integer)
+            settled[i].kind = TextField::Number;
+    }
+    const QFileInfo target(filePath);
+    QSaveFile ini(target.absoluteDir().filePath(QStringLiteral("schema.ini")));
+    const QByteArray section = toCp932(schemaIniSection(target.fileName(), settled));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(section) != section.size() || !ini.commit())
+        raiseFileError(ini);
+    return rows;
+}
+
+} // namespace db

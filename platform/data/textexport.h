@@ -1,0 +1,56 @@
+#pragma once
+// Delimited text files for spreadsheets, written the way the Jet text driver writes them by
+// default: CP932 (Windows-31J), CRLF line ends, a header line of the column names, texts in
+// double quotes with inner quotes doubled, numbers bare, Yes/No as True/False, dates as
+// "yyyy/mm/dd h:nn:ss"; and the file's section of schema.ini in the same folder.
+//
+// The file is written under a temporary name in its folder and renamed into place once complete,
+// so an export that fails midway leaves the previous file (and schema.ini) as it was.
+
+#include "platform/data/connection.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace db {
+
+// The driver's numbers for a file it cannot write.
+inline constexpr long long kCannotOpenFile = 3051; // cannot create, write or replace the file
+inline constexpr long long kPermissionDenied = 70; // the folder or the old file refuses writing
+
+// CP932 of a text, after mapping the characters Linux input methods produce onto their CP932
+// neighbours (〜 − ‖ ¢ £ ¬ —); anything still unmappable becomes "〓".
+QByteArray toCp932(const QString& text);
+QString fromCp932(const QByteArray& bytes);
+
+// How a column's values are written, and its type in schema.ini.
+enum class TextField {
+    Auto,     // an expression: each value by its kind (integers and reals bare, texts quoted)
+    Text,     // Char Width <width> (LongChar past 255)
+    Memo,     // LongChar
+    Number,   // Long
+    Real,     // Double
+    YesNo,    // Bit: True / False
+    DateTime, // DateTime: "2007/01/31 0:00:00"
+};
+
+struct TextColumn {
+    QString name;
+    TextField kind = TextField::Auto;
+    int width = 255; // Text only
+};
+
+// Steps `statement` to its end and writes a header of `columns` (one per result column, in
+// order) and one line per row to `filePath`, replacing the file; then replaces the schema.ini
+// beside it with the section describing that file. Returns the number of rows written.
+// File errors raise db::Error kCannotOpenFile or kPermissionDenied; the statement's errors pass
+// through. Either way the old file and schema.ini are untouched and no temporary file is left.
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath);
+
+// The schema.ini section of a file as written above ("[name]" and its lines, CRLF-ended). The
+// writer first settles each Auto column by the values it wrote: Long when they were all integers,
+// Double when a real was among them, else (texts, or nothing but empties) Char Width 255.
+QString schemaIniSection(const QString& fileName, const QList<TextColumn>& columns);
+
+} // namespace db

@@ -1,0 +1,160 @@
+// The delimited-text writer: the bytes it writes for each kind of value, the schema.ini section,
+// and the old files kept when an export fails.
+
+#include "csvreader.h"
+#include "support/programfolder.h"
+
+#include "platform/data/textexport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using db::TextColumn;
+using db::TextField;
+using testing_support::ProgramFolder;
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class TextExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+        c = db::Connection::create(folder.file(QStringLiteral("t.db")),
+                                   QString::fromUtf16(testing_support::kTestPassword));
+    }
+    QString out(const QString& name) const { return folder.file(QStringLiteral("out/") + name); }
+    long long write(const QString& sql, const QList<TextColumn>& columns,
+                    const QString& name = QStringLiteral("a.CSV")) {
+        db::Statement s = c.prepare(sql);
+        return db::writeDelimitedText(s, columns, out(name));
+    }
+
+    ProgramFolder folder;
+    db::Connection c;
+};
+
+TEST_F(TextExport, WritesEachKindOfValueAsTheTextDriverDoes) {
+    const QString sql = QStringLiteral(
+        "SELECT 42 AS n, -7 AS neg, 1.5 AS r, 'a,b \"q\"' || char(13, 10) || 'x' AS t, NULL AS e, '' AS s, "
+        "'10' AS room, -1 AS yes, 0 AS no, NULL AS unknown, '2007-01-31' AS d, '2007-01-31 09:05:07' AS dt, "
+        "'2007-01-31 19:05:07' AS late, '31/01/2007' AS odd, 12 AS num, 'x' AS numText");
+    const QList<TextColumn> columns = {
+        {QStringLiteral("n")},
+        {QStringLiteral("neg")},
+        {QStringLiteral("r")},
+        {QStringLiteral("t"), TextField::Memo},
+        {QStringLiteral("e"), TextField::Text, 10},
+        {QStringLiteral("s"), TextField::Text, 10},
+        {QStringLiteral("room"), TextField::Text, 10},
+        {QStringLiteral("yes"), TextField::YesNo},
+        {QStringLiteral("no"), TextField::YesNo},
+        {QStringLiteral("unknown"), TextField::YesNo},
+        {QStringLiteral("d"), TextField::DateTime},
+        {QStringLiteral("dt"), TextField::DateTime},
+        {QStringLiteral("late"), TextField::DateTime},
+        {QStringLiteral("odd"), TextField::DateTime},
+        {QStringLiteral("num"), TextField::Number},
+        {QStringLiteral("numText"), TextField::Number},
+    };
+    EXPECT_EQ(write(sql, columns), 1);
+    EXPECT_EQ(
+        readFile(out(QStringLiteral("a.CSV"))),
+        QByteArray("\"n\",\"neg\",\"r\",\"t\",\"e\",\"s\",\"room\",\"yes\",\"no\",\"unknown\",\"d\",\"dt\","
+                   "\"late\",\"odd\",\"num\",\"numText\"\r\n"
+                   "42,-7,1.5,\"a,b \"\"q\"\"\r\nx\",,\"\",\"10\",True,False,,2007/01/31 0:00:00,"
+                   "2007/01/31 9:05:07,2007/01/31 19:05:07,\"31/01/2007\",12,\"x\"\r\n"));
+}
+
+TEST_F(TextExport, WritesCp932WithTheNeighboursOfLinuxInputAndAMarkForTheRest) {
+    // ① ～ 〜 − ‖ ¢ £ ¬ — ○ × 😀 in a text, and a header name in kanji.
+    db::Statement s = c.prepare(QStringLiteral("SELECT ? AS t"));
+    s.bind(1, QString::fromUtf16(u"①～〜−‖¢£¬—○×😀"));
+    db::writeDelimitedText(s, {{QStringLiteral("氏名")}}, out(QStringLiteral("a.CSV")));
+    EXPECT_EQ(readFile(out(QStringLiteral("a.CSV"))),
+              QByteArray(
+                  "\"\x8E\x81\x96\xBC\"\r\n"
+                  "\"\x87\x40\x81\x60\x81\x60\x81\x7C\x81\x61\x81\x91\x81\x92\x81\xCA\x81\x5C\x81\x9B\x81\x7E"
+                  "\x81\xAC\"\r\n"));
+}
+
+TEST_F(TextExport, ReplacesSchemaIniWithTheSectionOfTheNewFile) {
+    writeFile(out(QStringLiteral("schema.ini")), "[other.CSV]\r\nColNameHeader=False\r\n");
+    writeFile(out(QStringLiteral("a.CSV")), "old");
+    const QString sql = QStringLiteral(
+        "SELECT 1 AS id, '入院' AS kind, 1.5 AS ratio, NULL AS none, 'x' AS name, 'y' AS memo, -1 AS flag, "
+        "'2024-07-31' AS day UNION ALL SELECT 2, 3, 2, NULL, 'z', 'w', 0, NULL");
+    write(sql, {{QStringLiteral("id")},
+                {QStringLiteral("kind")},
+                {QStringLiteral("ratio")},
+                {QStringLiteral("none")},
+                {QStringLiteral("名前"), TextField::Text, 40},
+                {QStringLiteral("memo"), TextField::Memo},
+                {QStringLiteral("flag"), TextField::YesNo},
+                {QStringLiteral("day"), TextField::DateTime}});
+    EXPECT_EQ(db::fromCp932(readFile(out(QStringLiteral("schema.ini")))),
+              QStringLiteral(
+                  "[a.CSV]\r\nColNameHeader=True\r\nCharacterSet=932\r\nFormat=CSVDelimited\r\n"
+                  "Col1=\"id\" Long\r\nCol2=\"kind\" Char Width 255\r\nCol3=\"ratio\" Double\r\n"
+                  "Col4=\"none\" Char Width 255\r\nCol5=\"名前\" Char Width 40\r\nCol6=\"memo\" LongChar\r\n"
+                  "Col7=\"flag\" Bit\r\nCol8=\"day\" DateTime\r\n"));
+    const QList<csvtest::Record> file = csvtest::parse(readFile(out(QStringLiteral("a.CSV"))));
+    ASSERT_EQ(file.size(), 3);
+    EXPECT_EQ(csvtest::texts(file[2]),
+              QStringList({u"2"_s, u"3"_s, u"2"_s, {}, u"z"_s, u"w"_s, u"False"_s, {}}));
+}
+
+// An error after some rows were written, or a target that cannot be replaced: the previous file
+// and schema.ini stay as they were and no temporary file is left in the folder.
+TEST_F(TextExport, AFailedExportLeavesThePreviousFilesIntact) {
+    writeFile(out(QStringLiteral("a.CSV")), "previous export\r\n");
+    writeFile(out(QStringLiteral("schema.ini")), "[a.CSV]\r\n");
+    ASSERT_TRUE(QDir(out({})).mkdir(QStringLiteral("dir.CSV")));
+    writeFile(out(QStringLiteral("dir.CSV/inside")), "x");
+
+    struct Case {
+        const char* what;
+        QString file;
+        QString sql;
+        long long number;
+    };
+    const Case cases[] = {
+        // abs() of the lowest integer overflows on the third row, after two rows were written.
+        {"statement fails midway", QStringLiteral("a.CSV"),
+         QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5) "
+                        "SELECT CASE WHEN x = 3 THEN abs(-9223372036854775807 - 1) ELSE x END AS v FROM n"),
+         -1},
+        {"target is a folder", QStringLiteral("dir.CSV"), QStringLiteral("SELECT 1 AS v"),
+         db::kCannotOpenFile},
+    };
+    for (const Case& k : cases) {
+        try {
+            write(k.sql, {{QStringLiteral("v")}}, k.file);
+            ADD_FAILURE() << k.what << ": no error";
+        } catch (const db::Error& e) {
+            if (k.number >= 0) {
+                EXPECT_EQ(e.number(), k.number) << k.what;
+            }
+        }
+        EXPECT_EQ(readFile(out(QStringLiteral("a.CSV"))), QByteArray("previous export\r\n")) << k.what;
+        EXPECT_EQ(readFile(out(QStringLiteral("schema.ini"))), QByteArray("[a.CSV]\r\n")) << k.what;
+        EXPECT_EQ(QDir(out({})).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList({u"a.CSV"_s, u"dir.CSV"_s, u"schema.ini"_s}))
+            << k.what;
+    }
+}
+
+} // namespace
