@@ -23,8 +23,11 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
     QWidget* w = nullptr;
     switch (c.kind) {
     case ControlKind::Text:
+        w = new forms::TextBox(parent);
+        break;
     case ControlKind::Age:
         w = new forms::TextBox(parent);
+        w->setMaximumWidth(48);
         break;
     case ControlKind::Memo:
         w = new forms::MemoBox(parent);
@@ -70,6 +73,14 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
 void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpec*>& specs, bool dateTip,
                FormControls& out) {
     QHBoxLayout* row = nullptr;
+    bool rowStretches = false;
+    // A row of fixed-width controls keeps them to the left.
+    auto endRow = [&] {
+        if (row != nullptr && !rowStretches)
+            row->addStretch();
+        row = nullptr;
+        rowStretches = false;
+    };
     for (const ControlSpec* c : specs) {
         QWidget* w = makeControl(*c, frame);
         out.add(w);
@@ -84,13 +95,14 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
                 label->setToolTip(text(c->tip));
         }
         if (c->kind == ControlKind::Memo && !c->sameRow) {
+            endRow();
             if (label != nullptr)
                 layout->addWidget(label);
             layout->addWidget(w, 1);
-            row = nullptr;
             continue;
         }
         if (row == nullptr || !c->sameRow) {
+            endRow();
             row = new QHBoxLayout;
             layout->addLayout(row);
         }
@@ -98,6 +110,7 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
             row->addWidget(label);
         const bool stretches = c->kind == ControlKind::Text || c->kind == ControlKind::Combo ||
                                c->kind == ControlKind::Memo;
+        rowStretches = rowStretches || stretches;
         row->addWidget(w, stretches ? 1 : 0);
         if (c->kind == ControlKind::Date && c->eraLabel != nullptr) {
             auto* era = new QLabel(texts::kEraPlaceholder, frame);
@@ -109,7 +122,8 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
         if (c->suffix != nullptr)
             row->addWidget(new QLabel(text(c->suffix), frame));
     }
-    // Rows of short controls keep to the left; the memos take the height.
+    endRow();
+    // Rows of short controls keep to the top; the memos take the height.
     bool hasMemo = false;
     for (const ControlSpec* c : specs)
         hasMemo = hasMemo || c->kind == ControlKind::Memo;
@@ -137,6 +151,16 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             pageLayout->addWidget(strip);
         }
 
+        // Rows of frames with memos share the height; the others keep their own.
+        auto hasMemo = [&](int row) {
+            for (const FrameSpec& f : frames)
+                if (f.tab == tab && f.row == row)
+                    for (const ControlSpec& c : controls)
+                        if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0 && c.kind == ControlKind::Memo)
+                            return true;
+            return false;
+        };
+        bool anyMemo = false;
         QHBoxLayout* rowLayout = nullptr;
         int currentRow = -1;
         for (const FrameSpec& f : frames) {
@@ -144,7 +168,9 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
                 continue;
             if (rowLayout == nullptr || f.row != currentRow) {
                 rowLayout = new QHBoxLayout;
-                pageLayout->addLayout(rowLayout, 1);
+                const bool memo = hasMemo(f.row);
+                anyMemo = anyMemo || memo;
+                pageLayout->addLayout(rowLayout, memo ? 1 : 0);
                 currentRow = f.row;
             }
             auto* box = new QGroupBox(text(f.caption), page);
@@ -158,6 +184,8 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             fillFrame(box, boxLayout, inFrame, dateTipFrames.contains(QString::fromLatin1(f.name)), out);
             rowLayout->addWidget(box, 1);
         }
+        if (!anyMemo)
+            pageLayout->addStretch();
         tabs->addTab(page, tabCaptions.at(tab));
     }
 }

@@ -97,6 +97,7 @@ void frmInPt::wire() {
     Text37->setFocusPolicy(Qt::ClickFocus);
     auto* text3 = control<forms::TextBox>("Text3");
     text3->setReadOnly(true);
+    text3->setMaximumWidth(220);
     text3->setFocusPolicy(Qt::ClickFocus);
     text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
     Text4->setToolTip(texts::kTipRequired);
