@@ -17,7 +17,9 @@ namespace editors {
 
 namespace {
 
-QString text(const char16_t* t) { return t == nullptr ? QString() : QString::fromUtf16(t); }
+QString text(const char16_t* t) {
+    return t == nullptr ? QString() : QString::fromUtf16(t);
+}
 
 QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
     QWidget* w = nullptr;
@@ -108,8 +110,8 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
         }
         if (label != nullptr)
             row->addWidget(label);
-        const bool stretches = c->kind == ControlKind::Text || c->kind == ControlKind::Combo ||
-                               c->kind == ControlKind::Memo;
+        const bool stretches =
+            c->kind == ControlKind::Text || c->kind == ControlKind::Combo || c->kind == ControlKind::Memo;
         rowStretches = rowStretches || stretches;
         row->addWidget(w, stretches ? 1 : 0);
         if (c->kind == ControlKind::Date && c->eraLabel != nullptr) {
@@ -156,7 +158,8 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             for (const FrameSpec& f : frames)
                 if (f.tab == tab && f.row == row)
                     for (const ControlSpec& c : controls)
-                        if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0 && c.kind == ControlKind::Memo)
+                        if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0 &&
+                            c.kind == ControlKind::Memo)
                             return true;
             return false;
         };

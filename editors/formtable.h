@@ -13,13 +13,13 @@ class QTabWidget;
 namespace editors {
 
 enum class ControlKind {
-    Text,   // one line (forms::TextBox)
-    Memo,   // several lines with a vertical scroll bar (forms::MemoBox)
-    Check,  // forms::CheckBox; the label is its own caption
-    Date,   // forms::DTPicker, followed by its era label
-    Combo,  // forms::DataCombo
-    Age,    // the unbound age box beside the birth date
-    Title,  // a title label (no control behind it)
+    Text,    // one line (forms::TextBox)
+    Memo,    // several lines with a vertical scroll bar (forms::MemoBox)
+    Check,   // forms::CheckBox; the label is its own caption
+    Date,    // forms::DTPicker, followed by its era label
+    Combo,   // forms::DataCombo
+    Age,     // the unbound age box beside the birth date
+    Title,   // a title label (no control behind it)
     Caption, // a plain label standing before the next control of its row
 };
 
@@ -38,9 +38,9 @@ struct ControlSpec {
     const char16_t* suffix = nullptr; // the label after it ("）", "歳")
     const char16_t* column = nullptr; // bound column; nullptr: unbound
     const char16_t* tip = nullptr;
-    bool sameRow = false;             // stays on the row of the control before it
-    const char* eraLabel = nullptr;   // Date: the label showing its era year
-    int tab = 0;                      // for loose controls only
+    bool sameRow = false;           // stays on the row of the control before it
+    const char* eraLabel = nullptr; // Date: the label showing its era year
+    int tab = 0;                    // for loose controls only
 };
 
 // The widgets the builder made, by objectName.
@@ -48,8 +48,7 @@ class FormControls {
 public:
     void add(QWidget* w) { byName_.insert(w->objectName(), w); }
     QWidget* widget(const QString& name) const { return byName_.value(name); }
-    template <typename T>
-    T* get(const char* name) const {
+    template <typename T> T* get(const char* name) const {
         return qobject_cast<T*>(byName_.value(QString::fromLatin1(name)));
     }
 

@@ -56,7 +56,8 @@ frmInPt::frmInPt(QWidget* opener)
 QWidget* frmInPt::buildBody() {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    buildForm(SSTab1, inpt::tabCaptions(), inpt::frames(), inpt::controls(), inpt::dateTipFrames(), controls_);
+    buildForm(SSTab1, inpt::tabCaptions(), inpt::frames(), inpt::controls(), inpt::dateTipFrames(),
+              controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
     for (const char* name : inpt::kHospitalBoxes) {

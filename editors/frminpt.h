@@ -27,10 +27,7 @@ public:
     // A control by its name (Text5, Check1, DTPicker5, Label65, Frame4, ...).
     QWidget* control(const QString& name) const { return controls_.widget(name); }
     QWidget* control(const char* name) const { return controls_.widget(QString::fromLatin1(name)); }
-    template <typename T>
-    T* control(const char* name) const {
-        return controls_.get<T>(name);
-    }
+    template <typename T> T* control(const char* name) const { return controls_.get<T>(name); }
 
     QTabWidget* SSTab1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

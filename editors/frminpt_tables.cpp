@@ -18,9 +18,9 @@ constexpr char16_t kTipDischargeHistory[] = u"退院病歴の印刷に必須";
 
 const QList<QString>& tabCaptions() {
     static const QList<QString> t = {
-        QStringLiteral("基本情報"), QStringLiteral("患者・家族情報"), QStringLiteral("診療情報"),
-        QStringLiteral("入院時計画"), QStringLiteral("治療経過"), QStringLiteral("検査結果"),
-        QStringLiteral("サマリー"), QStringLiteral("注意事項"),
+        QStringLiteral("基本情報"),   QStringLiteral("患者・家族情報"), QStringLiteral("診療情報"),
+        QStringLiteral("入院時計画"), QStringLiteral("治療経過"),       QStringLiteral("検査結果"),
+        QStringLiteral("サマリー"),   QStringLiteral("注意事項"),
     };
     return t;
 }
@@ -153,8 +153,8 @@ const QList<ControlSpec>& controls() {
 // clang-format on
 
 const QList<QString>& dateTipFrames() {
-    static const QList<QString> f = {QStringLiteral("Frame9"), QStringLiteral("Frame10"), QStringLiteral("Frame4"),
-                                     QStringLiteral("Frame13")};
+    static const QList<QString> f = {QStringLiteral("Frame9"), QStringLiteral("Frame10"),
+                                     QStringLiteral("Frame4"), QStringLiteral("Frame13")};
     return f;
 }
 
@@ -188,18 +188,18 @@ const Lookup* lookupOf(const QString& combo) {
 
 const QList<const char*>& bindingOrder() {
     static const QList<const char*> order = {
-        "Text1",       "Text2",       "Text3",       "Text4",       "DTPicker1",   "DTPicker2",   "DTPicker5",
-        "DataCombo1",  "DataCombo2",  "DataCombo3",  "DataCombo4",  "DTPicker6",   "DataCombo5",  "DataCombo6",
-        "Text8",       "Text9",       "Text10",      "Text11",      "Text12",      "Text13",      "Text14",
-        "Text15",      "Text16",      "Text17",      "Text45",      "Text46",      "DataCombo7",  "DataCombo8",
-        "DataCombo9",  "DataCombo10", "DataCombo11", "Text18",      "Text19",      "Text20",      "Text21",
-        "Check1",      "Check2",      "Check3",      "Check4",      "DTPicker3",   "DTPicker4",   "DataCombo15",
-        "Check10",     "Text47",      "Text48",      "Text31",      "Text35",      "Text32",      "Text33",
-        "Text34",      "Text36",      "Check5",      "Check6",      "Check7",      "Text22",      "Text23",
-        "Text24",      "Text25",      "Text26",      "Text27",      "Text28",      "Text29",      "DataCombo12",
-        "DataCombo13", "Text43",      "Text39",      "Text40",      "Text41",      "Text42",      "DataCombo14",
-        "Text30",      "DTPicker7",   "Check11",     "Text75",      "Text76",      "Text77",      "Text74",
-        "Check13",     "Text7",       "Check14",     "Check16",     "Text5",       "Text6",       "Check8",
+        "Text1",       "Text2",       "Text3",       "Text4",      "DTPicker1", "DTPicker2",  "DTPicker5",
+        "DataCombo1",  "DataCombo2",  "DataCombo3",  "DataCombo4", "DTPicker6", "DataCombo5", "DataCombo6",
+        "Text8",       "Text9",       "Text10",      "Text11",     "Text12",    "Text13",     "Text14",
+        "Text15",      "Text16",      "Text17",      "Text45",     "Text46",    "DataCombo7", "DataCombo8",
+        "DataCombo9",  "DataCombo10", "DataCombo11", "Text18",     "Text19",    "Text20",     "Text21",
+        "Check1",      "Check2",      "Check3",      "Check4",     "DTPicker3", "DTPicker4",  "DataCombo15",
+        "Check10",     "Text47",      "Text48",      "Text31",     "Text35",    "Text32",     "Text33",
+        "Text34",      "Text36",      "Check5",      "Check6",     "Check7",    "Text22",     "Text23",
+        "Text24",      "Text25",      "Text26",      "Text27",     "Text28",    "Text29",     "DataCombo12",
+        "DataCombo13", "Text43",      "Text39",      "Text40",     "Text41",    "Text42",     "DataCombo14",
+        "Text30",      "DTPicker7",   "Check11",     "Text75",     "Text76",    "Text77",     "Text74",
+        "Check13",     "Text7",       "Check14",     "Check16",    "Text5",     "Text6",      "Check8",
         "Text52",
     };
     return order;
@@ -207,8 +207,9 @@ const QList<const char*>& bindingOrder() {
 
 const QList<EraPair>& eraPairs() {
     static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label45"}, {"DTPicker4", "Label57"},
-        {"DTPicker5", "Label13"}, {"DTPicker6", "Label44"}, {"DTPicker7", "Label70"},
+        {"DTPicker1", "Label65"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label45"},
+        {"DTPicker4", "Label57"}, {"DTPicker5", "Label13"}, {"DTPicker6", "Label44"},
+        {"DTPicker7", "Label70"},
     };
     return p;
 }

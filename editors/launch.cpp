@@ -7,7 +7,9 @@
 
 namespace editors {
 
-bool hasRecordEditor(RecordEditorKind kind) { return kind == RecordEditorKind::InPt; }
+bool hasRecordEditor(RecordEditorKind kind) {
+    return kind == RecordEditorKind::InPt;
+}
 
 bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     if (!hasRecordEditor(kind))

@@ -18,7 +18,9 @@ bool kanaKeyAccepts(QChar c) {
     return false;
 }
 
-KanaKeyFilter::KanaKeyFilter(QLineEdit* box) : QObject(box) { box->installEventFilter(this); }
+KanaKeyFilter::KanaKeyFilter(QLineEdit* box) : QObject(box) {
+    box->installEventFilter(this);
+}
 
 namespace {
 

@@ -12,10 +12,11 @@ namespace editors {
 
 // The 82 characters a reading box takes from a key: plain kana (with ゐ and ゑ), voiced,
 // semi-voiced and small kana. Not ー, ゎ, ゔ, the iteration marks, katakana or anything else.
-inline constexpr char16_t kReadingKana[] = u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわをん"
-                                           u"がぎぐげござじずぜぞだぢづでどばびぶべぼ"
-                                           u"ぱぴぷぺぽ"
-                                           u"ぁぃぅぇぉっゃゅょ";
+inline constexpr char16_t kReadingKana[] =
+    u"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゐゆゑよらりるれろわをん"
+    u"がぎぐげござじずぜぞだぢづでどばびぶべぼ"
+    u"ぱぴぷぺぽ"
+    u"ぁぃぅぇぉっゃゅょ";
 
 // True for Backspace (code 8) and the 82 kana.
 bool kanaKeyAccepts(QChar c);

@@ -21,7 +21,8 @@
 
 namespace editors {
 
-RecordEditor::RecordEditor(QWidget* opener, Setup setup) : QDialog(nullptr), opener_(opener), setup_(std::move(setup)) {
+RecordEditor::RecordEditor(QWidget* opener, Setup setup)
+    : QDialog(nullptr), opener_(opener), setup_(std::move(setup)) {
     setObjectName(setup_.objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -102,8 +103,8 @@ void RecordEditor::load(const QVariant& key) {
     try {
         connection_ = core::OpenOwnConnection();
         connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
-        record_ = std::make_unique<db::Recordset>(connection_, db::sqlText(sql::kEpisodeRecordByKey), QVariantList{key},
-                                                  setup_.cursor);
+        record_ = std::make_unique<db::Recordset>(connection_, db::sqlText(sql::kEpisodeRecordByKey),
+                                                  QVariantList{key}, setup_.cursor);
         binder_.setRecordset(record_.get());
         bindControls();
         setWindowTitle(core::editorCaption(Text2->text(), setup_.kind));
@@ -114,7 +115,9 @@ void RecordEditor::load(const QVariant& key) {
     forms::setBusy(false);
 }
 
-void RecordEditor::bind(forms::Bindable* control, const QString& column) { binder_.bind(control, column); }
+void RecordEditor::bind(forms::Bindable* control, const QString& column) {
+    binder_.bind(control, column);
+}
 
 void RecordEditor::bindCombo(forms::DataCombo* combo, const QString& statement, const QString& boundColumn,
                              const QString& listField, const QString& column) {
@@ -150,7 +153,9 @@ void RecordEditor::mnuFileExit_Click() {
     forms::setBusy(false);
 }
 
-void RecordEditor::reject() { Command1->click(); }
+void RecordEditor::reject() {
+    Command1->click();
+}
 
 void RecordEditor::unload() {
     if (unloaded_)

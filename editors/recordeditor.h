@@ -72,8 +72,8 @@ public:
 protected:
     struct Setup {
         QString objectName;
-        QString kind;           // the kind of patient in the caption
-        db::CursorType cursor;  // of the joined record
+        QString kind;          // the kind of patient in the caption
+        db::CursorType cursor; // of the joined record
         QString fileSaveCaption;
     };
     RecordEditor(QWidget* opener, Setup setup);

@@ -29,7 +29,8 @@ inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
 
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
-inline const QString kSizeLine2 = QStringLiteral("ご不便をおかけしますが、作業中のデータは保存されませんでした。");
+inline const QString kSizeLine2 =
+    QStringLiteral("ご不便をおかけしますが、作業中のデータは保存されませんでした。");
 
 // The admission-date guard of a discharged episode.
 inline const QString kFinishedRecord =

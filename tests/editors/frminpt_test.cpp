@@ -30,7 +30,9 @@ using forms::CheckBox;
 using forms::DTPicker;
 using forms::TextBox;
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 class InPt : public EditorTest {
 protected:
@@ -57,7 +59,7 @@ TEST_F(InPt, LoadShowsTheEpisodeWithItsCaptionLabelsAgeAndHospitalBoxes) {
     EXPECT_EQ(e->control<QLabel>("Label65")->text(), s(u"(昭和49年)"));
     EXPECT_EQ(e->control<QLabel>("Label13")->text(), s(u"(令和6年)"));
     EXPECT_EQ(e->control<QLabel>("Label44")->text(), QString()); // no discharge date
-    EXPECT_EQ(e->Text37->text(), QStringLiteral("50"));           // on 2024-07-31
+    EXPECT_EQ(e->Text37->text(), QStringLiteral("50"));          // on 2024-07-31
     EXPECT_EQ(e->control<forms::DataCombo>("DataCombo2")->value().toInt(), 2);
     EXPECT_EQ(e->control<TextBox>("Text38")->text(), core::HospitalData().name);
     EXPECT_FALSE(e->control<TextBox>("Text38")->isVisible());
@@ -89,7 +91,8 @@ TEST_F(InPt, BoundValuesRunTheEnablingRulesAndUserClicksRunThemAgain) {
         check->click();
         EXPECT_EQ(e->control(QString::fromLatin1(r.input))->isEnabled(), !r.enabled) << r.input << " clicked";
         check->click();
-        EXPECT_EQ(e->control(QString::fromLatin1(r.input))->isEnabled(), r.enabled) << r.input << " clicked back";
+        EXPECT_EQ(e->control(QString::fromLatin1(r.input))->isEnabled(), r.enabled)
+            << r.input << " clicked back";
     }
 
     // Grayed: Check8 leaves its box as it is, Check1 disables its picker as clear does.

@@ -22,14 +22,29 @@ TEST(KanaKeyFilter, AcceptsExactlyTheListedKanaAndBackspace) {
         const char* what;
     };
     const Case cases[] = {
-        {u'あ', true, "plain kana"},        {u'ん', true, "last plain kana"},   {u'ゐ', true, "historical wi"},
-        {u'ゑ', true, "historical we"},     {u'ぢ', true, "voiced"},            {u'ぽ', true, "semi-voiced"},
-        {u'ょ', true, "small yo"},          {u'っ', true, "small tsu"},         {8, true, "Backspace"},
-        {u'ー', false, "long-vowel mark"},  {u'ゎ', false, "small wa"},         {u'ゔ', false, "vu"},
-        {u'ゝ', false, "iteration mark"},   {u'ア', false, "katakana"},         {u'ｱ', false, "half-width katakana"},
-        {u'　', false, "full-width space"}, {u' ', false, "space"},             {u'1', false, "digit"},
-        {u'a', false, "letter"},            {u'山', false, "kanji"},            {13, false, "Enter"},
-        {22, false, "Ctrl+V"},              {u'ぁ' - 1, false, "below the kana"},
+        {u'あ', true, "plain kana"},
+        {u'ん', true, "last plain kana"},
+        {u'ゐ', true, "historical wi"},
+        {u'ゑ', true, "historical we"},
+        {u'ぢ', true, "voiced"},
+        {u'ぽ', true, "semi-voiced"},
+        {u'ょ', true, "small yo"},
+        {u'っ', true, "small tsu"},
+        {8, true, "Backspace"},
+        {u'ー', false, "long-vowel mark"},
+        {u'ゎ', false, "small wa"},
+        {u'ゔ', false, "vu"},
+        {u'ゝ', false, "iteration mark"},
+        {u'ア', false, "katakana"},
+        {u'ｱ', false, "half-width katakana"},
+        {u'　', false, "full-width space"},
+        {u' ', false, "space"},
+        {u'1', false, "digit"},
+        {u'a', false, "letter"},
+        {u'山', false, "kanji"},
+        {13, false, "Enter"},
+        {22, false, "Ctrl+V"},
+        {u'ぁ' - 1, false, "below the kana"},
     };
     int accepted = 0;
     for (const Case& c : cases)

@@ -20,7 +20,9 @@ namespace {
 
 using editors::frmInPt;
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 class Saving : public EditorTest {
 protected:
@@ -31,10 +33,10 @@ protected:
     }
     // One edit in each of the three tables and of each kind of control.
     void editEverywhere(frmInPt* e) {
-        e->control<forms::TextBox>("Text11")->setText(s(u"大阪府"));           // 患者情報
-        e->control<forms::TextBox>("Text6")->setText(s(u"会社員"));            // 入退院情報.緩和SW
-        e->control<forms::MemoBox>("Text22")->setPlainText(s(u"血糖高値"));     // 検査情報
-        e->control<forms::CheckBox>("Check13")->click();                        // 入退院情報.カウンセリング
+        e->control<forms::TextBox>("Text11")->setText(s(u"大阪府"));        // 患者情報
+        e->control<forms::TextBox>("Text6")->setText(s(u"会社員"));         // 入退院情報.緩和SW
+        e->control<forms::MemoBox>("Text22")->setPlainText(s(u"血糖高値")); // 検査情報
+        e->control<forms::CheckBox>("Check13")->click(); // 入退院情報.カウンセリング
         e->control<forms::DTPicker>("DTPicker7")->setValue(QDate(2024, 7, 30)); // 入退院情報.注意開始日
         e->control<forms::DataCombo>("DataCombo12")->setCurrentIndex(1);
     }
