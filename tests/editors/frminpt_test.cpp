@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +65,13 @@ TEST_F(InPt, LoadShowsTheEpisodeWithItsCaptionLabelsAgeAndHospitalBoxes) {
     EXPECT_EQ(e->control<TextBox>("Text38")->text(), core::HospitalData().name);
     EXPECT_FALSE(e->control<TextBox>("Text38")->isVisible());
     EXPECT_EQ(e->SSTab1->count(), 8);
+    // The status bar's clock: the time in the second panel, the date in the third.
+    EXPECT_EQ(e->StatusBar1->findChild<QLabel*>(QStringLiteral("Panel2"))->text(), QStringLiteral("12:00"));
+    EXPECT_EQ(e->StatusBar1->findChild<QLabel*>(QStringLiteral("Panel3"))->text(),
+              QStringLiteral("2024/07/31"));
+    // The labels of the date pickers carry the example of a date.
+    EXPECT_EQ(qobject_cast<QLabel*>(e->DTPicker5->parentWidget()->findChildren<QLabel*>().first())->toolTip(),
+              editors::texts::kTipDateExample);
     EXPECT_FALSE(e->binder().isChanged());
 
     // Writing the same key into Text1, as the list does after the load, changes nothing.
@@ -168,6 +176,12 @@ TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
         EXPECT_EQ(e->DTPicker6->date(), discharge);
         EXPECT_EQ(fx.boxes.size(), 1);
         EXPECT_FALSE(e->binder().isChanged(e->DTPicker5));
+
+        // The rest of the record is still saved.
+        e->control<forms::TextBox>("Text13")->setText(s(u"長女"));
+        e->mnuFileSave_Click();
+        EXPECT_EQ(stored(discharged, s(u"キーパーソン")).toString(), s(u"長女"));
+        EXPECT_EQ(stored(discharged, s(u"入院日")).toString(), QStringLiteral("2024-01-10"));
         e->close();
     }
 }
@@ -204,11 +218,14 @@ TEST_F(InPt, TheNameBoxFeedsTheReadingBoxAndLosesItsFullWidthSpaces) {
     e->Text2->setCursorPosition(0);
     compose(s(u"カワ"), s(u"川"));
     EXPECT_EQ(e->Text4->text(), s(u"かわやまだ　たろう"));
+    e->Text2->end(false);
+    compose(QString(), s(u"ｼﾞｭﾆｱ")); // a commit without conversion is its own reading
+    EXPECT_EQ(e->Text4->text(), s(u"かわやまだ　たろうじゅにあ"));
 
     QFocusEvent out(QEvent::FocusOut);
     QApplication::sendEvent(e->Text2, &out);
-    EXPECT_EQ(e->Text2->text(), s(u"川山田太郎"));
-    EXPECT_EQ(e->Text4->text(), s(u"かわやまだたろう"));
+    EXPECT_EQ(e->Text2->text(), s(u"川山田太郎ｼﾞｭﾆｱ"));
+    EXPECT_EQ(e->Text4->text(), s(u"かわやまだたろうじゅにあ"));
 
     // Emptying the name box and pressing a key there empties the reading box.
     e->Text2->clear();

@@ -104,6 +104,23 @@ TEST_F(Saving, SaveAndCloseWritesAndUnloads) {
     EXPECT_FALSE(forms::isBusy());
 }
 
+TEST_F(Saving, CtrlSSavesAndCtrlQSavesAndCloses) {
+    QPointer<frmInPt> e = open(second);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    auto* box = e->control<forms::TextBox>("Text13");
+    box->setFocus();
+    box->setText(s(u"長男"));
+    QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(stored(second, s(u"キーパーソン")).toString(), s(u"長男"));
+    ASSERT_FALSE(e.isNull());
+    box->setText(s(u"次男"));
+    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(e.isNull());
+    EXPECT_EQ(stored(second, s(u"キーパーソン")).toString(), s(u"次男"));
+}
+
 TEST_F(Saving, AValueBeyondItsColumnGivesTheSizeMessageAndEndsTheProgramWithTheRowUnchanged) {
     frmInPt* e = open(second);
     e->control<forms::TextBox>("Text11")->setText(s(u"大阪府"));
