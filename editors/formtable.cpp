@@ -93,8 +93,6 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
             label->setBuddy(w);
             if (c->kind == ControlKind::Date && dateTip)
                 label->setToolTip(texts::kTipDateExample);
-            else if (c->tip != nullptr)
-                label->setToolTip(text(c->tip));
         }
         if (c->kind == ControlKind::Memo && !c->sameRow) {
             endRow();

@@ -56,8 +56,8 @@ private:
     QHash<QString, QWidget*> byName_;
 };
 
-// Adds one page per tab caption to `tabs`, with the frames and controls of the tables; labels
-// whose control has a tip carry it too, date labels of `dateTipFrames` the date example tip.
+// Adds one page per tab caption to `tabs`, with the frames and controls of the tables; the labels
+// of the date pickers in `dateTipFrames` carry the date example tip.
 void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<FrameSpec>& frames,
                const QList<ControlSpec>& controls, const QList<QString>& dateTipFrames, FormControls& out);
 

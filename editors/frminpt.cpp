@@ -101,7 +101,6 @@ void frmInPt::wire() {
     text3->setMaximumWidth(220);
     text3->setFocusPolicy(Qt::ClickFocus);
     text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
-    Text4->setToolTip(texts::kTipRequired);
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})

@@ -93,7 +93,6 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
     connect(mnuHelpKovLu, &QAction::triggered, this, [this] { core::ShowAboutBox(this); });
 
     new NameEntry(Text2, Text4, this);
-    Text2->setToolTip(texts::kTipRequired);
     Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
     Text1->hide();
 }

@@ -36,12 +36,8 @@ inline const QString kSizeLine2 =
 inline const QString kFinishedRecord =
     QStringLiteral("真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。");
 
-// Tool tips.
-inline const QString kTipRequired = QStringLiteral("必須");
-inline const QString kTipChartId = QStringLiteral("必須（変更不可）");
+// The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
-inline const QString kTipMasterEditable = QStringLiteral("オプションで編集可能");
-inline const QString kTipDiagnosis = QStringLiteral("病名の追加はオプションで可能");
 
 // The era label's caption before the editor has set it.
 inline const QString kEraPlaceholder = QStringLiteral("(昭和49年)");
