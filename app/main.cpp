@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
 
     // The windows above core register their openers.
     lists::registerListWindows();
+    lists::registerCommands();
     core::registerMaintenanceWindows();
     upgrade::registerWindows();
     auto* splash = new core::frmSplash;

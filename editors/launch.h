@@ -1,17 +1,32 @@
 #pragma once
-// What the list windows open in the record editors. The editors' folder fills these slots at
-// start-up; a list window built while a slot is empty shows the item disabled.
+// What the list windows open in the record editors, without including the editors' windows.
+//
+// The list side of opening a record (its mnuFileOpen, the grid's double click and Enter) stays
+// with the list: it hides its grid, sets the hourglass, reads the current row's 入退院ID (and, in
+// the outpatient list, 緩和チェック to choose the kind), calls OpenRecordEditor, and requeries
+// when it is active again. Errors of its grid (6160) are its own to report.
 
-#include "lists/command.h"
+#include <QtGlobal>
+
+class QWidget;
 
 namespace editors {
 
-// OpenRecordEditor, list side: the list's mnuFileOpen, its grid's double click and Enter. Opens the
-// current row's episode in its editor modally; the list requeries when it is active again.
-inline lists::ListCommand openRecordEditor = nullptr;
+enum class RecordEditorKind {
+    InPt,    // frmInPt, from frmInPts
+    AllPt,   // frmAllPt, from frmAllPts
+    OutPt,   // frmOutPt, from frmOutPts when 緩和チェック reads 0
+    KanwaPt, // frmKanwaPt, from frmOutPts otherwise
+};
 
-// CreateNewRecord: the list's mnuFileNew (Ctrl+N). Asks for a chart ID, adds the key rows on the
-// list's connection and shows the new-record editor modally.
-inline lists::ListCommand createNewRecord = nullptr;
+// True when the editor of that kind is built into the program (the list enables its open items).
+bool hasRecordEditor(RecordEditorKind kind);
+
+// OpenRecordEditor, from the key on: loads a new editor of `kind` on episode `key` (its whole
+// load runs first), writes the key into its hidden Text1 and shows it modally; returns when the
+// editor has closed (the pointer as the editor left it). A failing load shows the fatal message,
+// unloads `list` and then the editor, and ends the program. Returns false, doing nothing, for an
+// editor that hasRecordEditor() denies.
+bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
 
 } // namespace editors

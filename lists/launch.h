@@ -1,11 +1,19 @@
 #pragma once
-// The list windows' own commands that are built beside them later: the CSV exports and the
-// certificate rows of the outpatient list. Filled at start-up like the launchers of the other
+// The list windows' commands that open what other folders build (the record editors) or what is
+// built beside them (the CSV exports, the certificate rows of the outpatient list). Filled at start-up like the launchers of the other
 // folders; an empty slot leaves its menu item disabled.
 
 #include "lists/command.h"
 
 namespace lists::commands {
+
+// OpenRecordEditor, list side: the list's mnuFileOpen, its grid's double click and Enter. Opens the
+// current row's episode in its editor modally; the list requeries when it is active again.
+inline ListCommand openRecordEditor = nullptr;
+
+// CreateNewRecord: the list's mnuFileNew (Ctrl+N). Asks for a chart ID, adds the key rows on the
+// list's connection and shows the new-record editor modally.
+inline ListCommand createNewRecord = nullptr;
 
 // CSV exports (menu データ一括エクスポート（CSV形式）).
 inline ListCommand exportInPtsCsv = nullptr;

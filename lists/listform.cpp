@@ -3,7 +3,7 @@
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
 #include "core/settingsfile.h"
-#include "editors/launch.h"
+#include "lists/launch.h"
 #include "lists/texts.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
@@ -149,7 +149,7 @@ void ListForm::buildControls() {
 
     connect(DataGrid1, &QAbstractItemView::pressed, this, [this] {
         if (QAction* open = menuItem(QStringLiteral("mnuFileOpen"));
-            open != nullptr && editors::openRecordEditor)
+            open != nullptr && commands::openRecordEditor)
             open->setEnabled(true);
     });
     connect(DataGrid1, &QAbstractItemView::doubleClicked, this, [this] { openRecord(); });
@@ -277,8 +277,8 @@ void ListForm::switchListWindow(Kind target) {
 }
 
 void ListForm::openRecord() {
-    if (editors::openRecordEditor)
-        editors::openRecordEditor(*this);
+    if (commands::openRecordEditor)
+        commands::openRecordEditor(*this);
 }
 
 void ListForm::closeEvent(QCloseEvent* event) {

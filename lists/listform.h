@@ -125,5 +125,8 @@ ListForm* loadedListForm(Kind kind);
 
 // Registers the three windows as the main menu's (and each other's) openers.
 void registerListWindows();
+// Fills the list windows' command slots with what this program holds: the record editors and the
+// CSV exports.
+void registerCommands();
 
 } // namespace lists

@@ -1,4 +1,13 @@
+#include "core/conventions.h"
+#include "editors/launch.h"
+#include "lists/csv/csvexport.h"
+#include "lists/launch.h"
 #include "lists/listform.h"
+#include "lists/texts.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/gridmodel.h"
+#include "platform/forms/messagebox.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,7 +37,62 @@ template <Kind kind> QWidget* openListForm() {
     return w;
 }
 
+// OpenRecordEditor, list side: grid hidden and hourglass while the editor loads on the current row;
+// the list requeries and shows its grid again when it is active again.
+void openRecordEditor(ListForm& list) {
+    try {
+        list.DataGrid1->hide();
+        forms::setBusy(true);
+        editors::RecordEditorKind kind = editors::RecordEditorKind::InPt;
+        switch (list.kind()) {
+        case Kind::InPts:
+            kind = editors::RecordEditorKind::InPt;
+            break;
+        case Kind::AllPts:
+            kind = editors::RecordEditorKind::AllPt;
+            break;
+        case Kind::OutPts: {
+            bool number = false;
+            const long long palliative = list.currentText(QStringLiteral("緩和チェック")).toLongLong(&number);
+            if (!number)
+                throw db::Error(db::kUnspecified, QStringLiteral("緩和チェック"));
+            kind = palliative == 0 ? editors::RecordEditorKind::OutPt : editors::RecordEditorKind::KanwaPt;
+            break;
+        }
+        }
+        const qlonglong key = list.currentValue(QStringLiteral("入退院ID")).toLongLong();
+        if (!editors::OpenRecordEditor(kind, key, &list)) { // an editor this program does not have yet
+            QApplication::beep();
+            list.DataGrid1->show();
+            forms::setBusy(false);
+        }
+    } catch (const db::Error& e) {
+        if (e.number() != forms::kGridNoCurrentRow)
+            core::FatalErrorExit();
+        forms::msgBox(texts::kNoCurrentData, forms::vbCritical);
+        list.DataGrid1->show();
+        forms::setBusy(false);
+    }
+}
+
+template <CsvExportId id> void exportCsv(ListForm& list) { ExportCsv(id, list.DataGrid1); }
+
 } // namespace
+
+void registerCommands() {
+    commands::openRecordEditor = &openRecordEditor;
+    commands::exportInPtsCsv = &exportCsv<CsvExportId::InPts>;
+    commands::exportDischargedCsv = &exportCsv<CsvExportId::Discharged>;
+    commands::exportAllPtsCsv = &exportCsv<CsvExportId::AllPts>;
+    commands::exportRawDataCsv = &exportCsv<CsvExportId::RawData>;
+    commands::exportOutPtsCsv = &exportCsv<CsvExportId::OutPts>;
+    commands::exportLiaisonNowCsv = &exportCsv<CsvExportId::LiaisonNow>;
+    commands::exportLiaisonAllCsv = &exportCsv<CsvExportId::LiaisonAll>;
+    commands::exportKanwaNowCsv = &exportCsv<CsvExportId::KanwaNow>;
+    commands::exportKanwaNowKeitaiCsv = &exportCsv<CsvExportId::KanwaNowKeitai>;
+    commands::exportKanwaAllCsv = &exportCsv<CsvExportId::KanwaAll>;
+    commands::exportResearchConsultCsv = &exportCsv<CsvExportId::ResearchConsult>;
+}
 
 void registerListWindows() {
     core::setListWindowOpener(Kind::InPts, openListForm<Kind::InPts>);

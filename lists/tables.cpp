@@ -1,6 +1,5 @@
 #include "lists/tables.h"
 
-#include "editors/launch.h"
 #include "lists/launch.h"
 #include "lists/statements.h"
 #include "lists/texts.h"
@@ -26,10 +25,10 @@ Column hidden(const QString& field) {
 
 // Entries every window shares.
 MenuEntry fileOpen() {
-    return {1, "mnuFileOpen", u"この患者の診療情報を開く(&O)"_s, 0, Act::Open, 0, &editors::openRecordEditor};
+    return {1, "mnuFileOpen", u"この患者の診療情報を開く(&O)"_s, 0, Act::Open, 0, &commands::openRecordEditor};
 }
 MenuEntry fileNew() {
-    return {1, "mnuFileNew", u"診療情報の新規登録(&N)"_s, 'N', Act::Command, 0, &editors::createNewRecord};
+    return {1, "mnuFileNew", u"診療情報の新規登録(&N)"_s, 'N', Act::Command, 0, &commands::createNewRecord};
 }
 MenuEntry separator(int depth, const char* name) {
     return {depth, name, u"-"_s};

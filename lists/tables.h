@@ -31,7 +31,7 @@ struct Mode {
 
 enum class Act {
     None,     // a submenu, or the default mode's entry
-    Open,     // editors::openRecordEditor; disabled until the grid is clicked
+    Open,     // commands::openRecordEditor; disabled until the grid is clicked
     Command,  // a list command of another folder (`command` slot)
     Launcher, // a report or the statistics window (`launcher` slot)
     Close,

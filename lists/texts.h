@@ -50,4 +50,7 @@ inline const QString kDeleteQuestion =
 inline const QString kIncompleteEpisode =
     QStringLiteral("不完全な状態で登録されたデータです。削除しますが、エラーのため終了します。");
 
+// Opening a record on a grid without a current row.
+inline const QString kNoCurrentData = QStringLiteral("該当するデータは存在しません。");
+
 } // namespace lists::texts

@@ -4,7 +4,6 @@
 #include "listfixture.h"
 
 #include "core/frmselector.h"
-#include "editors/launch.h"
 #include "lists/launch.h"
 #include "lists/texts.h"
 #include "platform/forms/activation.h"
@@ -44,16 +43,16 @@ void recordReport() {
 struct Registered {
     Registered() {
         calls.clear();
-        editors::createNewRecord = recordNew;
-        editors::openRecordEditor = recordOpen;
+        lists::commands::createNewRecord = recordNew;
+        lists::commands::openRecordEditor = recordOpen;
         lists::commands::exportInPtsCsv = recordExport;
         lists::commands::exportOutPtsCsv = recordExport;
         lists::commands::exportAllPtsCsv = recordExport;
         reports::showRptPtCaution = recordReport;
     }
     ~Registered() {
-        editors::createNewRecord = nullptr;
-        editors::openRecordEditor = nullptr;
+        lists::commands::createNewRecord = nullptr;
+        lists::commands::openRecordEditor = nullptr;
         lists::commands::exportInPtsCsv = nullptr;
         lists::commands::exportOutPtsCsv = nullptr;
         lists::commands::exportAllPtsCsv = nullptr;
@@ -238,7 +237,7 @@ TEST(ListSwitch, TheTargetStartsInItsDefaultModeAndTheMainMenuOpensEachList) {
 TEST(ListFrame, AModalWindowClosingRequeriesTheListButNotItsCount) {
     ListFixture f;
     static ListFixture* fixture = &f;
-    editors::openRecordEditor = [](ListForm& list) {
+    lists::commands::openRecordEditor = [](ListForm& list) {
         calls.append(list.currentText(u"入退院ID"_qs));
         QDialog editor;
         forms::watchActivation(&editor, [] {});
@@ -260,7 +259,7 @@ TEST(ListFrame, AModalWindowClosingRequeriesTheListButNotItsCount) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(shownEpisodes(w), (QList<int>{20, 5, 2, 1}));
     EXPECT_EQ(w->Label1->text(), u"症例数: 3 件"_qs);
-    editors::openRecordEditor = nullptr;
+    lists::commands::openRecordEditor = nullptr;
 }
 
 // ---- Episode deletion -----------------------------------------------------------------------

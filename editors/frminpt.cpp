@@ -1,0 +1,200 @@
+#include "editors/frminpt.h"
+
+#include "core/conventions.h"
+#include "core/hospitaldata.h"
+#include "editors/frminpt_tables.h"
+#include "editors/texts.h"
+#include "platform/context/appcontext.h"
+#include "platform/forms/checkbox.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/displayformat.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/messagebox.h"
+#include "platform/forms/textbox.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace editors {
+
+frmInPt::frmInPt(QWidget* opener)
+    : RecordEditor(opener, {QStringLiteral("frmInPt"), texts::kKindInPt, db::CursorType::Dynamic,
+                            texts::kMenuFileSave}) {
+    QWidget* body = buildBody();
+    Text1 = control<forms::TextBox>("Text1");
+    Text2 = control<forms::TextBox>("Text2");
+    Text4 = control<forms::TextBox>("Text4");
+    Text37 = control<forms::TextBox>("Text37");
+    DTPicker1 = control<forms::DTPicker>("DTPicker1");
+    DTPicker5 = control<forms::DTPicker>("DTPicker5");
+    DTPicker6 = control<forms::DTPicker>("DTPicker6");
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setMinimumWidth(i == 0 ? 200 : 90);
+        panel->setAlignment(Qt::AlignCenter);
+        StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
+        clock_.append(panel);
+    }
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, [this] { tick(); });
+    clockTimer_->start();
+    tick();
+
+    buildFrame(body, {buildReportMenu()}, StatusBar1);
+    wire();
+    resize(900, 680);
+}
+
+QWidget* frmInPt::buildBody() {
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    buildForm(SSTab1, inpt::tabCaptions(), inpt::frames(), inpt::controls(), inpt::dateTipFrames(),
+              controls_);
+
+    // The hidden hospital-data boxes the official forms are filled from.
+    for (const char* name : inpt::kHospitalBoxes) {
+        auto* box = new forms::TextBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+        controls_.add(box);
+    }
+    return SSTab1;
+}
+
+QMenu* frmInPt::buildReportMenu() {
+    mnuReport = new QMenu(texts::kMenuReport, this);
+    mnuReport->setObjectName(QStringLiteral("mnuReport"));
+    QMenu* submenu = nullptr;
+    const QList<inpt::ReportItem>& items = inpt::reportMenu();
+    for (int i = 0; i < items.size(); ++i) {
+        const inpt::ReportItem& item = items.at(i);
+        const QString name = QString::fromLatin1(item.name);
+        const QString caption = QString::fromUtf16(item.caption);
+        QMenu* into = item.depth == 0 ? mnuReport : submenu;
+        const bool opensSubmenu = i + 1 < items.size() && items.at(i + 1).depth > item.depth;
+        if (opensSubmenu) {
+            submenu = into->addMenu(caption);
+            submenu->setObjectName(name);
+            continue;
+        }
+        QAction* a = caption == u"-" ? into->addSeparator() : into->addAction(caption);
+        a->setObjectName(name);
+        // The official forms print through the engine once their fill routine is built.
+        if (!a->isSeparator())
+            a->setEnabled(false);
+    }
+    return mnuReport;
+}
+
+void frmInPt::wire() {
+    Text37->setFocusPolicy(Qt::ClickFocus);
+    auto* text3 = control<forms::TextBox>("Text3");
+    text3->setReadOnly(true);
+    text3->setMaximumWidth(220);
+    text3->setFocusPolicy(Qt::ClickFocus);
+    text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    auto* postal = control<forms::TextBox>("Text10");
+    postal->setMaxLength(8);
+    for (const char* name : {"Text10", "Text12"})
+        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
+        auto* check = control<forms::CheckBox>(rule.check);
+        for (const char* input : rule.inputs)
+            control(QString::fromLatin1(input))->setEnabled(false); // as a clear box leaves them
+        connect(check, &forms::CheckBox::valueChanged, this, [this, check] { checkClick(check); });
+    }
+    for (const inpt::EraPair& pair : inpt::eraPairs()) {
+        auto* picker = control<forms::DTPicker>(pair.picker);
+        connect(picker, &forms::DTPicker::focusGained, this, [this, picker] { pickerFocusEvent(picker); });
+        connect(picker, &forms::DTPicker::focusLost, this, [this, picker] { pickerFocusEvent(picker); });
+    }
+    DTPicker5->setGuard([this] { return DTPicker5_MouseDown(); });
+    DTPicker6->setGuard([this] { return DTPicker6_MouseDown(); });
+}
+
+void frmInPt::tick() {
+    const QDateTime now = app::now();
+    clock_[1]->setText(now.toString(QStringLiteral("H:mm")));
+    clock_[2]->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+// ---- Load -------------------------------------------------------------------------------------
+
+void frmInPt::bindControls() {
+    for (const char* name : inpt::bindingOrder()) {
+        const QString n = QString::fromLatin1(name);
+        const ControlSpec* spec = nullptr;
+        for (const ControlSpec& c : inpt::controls())
+            if (n == QLatin1String(c.name))
+                spec = &c;
+        const QString column = QString::fromUtf16(spec->column);
+        if (const inpt::Lookup* l = inpt::lookupOf(n)) {
+            bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
+                      QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
+        } else {
+            bind(dynamic_cast<forms::Bindable*>(control(n)), column);
+        }
+        if (n == u"DTPicker1")
+            core::showAge(DTPicker1, Text37);
+    }
+}
+
+void frmInPt::afterCaption() {
+    const core::HospitalInfo h = core::HospitalData();
+    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
+    for (int i = 0; i < 5; ++i)
+        control<forms::TextBox>(inpt::kHospitalBoxes[i])->setText(values[i]);
+    for (const inpt::EraPair& pair : inpt::eraPairs())
+        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+}
+
+// ---- Events -----------------------------------------------------------------------------------
+
+void frmInPt::pickerFocusEvent(forms::DTPicker* picker) {
+    for (const inpt::EraPair& pair : inpt::eraPairs())
+        if (control(QString::fromLatin1(pair.picker)) == picker)
+            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    if (picker == DTPicker1)
+        core::showAge(DTPicker1, Text37);
+}
+
+void frmInPt::checkClick(forms::CheckBox* check) {
+    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
+        if (control(QString::fromLatin1(rule.check)) != check)
+            continue;
+        if (check->value() == forms::CheckBox::Grayed && rule.grayedKeeps)
+            return;
+        for (const char* input : rule.inputs)
+            control(QString::fromLatin1(input))->setEnabled(check->isTicked());
+    }
+}
+
+bool frmInPt::DTPicker5_MouseDown() {
+    if (!DTPicker5->isEnabled())
+        return false; // locked already: a disabled picker takes nothing
+    if (!DTPicker6->hasDate())
+        return true;
+    DTPicker5->setEnabled(false);
+    forms::msgBox(texts::kFinishedRecord, forms::vbInformation);
+    return false;
+}
+
+bool frmInPt::DTPicker6_MouseDown() {
+    if (!DTPicker6->isEnabled())
+        return false;
+    if (DTPicker5->isEnabled())
+        return true;
+    DTPicker6->setEnabled(false);
+    return false;
+}
+
+} // namespace editors

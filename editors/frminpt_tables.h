@@ -1,0 +1,58 @@
+#pragma once
+// frmInPt as data: tabs, frames, controls with their columns and tips, the combos' lookups, the
+// binding order, the era labels, the enabling rules and the print menu.
+
+#include "editors/formtable.h"
+
+#include <QList>
+#include <QString>
+
+namespace editors::inpt {
+
+const QList<QString>& tabCaptions();
+const QList<FrameSpec>& frames();
+const QList<ControlSpec>& controls();
+// Frames whose date labels carry the date example tip.
+const QList<QString>& dateTipFrames();
+
+struct Lookup {
+    const char* combo;
+    const char16_t* statement;
+    const char16_t* boundColumn;
+    const char16_t* listField;
+};
+const QList<Lookup>& lookups();
+const Lookup* lookupOf(const QString& combo);
+
+// Load order of the bound controls.
+const QList<const char*>& bindingOrder();
+
+struct EraPair {
+    const char* picker;
+    const char* label;
+};
+const QList<EraPair>& eraPairs();
+
+// A check box and the inputs it enables while ticked. `grayedKeeps`: grayed leaves them as they are
+// (otherwise grayed disables them like clear).
+struct EnablingRule {
+    const char* check;
+    QList<const char*> inputs;
+    bool grayedKeeps = false;
+};
+const QList<EnablingRule>& enablingRules();
+
+// The print menu: depth 0 items of 表示と印刷, depth 1 the entries of the submenu before them;
+// a caption "-" is a separator. `layout` names the form's layout file.
+struct ReportItem {
+    int depth;
+    const char* name;
+    const char16_t* caption;
+    const char* layout;
+};
+const QList<ReportItem>& reportMenu();
+
+// The hidden hospital-data boxes, in the order of HospitalData's five texts.
+inline constexpr const char* kHospitalBoxes[5] = {"Text38", "Text44", "Text49", "Text50", "Text51"};
+
+} // namespace editors::inpt

@@ -1,0 +1,25 @@
+#include "editors/launch.h"
+
+#include "editors/frminpt.h"
+#include "platform/forms/textbox.h"
+
+#include <QPointer>
+
+namespace editors {
+
+bool hasRecordEditor(RecordEditorKind kind) {
+    return kind == RecordEditorKind::InPt;
+}
+
+bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
+    if (!hasRecordEditor(kind))
+        return false;
+    // A new editor at each opening: it loads on exactly the row asked for.
+    QPointer<RecordEditor> editor = new frmInPt(list);
+    editor->load(key);
+    editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
+    editor->exec();
+    return true;
+}
+
+} // namespace editors

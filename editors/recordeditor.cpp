@@ -1,0 +1,184 @@
+#include "editors/recordeditor.h"
+
+#include "core/conventions.h"
+#include "core/hospitaldata.h"
+#include "core/settingsfile.h"
+#include "editors/nameentry.h"
+#include "editors/saving.h"
+#include "editors/statements.h"
+#include "editors/texts.h"
+#include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/textbox.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace editors {
+
+RecordEditor::RecordEditor(QWidget* opener, Setup setup)
+    : QDialog(nullptr), opener_(opener), setup_(std::move(setup)) {
+    setObjectName(setup_.objectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    // The list that opened the editor requeries when it is active again after this window.
+    forms::watchActivation(this, [] {});
+}
+
+RecordEditor::~RecordEditor() {
+    try {
+        unload(); // deleted without a close: the connection still closes
+    } catch (...) {
+    }
+}
+
+void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QStatusBar* statusBar) {
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    mnuFile = menuBar->addMenu(texts::kMenuFile);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileSave = mnuFile->addAction(setup_.fileSaveCaption);
+    mnuFileSave->setObjectName(QStringLiteral("mnuFileSave"));
+    mnuFileSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileClose = mnuFile->addAction(texts::kMenuFileClose);
+    mnuFileClose->setObjectName(QStringLiteral("mnuFileClose"));
+    mnuFileClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    mnuFileExit = mnuFile->addAction(texts::kMenuFileExit);
+    mnuFileExit->setObjectName(QStringLiteral("mnuFileExit"));
+    for (QMenu* m : ownMenus)
+        menuBar->addMenu(m);
+    mnuHelp = menuBar->addMenu(texts::kMenuHelp);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpIndex = mnuHelp->addAction(texts::kMenuHelpIndex);
+    mnuHelpIndex->setObjectName(QStringLiteral("mnuHelpIndex"));
+    mnuHelp->addSeparator()->setObjectName(QStringLiteral("mnuHelpStep"));
+    mnuHelpKovLu = mnuHelp->addAction(texts::kMenuHelpKovLu);
+    mnuHelpKovLu->setObjectName(QStringLiteral("mnuHelpKovLu"));
+
+    Command3 = new QPushButton(texts::kCommand3, this);
+    Command3->setObjectName(QStringLiteral("Command3"));
+    Command2 = new QPushButton(texts::kCommand2, this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command1 = new QPushButton(texts::kCommand1, this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {Command3, Command2, Command1}) {
+        b->setAutoDefault(false); // Enter in a box presses no button
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 32);
+        buttons->addWidget(b);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(menuBar);
+    layout->addWidget(body, 1);
+    layout->addLayout(buttons);
+    if (statusBar != nullptr) {
+        statusBar->setParent(this);
+        statusBar->setSizeGripEnabled(false);
+        layout->addWidget(statusBar);
+    }
+
+    connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
+    connect(mnuFileClose, &QAction::triggered, this, [this] { mnuFileClose_Click(); });
+    connect(mnuFileExit, &QAction::triggered, this, [this] { mnuFileExit_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { mnuFileSave_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { mnuFileClose_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { mnuFileExit_Click(); });
+    connect(mnuHelpIndex, &QAction::triggered, this, [this] { core::OpenOnlineHelp(this); });
+    connect(mnuHelpKovLu, &QAction::triggered, this, [this] { core::ShowAboutBox(this); });
+
+    new NameEntry(Text2, Text4, this);
+    Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
+    Text1->hide();
+}
+
+void RecordEditor::load(const QVariant& key) {
+    forms::setBusy(true);
+    try {
+        connection_ = core::OpenOwnConnection();
+        connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
+        record_ = std::make_unique<db::Recordset>(connection_, db::sqlText(sql::kEpisodeRecordByKey),
+                                                  QVariantList{key}, setup_.cursor);
+        binder_.setRecordset(record_.get());
+        bindControls();
+        setWindowTitle(core::editorCaption(Text2->text(), setup_.kind));
+        afterCaption();
+    } catch (const std::exception&) {
+        core::FatalErrorExit({opener_, QPointer<QWidget>(this)});
+    }
+    forms::setBusy(false);
+}
+
+void RecordEditor::bind(forms::Bindable* control, const QString& column) {
+    binder_.bind(control, column);
+}
+
+void RecordEditor::bindCombo(forms::DataCombo* combo, const QString& statement, const QString& boundColumn,
+                             const QString& listField, const QString& column) {
+    auto& lookup = lookups_.emplace_back(std::make_unique<db::Recordset>(connection_, statement));
+    combo->setRowSource(*lookup, boundColumn, listField);
+    binder_.bind(combo, column);
+}
+
+// ---- Saving and closing -----------------------------------------------------------------------
+
+void RecordEditor::mnuFileSave_Click() {
+    try {
+        SaveRecord(binder_);
+    } catch (const std::exception&) {
+        SaveSizeError(std::current_exception());
+    }
+}
+
+void RecordEditor::mnuFileClose_Click() {
+    forms::setBusy(true);
+    try {
+        SaveRecord(binder_);
+    } catch (const std::exception&) {
+        SaveSizeError(std::current_exception());
+    }
+    close();
+    forms::setBusy(false);
+}
+
+void RecordEditor::mnuFileExit_Click() {
+    forms::setBusy(true);
+    close();
+    forms::setBusy(false);
+}
+
+void RecordEditor::reject() {
+    Command1->click();
+}
+
+void RecordEditor::unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    // The connection goes with its recordsets; a pending edit goes unsaved.
+    binder_.setRecordset(nullptr);
+    lookups_.clear();
+    record_.reset();
+    core::CloseOwnConnection(connection_);
+    core::UnloadSettingsWindow();
+}
+
+void RecordEditor::closeEvent(QCloseEvent* event) {
+    try {
+        unload();
+    } catch (const std::exception&) {
+        SaveSizeError(std::current_exception());
+    }
+    QDialog::done(QDialog::Rejected);
+    event->accept();
+}
+
+} // namespace editors

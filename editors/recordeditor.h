@@ -1,0 +1,111 @@
+#pragma once
+// The frame every record editor shares: its own connection, the joined record of one episode
+// (patient, episode and examination rows) with the controls bound to it in the editor's order,
+// one lookup recordset per data combo, the caption, the file and help menus, the three buttons,
+// saving and closing, and the name and reading boxes.
+//
+// An editor is built hidden, then load() runs its whole load (the opening list waits on it), and
+// the opener shows it modally. Closing it by any way runs its unload once: the connection closes,
+// dropping what was not saved, and the settings window is unloaded.
+
+#include "platform/data/connection.h"
+#include "platform/data/recordset.h"
+#include "platform/forms/binder.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+
+namespace forms {
+class DataCombo;
+class TextBox;
+} // namespace forms
+
+namespace editors {
+
+class NameEntry;
+
+class RecordEditor : public QDialog {
+public:
+    ~RecordEditor() override;
+
+    // OpenRecordEditor, editor side, for episode `key` (its 入退院ID, a bound value). An episode
+    // without its examination row gets its key-only row first. Any failure shows the fatal
+    // message, unloads the opener and then the editor, and ends the program.
+    void load(const QVariant& key);
+
+    // The three operations of the file menu and the buttons; each ends in SaveSizeError on an error.
+    void mnuFileSave_Click();
+    void mnuFileClose_Click();
+    void mnuFileExit_Click();
+
+    // Esc presses Command1.
+    void reject() override;
+
+    db::Recordset* record() const { return record_.get(); }
+    forms::Binder& binder() { return binder_; }
+    const db::Connection& connection() const { return connection_; }
+
+    forms::TextBox* Text1 = nullptr; // the key, hidden
+    forms::TextBox* Text2 = nullptr; // 氏名
+    forms::TextBox* Text4 = nullptr; // かな氏名
+    QPushButton* Command1 = nullptr; // 閉じる(Esc)
+    QPushButton* Command2 = nullptr; // 保存して閉じる
+    QPushButton* Command3 = nullptr; // 保存する(&S)
+    QMenuBar* menuBar = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileClose = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuHelpIndex = nullptr;
+    QAction* mnuHelpKovLu = nullptr;
+
+protected:
+    struct Setup {
+        QString objectName;
+        QString kind;          // the kind of patient in the caption
+        db::CursorType cursor; // of the joined record
+        QString fileSaveCaption;
+    };
+    RecordEditor(QWidget* opener, Setup setup);
+
+    // Lays the window out: the menus (file, the editor's own, help), the body, the buttons from
+    // left to right Command3, Command2, Command1, and the status bar when given. Text1, Text2 and
+    // Text4 must be set by then.
+    void buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QStatusBar* statusBar);
+
+    // Load steps 6 to 10, run with the record open: bind in the editor's order (the age after the
+    // birth date), then what the editor adds after the caption (hidden hospital boxes, era labels).
+    virtual void bindControls() = 0;
+    virtual void afterCaption() {}
+
+    // Binds a control to a column of the joined record, which loads it at once.
+    void bind(forms::Bindable* control, const QString& column);
+    // Opens the combo's own lookup recordset, makes it the row source, then binds the combo.
+    void bindCombo(forms::DataCombo* combo, const QString& statement, const QString& boundColumn,
+                   const QString& listField, const QString& column);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void unload();
+
+    QPointer<QWidget> opener_;
+    Setup setup_;
+    db::Connection connection_;
+    std::unique_ptr<db::Recordset> record_;
+    std::vector<std::unique_ptr<db::Recordset>> lookups_;
+    forms::Binder binder_;
+    bool unloaded_ = false;
+};
+
+} // namespace editors

@@ -1,0 +1,45 @@
+#pragma once
+// The texts the record editors show, in one place so that tests compare against the same strings.
+
+#include <QString>
+
+namespace editors::texts {
+
+// The kinds of patient in the editors' captions.
+inline const QString kKindInPt = QStringLiteral("入院中の患者");
+
+// Buttons of every record editor.
+inline const QString kCommand1 = QStringLiteral("閉じる(Esc)");
+inline const QString kCommand2 = QStringLiteral("保存して閉じる");
+inline const QString kCommand3 = QStringLiteral("保存する(&S)");
+
+// File menu (frmInPt's captions; the all-patients editor writes the save item with an access key).
+inline const QString kMenuFile = QStringLiteral("ファイル(&F)");
+inline const QString kMenuFileSave = QStringLiteral("保存する(S)");
+inline const QString kMenuFileClose = QStringLiteral("保存して閉じる");
+inline const QString kMenuFileExit = QStringLiteral("閉じる(&C)");
+
+// Help menu.
+inline const QString kMenuHelp = QStringLiteral("ヘルプ(&H)");
+inline const QString kMenuHelpIndex = QStringLiteral("オンラインヘルプ(&I)");
+inline const QString kMenuHelpKovLu = QStringLiteral("バージョン情報(&V)");
+
+// Print menu.
+inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
+
+// SaveSizeError: two lines in one box.
+inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
+inline const QString kSizeLine2 =
+    QStringLiteral("ご不便をおかけしますが、作業中のデータは保存されませんでした。");
+
+// The admission-date guard of a discharged episode.
+inline const QString kFinishedRecord =
+    QStringLiteral("真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。");
+
+// The tip of the labels beside the date pickers.
+inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
+
+// The era label's caption before the editor has set it.
+inline const QString kEraPlaceholder = QStringLiteral("(昭和49年)");
+
+} // namespace editors::texts

@@ -1,0 +1,74 @@
+#include "editors/editorfixture.h"
+
+#include "core/hospitaldata.h"
+#include "editors/statements.h"
+
+#include <QApplication>
+
+namespace editor_tests {
+
+EditorTest::EditorTest() : c(fx.folder.open()) {}
+
+void EditorTest::TearDown() {
+    for (const QPointer<editors::frmInPt>& e : editors_)
+        delete e.data();
+    core::UnloadSettingsWindow();
+    QApplication::processEvents();
+}
+
+namespace {
+void insert(const db::Connection& c, const QString& table, QVariantMap columns) {
+    QStringList names;
+    QStringList marks;
+    QVariantList values;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names.append(QStringLiteral("\"%1\"").arg(it.key()));
+        marks.append(QStringLiteral("?"));
+        values.append(it.value());
+    }
+    c.execute(QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                  .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+              values);
+}
+} // namespace
+
+void EditorTest::addPatient(int chart, const QVariantMap& columns) {
+    QVariantMap all = columns;
+    all.insert(QStringLiteral("カルテID"), chart);
+    insert(c, QStringLiteral("患者情報"), all);
+}
+
+qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool examination) {
+    QVariantMap all = columns;
+    all.insert(QStringLiteral("カルテID"), chart);
+    if (!all.contains(QStringLiteral("外入の別")))
+        all.insert(QStringLiteral("外入の別"), 0);
+    insert(c, QStringLiteral("入退院情報"), all);
+    const qlonglong key = c.lastInsertRowId();
+    if (examination)
+        insert(c, QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
+    return key;
+}
+
+editors::frmInPt* EditorTest::open(qlonglong key) {
+    auto* e = new editors::frmInPt;
+    editors_.append(e);
+    e->load(key);
+    e->show();
+    return e;
+}
+
+QVariant EditorTest::stored(qlonglong key, const QString& column) {
+    db::Statement s = c.prepare(db::sqlText(editors::sql::kEpisodeRecordByKey));
+    s.bind(1, key);
+    if (!s.next())
+        return QVariant(QStringLiteral("(no row)"));
+    for (int i = 0; i < s.columnCount(); ++i) {
+        const QString qualified = s.tableName(i) + u'.' + s.columnName(i);
+        if (qualified == column || s.columnName(i) == column)
+            return s.value(i);
+    }
+    return QVariant(QStringLiteral("(no column)"));
+}
+
+} // namespace editor_tests

@@ -1,0 +1,39 @@
+#pragma once
+// A database with hand-made episodes, and the inpatient editor loaded on one of them. Message
+// boxes are recorded; the program's end unwinds as core_tests::ProgramEnded.
+
+#include "core/corefixture.h"
+#include "editors/frminpt.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+namespace editor_tests {
+
+using core_tests::ProgramEnded;
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest();
+    void TearDown() override;
+
+    // A patient (カルテID `chart`) with the given columns of 患者情報.
+    void addPatient(int chart, const QVariantMap& columns = {});
+    // An episode of that patient with the given columns of 入退院情報, and its examination row.
+    qlonglong addEpisode(int chart, const QVariantMap& columns = {}, bool examination = true);
+
+    // A new frmInPt loaded on the episode and shown (not modally), or null when the load ended
+    // the program.
+    editors::frmInPt* open(qlonglong key);
+
+    // A column of the episode's joined row, read on a connection of the test's own.
+    QVariant stored(qlonglong key, const QString& column);
+
+    core_tests::CoreFixture fx;
+    db::Connection c;
+    QList<QPointer<editors::frmInPt>> editors_;
+};
+
+} // namespace editor_tests

@@ -1,0 +1,114 @@
+// The reading box takes Backspace and the 82 hiragana from keys; anything else typed is dropped,
+// while keys that type nothing still move and edit. The input method's commit is checked the same.
+
+#include "editors/nameentry.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using editors::kanaKeyAccepts;
+
+TEST(KanaKeyFilter, AcceptsExactlyTheListedKanaAndBackspace) {
+    struct Case {
+        char16_t c;
+        bool accepted;
+        const char* what;
+    };
+    const Case cases[] = {
+        {u'あ', true, "plain kana"},
+        {u'ん', true, "last plain kana"},
+        {u'ゐ', true, "historical wi"},
+        {u'ゑ', true, "historical we"},
+        {u'ぢ', true, "voiced"},
+        {u'ぽ', true, "semi-voiced"},
+        {u'ょ', true, "small yo"},
+        {u'っ', true, "small tsu"},
+        {8, true, "Backspace"},
+        {u'ー', false, "long-vowel mark"},
+        {u'ゎ', false, "small wa"},
+        {u'ゔ', false, "vu"},
+        {u'ゝ', false, "iteration mark"},
+        {u'ア', false, "katakana"},
+        {u'ｱ', false, "half-width katakana"},
+        {u'　', false, "full-width space"},
+        {u' ', false, "space"},
+        {u'1', false, "digit"},
+        {u'a', false, "letter"},
+        {u'山', false, "kanji"},
+        {13, false, "Enter"},
+        {22, false, "Ctrl+V"},
+        {u'ぁ' - 1, false, "below the kana"},
+    };
+    int accepted = 0;
+    for (const Case& c : cases)
+        EXPECT_EQ(kanaKeyAccepts(QChar(c.c)), c.accepted) << c.what;
+    for (char16_t c = 0; c < 0x3100; ++c)
+        accepted += kanaKeyAccepts(QChar(c)) ? 1 : 0;
+    EXPECT_EQ(accepted, 83); // 82 kana and Backspace
+}
+
+class ReadingBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        box.setText(QStringLiteral("やま"));
+        new editors::KanaKeyFilter(&box);
+    }
+    void press(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent down(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(&box, &down);
+    }
+    QLineEdit box;
+};
+
+TEST_F(ReadingBox, TypedKeysPassOrAreDropped) {
+    press(Qt::Key_unknown, QStringLiteral("だ"));
+    EXPECT_EQ(box.text(), QStringLiteral("やまだ"));
+    press(Qt::Key_unknown, QStringLiteral("ー"));
+    press(Qt::Key_unknown, QStringLiteral("ダ"));
+    press(Qt::Key_A, QStringLiteral("a"));
+    press(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(box.text(), QStringLiteral("やまだ"));
+    press(Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(box.text(), QStringLiteral("やま"));
+}
+
+TEST_F(ReadingBox, NavigationAndDeleteStillEditButEnterAndPasteDoNot) {
+    press(Qt::Key_Home, {});
+    EXPECT_EQ(box.cursorPosition(), 0);
+    press(Qt::Key_Delete, {});
+    EXPECT_EQ(box.text(), QStringLiteral("ま"));
+    press(Qt::Key_End, {});
+    EXPECT_EQ(box.cursorPosition(), 1);
+
+    QApplication::clipboard()->setText(QStringLiteral("た"));
+    press(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+    press(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(box.text(), QStringLiteral("ま"));
+}
+
+TEST_F(ReadingBox, AnInputMethodCommitKeepsOnlyTheCharactersItsKeysWouldType) {
+    box.clear();
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("だ-ーたダろう"));
+    QApplication::sendEvent(&box, &commit);
+    EXPECT_EQ(box.text(), QStringLiteral("だたろう"));
+}
+
+TEST(StripFullWidthSpaces, RemovesEveryIdeographicSpaceFromBothBoxesAndKeepsOthers) {
+    QLineEdit name;
+    QLineEdit reading;
+    name.setText(QStringLiteral("　山田　太郎 Jr　"));
+    reading.setText(QStringLiteral("やまだ　たろう じゅにあ"));
+    editors::StripFullWidthSpaces(&name, &reading);
+    EXPECT_EQ(name.text(), QStringLiteral("山田太郎 Jr"));
+    EXPECT_EQ(reading.text(), QStringLiteral("やまだたろう じゅにあ"));
+}
+
+} // namespace

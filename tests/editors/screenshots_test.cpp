@@ -1,0 +1,37 @@
+// Pictures of every tab of the inpatient editor over generated records, for a person to look at
+// (build/screenshots/frmInPt_tab<N>.png).
+
+#include "editors/editorfixture.h"
+
+#include "tools/generator.h"
+
+#include <QDir>
+#include <QTabWidget>
+
+namespace editor_tests {
+namespace {
+
+TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
+    gen::Options o;
+    o.patients = 30;
+    o.seed = 11;
+    gen::generate(c, o);
+    // The current admission with the longest history.
+    const qlonglong key =
+        c.scalar(QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE 外入の別 = 0 AND 入院日 IS NOT NULL "
+                                "AND 退院日 IS NULL ORDER BY length(ifnull(現病歴, '')) DESC LIMIT 1"))
+            .toLongLong();
+    ASSERT_GT(key, 0);
+    editors::frmInPt* e = open(key);
+    e->resize(960, 720);
+    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
+    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
+        e->SSTab1->setCurrentIndex(tab);
+        const QImage shot = e->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmInPt_tab%1.png").arg(tab)));
+    }
+}
+
+} // namespace
+} // namespace editor_tests
