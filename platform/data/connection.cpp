@@ -85,6 +85,9 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                     openFailure(QStringLiteral("パスワードが違うか、データベースのファイルではありません。")));
     }
     check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
+    // Decrypted pages stay in the cache between a list's requeries: a larger cache than the default
+    // 2 MB spares decrypting a whole list again each time.
+    check(raw, sqlite3_exec(raw, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr));
     registerCollation(raw);
     registerJetFunctions(raw);
     return c;

@@ -4,6 +4,7 @@
 #include "tools/import/importer.h"
 
 #include "core/schema.h"
+#include "upgrade/steps.h"
 #include "support/programfolder.h"
 
 #include <QDateTime>
@@ -145,4 +146,37 @@ TEST(Importer, WhatDoesNotFitStopsTheImportAndLeavesNothing) {
     }
     EXPECT_THROW(importer::importDatabase(MemorySource({diagnoses(true)}), folder.path(), kPassword), db::Error)
         << "an existing target is never overwritten";
+}
+
+TEST(Importer, AnImportedBaseDatabaseWalksUpToTheCurrentVersion) {
+    testing_support::ProgramFolder folder;
+    MemorySource::Table patients{QStringLiteral("患者情報"),
+                                 {{QStringLiteral("カルテID"), Kind::Integer},
+                                  {QStringLiteral("氏名"), Kind::Text},
+                                  {QStringLiteral("介護度"), Kind::Integer}},
+                                 {{100, QStringLiteral("山田太郎"), 99}}};
+    MemorySource::Table episodes{QStringLiteral("入退院情報"),
+                                 {{QStringLiteral("入退院ID"), Kind::Integer},
+                                  {QStringLiteral("カルテID"), Kind::Integer},
+                                  {QStringLiteral("入院日"), Kind::Date}},
+                                 {{7, 100, QDateTime(QDate(2006, 4, 1), QTime(0, 0))}}};
+    MemorySource::Table examinations{
+        QStringLiteral("検査情報"),
+        {{QStringLiteral("入退院ID"), Kind::Integer}, {QStringLiteral("検査(ＣＴ)"), Kind::Text}},
+        {{7, QStringLiteral("異常なし")}}};
+    db::Connection c = db::Connection::open(
+        importTo(folder, MemorySource({diagnoses(false), patients, episodes, examinations})), kPassword);
+    for (const QString& version : upgrade::stepVersions())
+        upgrade::runStep(c, version);
+
+    EXPECT_EQ(schema::readVersion(c), QStringLiteral("5.601"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 介護度 FROM 患者情報 WHERE カルテID = 100")), QVariant(1LL))
+        << "3.902 resets a care level outside 1 to 7";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = 7")),
+              QVariant(QStringLiteral("異常なし")))
+        << "5.317 copies the old examination texts";
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 入院日 FROM 入退院情報 WHERE 入退院ID = 7")),
+              QVariant(QStringLiteral("2006-04-01")));
+    c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID) VALUES (100)"));
+    EXPECT_EQ(c.lastInsertRowId(), 8);
 }
