@@ -66,6 +66,8 @@ TEST(Imecomp, CommittedConversionsAddTheirReading) {
         {"", 0, "", 0, {"さ", "さと", "さとう", "佐藤"}, "佐藤", "ｻﾄｳ"},
         // katakana typed as it is: its own reading
         {"", 0, "", 36, {}, "ヴィクトル", "ゔぃくとる"},
+        // half-width kana typed as they are
+        {"", 0, "", 36, {}, "ﾔﾏﾀﾞ", "やまだ"},
         // a commit with no kana behind it is its own reading; kanji keep no one-byte form
         {"", 0, "", 36, {}, "山", "山"},
         // voiced kana survive the trip through half-width katakana
