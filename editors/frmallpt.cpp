@@ -72,7 +72,7 @@ void frmAllPt::wire() {
     auto* text3 = control<forms::TextBox>("Text3");
     text3->setReadOnly(true);
     text3->setFrame(false);
-    text3->setFocusPolicy(Qt::NoFocus);
+    text3->setFocusPolicy(Qt::ClickFocus);
     text3->setMaximumWidth(160);
     QPalette red = text3->palette();
     red.setColor(QPalette::Text, Qt::red);
