@@ -1,5 +1,6 @@
 #include "editors/launch.h"
 
+#include "editors/frmallpt.h"
 #include "editors/frminpt.h"
 #include "platform/forms/textbox.h"
 
@@ -8,14 +9,18 @@
 namespace editors {
 
 bool hasRecordEditor(RecordEditorKind kind) {
-    return kind == RecordEditorKind::InPt;
+    return kind == RecordEditorKind::InPt || kind == RecordEditorKind::AllPt;
 }
 
 bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     if (!hasRecordEditor(kind))
         return false;
     // A new editor at each opening: it loads on exactly the row asked for.
-    QPointer<RecordEditor> editor = new frmInPt(list);
+    QPointer<RecordEditor> editor;
+    if (kind == RecordEditorKind::AllPt)
+        editor = new frmAllPt(list);
+    else
+        editor = new frmInPt(list);
     editor->load(key);
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();

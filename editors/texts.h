@@ -7,6 +7,7 @@ namespace editors::texts {
 
 // The kinds of patient in the editors' captions.
 inline const QString kKindInPt = QStringLiteral("入院中の患者");
+inline const QString kKindAllPt = QStringLiteral("すべての患者");
 
 // Buttons of every record editor.
 inline const QString kCommand1 = QStringLiteral("閉じる(Esc)");
@@ -16,6 +17,7 @@ inline const QString kCommand3 = QStringLiteral("保存する(&S)");
 // File menu (frmInPt's captions; the all-patients editor writes the save item with an access key).
 inline const QString kMenuFile = QStringLiteral("ファイル(&F)");
 inline const QString kMenuFileSave = QStringLiteral("保存する(S)");
+inline const QString kMenuFileSaveAllPt = QStringLiteral("保存する(&S)");
 inline const QString kMenuFileClose = QStringLiteral("保存して閉じる");
 inline const QString kMenuFileExit = QStringLiteral("閉じる(&C)");
 
@@ -35,6 +37,16 @@ inline const QString kSizeLine2 =
 // The admission-date guard of a discharged episode.
 inline const QString kFinishedRecord =
     QStringLiteral("真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。");
+
+// The start-date guard of a finished liaison or palliative case.
+inline const QString kFinishedCase =
+    QStringLiteral("真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。");
+
+// The all-patients editor changing the kind of an episode.
+inline const QString kBecomesAdmission =
+    QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+inline const QString kBecomesOutpatient =
+    QStringLiteral("通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
 
 // The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");

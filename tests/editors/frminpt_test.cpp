@@ -275,7 +275,7 @@ TEST_F(InPt, ThePrintMenuHoldsItsTwentyFormsDisabled) {
 }
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
-    EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::AllPt));
+    EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
     EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {

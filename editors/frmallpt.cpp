@@ -1,0 +1,274 @@
+#include "editors/frmallpt.h"
+
+#include "core/conventions.h"
+#include "editors/frmallpt_tables.h"
+#include "editors/texts.h"
+#include "platform/context/appcontext.h"
+#include "platform/forms/checkbox.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/messagebox.h"
+#include "platform/forms/textbox.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace editors {
+
+using forms::CheckBox;
+
+frmAllPt::frmAllPt(QWidget* opener)
+    : RecordEditor(opener, {QStringLiteral("frmAllPt"), texts::kKindAllPt, db::CursorType::Static,
+                            texts::kMenuFileSaveAllPt}) {
+    QWidget* body = buildBody();
+    Text1 = control<forms::TextBox>("Text1");
+    Text2 = control<forms::TextBox>("Text2");
+    Text4 = control<forms::TextBox>("Text4");
+    Text5 = control<forms::TextBox>("Text5");
+    Check8 = control<CheckBox>("Check8");
+    Check9 = control<CheckBox>("Check9");
+    Check12 = control<CheckBox>("Check12");
+    Check15 = control<CheckBox>("Check15");
+    DTPicker1 = control<forms::DTPicker>("DTPicker1");
+    DTPicker5 = control<forms::DTPicker>("DTPicker5");
+    DTPicker6 = control<forms::DTPicker>("DTPicker6");
+    DTPicker7 = control<forms::DTPicker>("DTPicker7");
+    DTPicker8 = control<forms::DTPicker>("DTPicker8");
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(StatusBar1);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setMinimumWidth(i == 0 ? 200 : 90);
+        panel->setAlignment(Qt::AlignCenter);
+        StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
+        clock_.append(panel);
+    }
+    auto* clockTimer = new QTimer(this);
+    clockTimer->setInterval(1000);
+    connect(clockTimer, &QTimer::timeout, this, [this] { tick(); });
+    clockTimer->start();
+    tick();
+
+    buildFrame(body, {}, StatusBar1);
+    wire();
+    resize(900, 640);
+}
+
+QWidget* frmAllPt::buildBody() {
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    buildForm(SSTab1, allpt::tabCaptions(), allpt::frames(), allpt::controls(),
+              {QStringLiteral("Frame9"), QStringLiteral("Frame4")}, controls_);
+    return SSTab1;
+}
+
+void frmAllPt::wire() {
+    // The chart ID is shown, not edited: red on the button face, without a border or a tab stop.
+    auto* text3 = control<forms::TextBox>("Text3");
+    text3->setReadOnly(true);
+    text3->setFrame(false);
+    text3->setFocusPolicy(Qt::ClickFocus);
+    text3->setMaximumWidth(160);
+    QPalette red = text3->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    red.setColor(QPalette::Base, red.color(QPalette::Button));
+    text3->setPalette(red);
+    // The kind boxes keep beside the chart ID.
+    if (auto* row = qobject_cast<QBoxLayout*>(text3->parentWidget()->layout()->itemAt(0)->layout()))
+        row->addStretch(1);
+    Text5->setFocusPolicy(Qt::ClickFocus);
+
+    auto* postal = control<forms::TextBox>("Text10");
+    postal->setMaxLength(8);
+    for (const char* name : {"Text10", "Text12"})
+        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto* insurance = control<forms::MemoBox>("Text19");
+    insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == control("Text17")) {
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, Qt::red);
+            label->setPalette(p);
+        }
+
+    // As designed: the case boxes and the case block hidden, the application inputs disabled.
+    setShown({"Check12", "Check15"}, false);
+    setShown(allpt::caseBlock(), false);
+    for (const allpt::EnablingRule& rule : allpt::enablingRules()) {
+        auto* check = control<CheckBox>(rule.check);
+        for (const char* input : rule.inputs)
+            control(input)->setEnabled(false);
+        connect(check, &CheckBox::valueChanged, this, [this, check] { applicationClick(check); });
+    }
+    connect(Check8, &CheckBox::valueChanged, this, [this] { Check8_Click(); });
+    connect(Check9, &CheckBox::valueChanged, this, [this] { Check9_Click(); });
+    connect(Check12, &CheckBox::valueChanged, this, [this] { Check12_Click(); });
+    connect(Check15, &CheckBox::valueChanged, this, [this] { Check15_Click(); });
+
+    for (const allpt::EraPair& pair : allpt::eraPairs()) {
+        auto* picker = control<forms::DTPicker>(pair.picker);
+        connect(picker, &forms::DTPicker::focusGained, this, [this, picker] { pickerFocusEvent(picker); });
+        connect(picker, &forms::DTPicker::focusLost, this, [this, picker] { pickerFocusEvent(picker); });
+    }
+    DTPicker5->setGuard([this] { return DTPicker5_MouseDown(); });
+    DTPicker6->setGuard([this] { return DTPicker6_MouseDown(); });
+    DTPicker7->setGuard([this] { return DTPicker7_MouseDown(); });
+    DTPicker8->setGuard([this] { return DTPicker8_MouseDown(); });
+}
+
+void frmAllPt::tick() {
+    const QDateTime now = app::now();
+    clock_[1]->setText(now.toString(QStringLiteral("H:mm")));
+    clock_[2]->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void frmAllPt::setShown(const QList<const char*>& names, bool shown) {
+    for (const char* name : names)
+        control(name)->setVisible(shown);
+}
+
+// ---- Load -------------------------------------------------------------------------------------
+
+void frmAllPt::bindControls() {
+    for (const char* name : allpt::bindingOrder()) {
+        const QString n = QString::fromLatin1(name);
+        const ControlSpec* spec = nullptr;
+        for (const ControlSpec& c : allpt::controls())
+            if (n == QLatin1String(c.name))
+                spec = &c;
+        const QString column = QString::fromUtf16(spec->column);
+        if (const allpt::Lookup* l = allpt::lookupOf(n)) {
+            bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
+                      QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
+        } else {
+            bind(dynamic_cast<forms::Bindable*>(control(n)), column);
+        }
+        if (n == u"DTPicker1")
+            core::showAge(DTPicker1, Text5);
+    }
+}
+
+void frmAllPt::afterCaption() {
+    // An admission gets its layout here: Check9's handler hides and clears the case boxes.
+    Check9->setValue(Check8->isTicked() ? CheckBox::Clear : CheckBox::Ticked);
+    Check15->setEnabled(!Check12->isTicked());
+    for (const allpt::EraPair& pair : allpt::eraPairs())
+        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+}
+
+// ---- Kind of the episode ----------------------------------------------------------------------
+// Each box sets the other to the opposite; the other's handler, run by that change, shows the one
+// message when it is the user's box that changed first.
+
+void frmAllPt::Check8_Click() {
+    if (Check8->isTicked()) {
+        Check9->setValue(CheckBox::Clear);
+        setShown(allpt::inpatientGroup(), false);
+        setShown({"Check12", "Check15"}, true);
+    } else {
+        Check9->setValue(CheckBox::Ticked);
+        setShown(allpt::inpatientGroup(), true);
+        setShown({"Check12", "Check15"}, false);
+        Check12->setValue(CheckBox::Clear);
+        Check15->setValue(CheckBox::Clear);
+        setShown(allpt::caseDates(), false);
+        forms::msgBox(texts::kBecomesAdmission, forms::vbInformation);
+    }
+}
+
+void frmAllPt::Check9_Click() {
+    if (Check9->isTicked()) {
+        Check8->setValue(CheckBox::Clear);
+        setShown(allpt::inpatientGroup(), true);
+        setShown({"Check12", "Check15"}, false);
+        Check12->setValue(CheckBox::Clear);
+        Check15->setValue(CheckBox::Clear);
+        setShown(allpt::caseDates(), false);
+    } else {
+        Check8->setValue(CheckBox::Ticked);
+        setShown(allpt::inpatientGroup(), false);
+        setShown({"Check12", "Check15"}, true);
+        forms::msgBox(texts::kBecomesOutpatient, forms::vbInformation);
+    }
+}
+
+// ---- Cases: liaison or palliative, not both ----------------------------------------------------
+
+void frmAllPt::caseClick(CheckBox* check, CheckBox* other) {
+    setShown(allpt::caseBlock(), check->isTicked());
+    other->setEnabled(!check->isTicked());
+}
+
+void frmAllPt::Check12_Click() {
+    caseClick(Check12, Check15);
+}
+
+void frmAllPt::Check15_Click() {
+    caseClick(Check15, Check12);
+}
+
+void frmAllPt::applicationClick(CheckBox* check) {
+    for (const allpt::EnablingRule& rule : allpt::enablingRules())
+        if (control(rule.check) == check)
+            for (const char* input : rule.inputs)
+                control(input)->setEnabled(check->isTicked());
+}
+
+// ---- Date pickers -----------------------------------------------------------------------------
+
+void frmAllPt::pickerFocusEvent(forms::DTPicker* picker) {
+    for (const allpt::EraPair& pair : allpt::eraPairs())
+        if (control(pair.picker) == picker)
+            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    if (picker == DTPicker1)
+        core::showAge(DTPicker1, Text5);
+}
+
+namespace {
+
+// The start picker of a finished period locks at its first touch, with the message; the end
+// picker locks (silently) only once the start picker is locked.
+bool startGuard(forms::DTPicker* start, const forms::DTPicker* end, const QString& message) {
+    if (!start->isEnabled())
+        return false; // locked already: a disabled picker takes nothing
+    if (!end->hasDate())
+        return true;
+    start->setEnabled(false);
+    forms::msgBox(message, forms::vbInformation);
+    return false;
+}
+
+bool endGuard(forms::DTPicker* end, const forms::DTPicker* start) {
+    if (!end->isEnabled())
+        return false;
+    if (start->isEnabled())
+        return true;
+    end->setEnabled(false);
+    return false;
+}
+
+} // namespace
+
+bool frmAllPt::DTPicker5_MouseDown() {
+    return startGuard(DTPicker5, DTPicker6, texts::kFinishedRecord);
+}
+
+bool frmAllPt::DTPicker6_MouseDown() {
+    return endGuard(DTPicker6, DTPicker5);
+}
+
+bool frmAllPt::DTPicker7_MouseDown() {
+    return startGuard(DTPicker7, DTPicker8, texts::kFinishedCase);
+}
+
+bool frmAllPt::DTPicker8_MouseDown() {
+    return endGuard(DTPicker8, DTPicker7);
+}
+
+} // namespace editors

@@ -1,0 +1,188 @@
+#include "editors/frmallpt_tables.h"
+
+#include "editors/statements.h"
+
+namespace editors::allpt {
+
+namespace {
+using K = ControlKind;
+constexpr char16_t kDateExample[] = u"入力例: 1974/7/19";
+} // namespace
+
+const QList<QString>& tabCaptions() {
+    static const QList<QString> t = {QStringLiteral("基本情報"), QStringLiteral("患者・家族情報"),
+                                     QStringLiteral("診療情報")};
+    return t;
+}
+
+const QList<FrameSpec>& frames() {
+    static const QList<FrameSpec> f = {
+        {0, 0, "Frame9", u"基本情報"},
+        {0, 0, "Frame1", u"連絡先"},
+        {0, 1, "Frame4", u"社会資源など"},
+        {1, 0, "Frame14", u"患者プロフィール"},
+        {1, 1, "Frame5", u"備考"},
+        {1, 1, "Frame2", u"家族構成・家族関係（ジェノグラムは 表示と印刷 から作成できます）"},
+        {2, 0, "Frame8", u"これまでの経過（現病歴）"},
+        {2, 0, "Frame10", u"今回の診療情報"},
+    };
+    return f;
+}
+
+// The date labels of Frame9 and Frame4 get the date example from the builder; in Frame10 only
+// 退院日 has it, so the labels there are captions of their own.
+// clang-format off
+const QList<ControlSpec>& controls() {
+    static const QList<ControlSpec> c = {
+        // Tab 0, loose: the chart ID, the kind of the episode and the hidden key.
+        {nullptr, "Text3", K::Text, nullptr, nullptr, u"患者情報.カルテID"},
+        {nullptr, "Check8", K::Check, u"通院患者", nullptr, u"入退院情報.外入の別", nullptr, true},
+        {nullptr, "Check9", K::Check, u"入院患者", nullptr, nullptr, nullptr, true},
+        {nullptr, "Text1", K::Text, nullptr, nullptr, u"入退院情報.入退院ID", nullptr, true},
+        // Frame9
+        {"Frame9", "Text4", K::Text, u"かな", nullptr, u"患者情報.かな氏名"},
+        {"Frame9", "Text2", K::Text, u"氏名", nullptr, u"患者情報.氏名"},
+        {"Frame9", "DTPicker1", K::Date, u"生年月日", nullptr, u"患者情報.生年月日", nullptr, false, "Label65"},
+        {"Frame9", "Text5", K::Age, nullptr, u"歳", nullptr, nullptr, true},
+        {"Frame9", "DataCombo2", K::Combo, u"性別", nullptr, u"患者情報.性別"},
+        {"Frame9", "DTPicker2", K::Date, u"初診日", nullptr, u"患者情報.外来初診日", nullptr, false, "Label66"},
+        {"Frame9", "Text18", K::Text, u"入院回数", nullptr, u"患者情報.入院回数"},
+        // Frame1
+        {"Frame1", "Text10", K::Text, u"郵便番号", nullptr, u"患者情報.郵便番号"},
+        {"Frame1", "Text12", K::Text, u"電話番号", nullptr, u"患者情報.電話番号"},
+        {"Frame1", "Text11", K::Text, u"住所", nullptr, u"患者情報.住所"},
+        {"Frame1", "Text45", K::Text, u"生活保護担当者", nullptr, u"患者情報.生活保護"},
+        {"Frame1", "Text46", K::Text, u"ケアマネージャー", nullptr, u"患者情報.老人介護"},
+        {"Frame1", "Text13", K::Text, u"キーパーソン", nullptr, u"患者情報.キーパーソン"},
+        {"Frame1", "Text6", K::Text, u"ソーシャルワーカー", nullptr, u"患者情報.ソーシャルワーカー"},
+        // Frame4
+        {"Frame4", "Text19", K::Memo, u"健康保険", nullptr, u"患者情報.保険"},
+        {"Frame4", "Check1", K::Check, u"通院医療費公費負担", nullptr, u"患者情報.32条申請"},
+        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, u"患者情報.通院公費申請日", nullptr, true, "Label68"},
+        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳", nullptr, u"患者情報.障害者手帳申請"},
+        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, u"患者情報.手帳申請日", nullptr, true, "Label69"},
+        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", u"患者情報.障害者等級", nullptr, true},
+        {"Frame4", "Check2", K::Check, u"介護保険", nullptr, u"患者情報.介護保険申請"},
+        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", u"患者情報.介護度", nullptr, true},
+        {"Frame4", "Check4", K::Check, u"特定疾患", nullptr, u"患者情報.特定疾患申請"},
+        {"Frame4", "Text20", K::Text, u"内容：", nullptr, u"患者情報.特定疾患内容", nullptr, true},
+        {"Frame4", "Check10", K::Check, u"障害年金", nullptr, u"患者情報.障害年金申請"},
+        {"Frame4", "Text47", K::Text, u"種類：", nullptr, u"患者情報.障害年金種類", nullptr, true},
+        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", u"患者情報.障害年金等級", nullptr, true},
+        {"Frame4", "Text48", K::Memo, u"社会資源の利用", nullptr, u"患者情報.社会資源利用"},
+        // Tab 1
+        {"Frame14", "Text37", K::Text, u"現在の職業", nullptr, u"入退院情報.緩和SW"},
+        {"Frame14", "Text75", K::Memo, u"社会・心理的状況（生きがい・趣味・信仰・健康感）", nullptr, u"患者情報.社会心理的状況"},
+        {"Frame14", "Text15", K::Memo, u"生育歴・学歴・職歴", nullptr, u"患者情報.生育歴・学歴・職歴"},
+        {"Frame14", "Text76", K::Memo, u"身体活動状況（食事・排泄・睡眠・清潔・移動など）", nullptr, u"患者情報.身体活動状況"},
+        {"Frame14", "Text16", K::Memo, u"性格・気質", nullptr, u"患者情報.性格・気質"},
+        {"Frame14", "Text77", K::Memo, u"現在の内服薬・注射・処置", nullptr, u"患者情報.現在の内服薬"},
+        {"Frame14", "Text17", K::Memo, u"既往歴・アレルギー（禁忌薬剤）・ハンディキャップ", nullptr, u"患者情報.既往歴"},
+        {"Frame5", "Text21", K::Memo, nullptr, nullptr, u"患者情報.備考"},
+        {"Frame2", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因", nullptr, u"患者情報.家族歴・家族構成・遺伝負因"},
+        {"Frame2", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）", nullptr, u"患者情報.家族関係"},
+        // Tab 2
+        {"Frame8", "Text9", K::Memo, nullptr, nullptr, u"入退院情報.現病歴"},
+        {"Frame10", "DataCombo5", K::Combo, u"主治医", nullptr, u"入退院情報.主治医①"},
+        {"Frame10", "DataCombo6", K::Combo, nullptr, nullptr, u"入退院情報.主治医②", nullptr, true},
+        {"Frame10", "Text8", K::Text, u"一時診断", nullptr, u"入退院情報.一時診断名"},
+        // The case controls share the rows of the admission's inputs: only one of them is shown.
+        {"Frame10", "Label5", K::Caption, u"入院日"},
+        {"Frame10", "DTPicker5", K::Date, nullptr, nullptr, u"入退院情報.入院日", nullptr, true, "Label71"},
+        {"Frame10", "Label57", K::Caption, u"開始日", nullptr, nullptr, nullptr, true},
+        {"Frame10", "DTPicker7", K::Date, nullptr, nullptr, u"入退院情報.初診日", nullptr, true, "Label75"},
+        {"Frame10", "Label10", K::Caption, u"退院日", nullptr, nullptr, kDateExample},
+        {"Frame10", "DTPicker6", K::Date, nullptr, nullptr, u"入退院情報.退院日", nullptr, true, "Label67"},
+        {"Frame10", "Label74", K::Caption, u"終了日", nullptr, nullptr, nullptr, true},
+        {"Frame10", "DTPicker8", K::Date, nullptr, nullptr, u"入退院情報.終診日", nullptr, true, "Label73"},
+        {"Frame10", "Label7", K::Caption, u"入院形態"},
+        {"Frame10", "DataCombo1", K::Combo, nullptr, nullptr, u"入退院情報.入院形態", nullptr, true},
+        {"Frame10", "Check12", K::Check, u"コンサルテーションリエゾンケースに登録", nullptr, u"入退院情報.リエゾン", nullptr, true},
+        {"Frame10", "Label8", K::Caption, u"部屋番号"},
+        {"Frame10", "DataCombo3", K::Combo, nullptr, nullptr, u"入退院情報.病室番号", nullptr, true},
+        {"Frame10", "Check15", K::Check, u"緩和ケアケースに登録", nullptr, u"入退院情報.緩和チェック", nullptr, true},
+        {"Frame10", "Label9", K::Caption, u"ベッド番号"},
+        {"Frame10", "DataCombo4", K::Combo, nullptr, nullptr, u"入退院情報.ベッド番号", nullptr, true},
+        {"Frame10", "Label72", K::Caption, u"診療科", nullptr, nullptr, nullptr, true},
+        {"Frame10", "DataCombo16", K::Combo, nullptr, nullptr, u"入退院情報.診療科", nullptr, true},
+    };
+    return c;
+}
+// clang-format on
+
+const QList<Lookup>& lookups() {
+    static const QList<Lookup> l = {
+        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
+        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
+        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
+        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
+        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
+        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
+        {"DataCombo16", sql::kDepartments, u"診療科ID", u"診療科"},
+        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
+        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
+        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
+    };
+    return l;
+}
+
+const Lookup* lookupOf(const QString& combo) {
+    for (const Lookup& l : lookups())
+        if (combo == QLatin1String(l.combo))
+            return &l;
+    return nullptr;
+}
+
+const QList<const char*>& bindingOrder() {
+    static const QList<const char*> order = {
+        "Check8",     "Text1",       "Text2",      "Text3",       "Text4",       "DTPicker1",   "DTPicker5",
+        "DataCombo1", "DataCombo2",  "DataCombo3", "DataCombo4",  "DTPicker6",   "DataCombo5",  "DataCombo6",
+        "Text8",      "Text9",       "DTPicker2",  "DTPicker7",   "DTPicker8",   "DataCombo16", "Check12",
+        "Text10",     "Text11",      "Text12",     "Text13",      "Text14",      "Text15",      "Text16",
+        "Text17",     "Text45",      "Text46",     "DataCombo10", "DataCombo11", "Text18",      "Text19",
+        "Text20",     "Text21",      "Check1",     "Check2",      "Check3",      "Check4",      "DTPicker3",
+        "DTPicker4",  "DataCombo15", "Check10",    "Text47",      "Text48",      "Text75",      "Text76",
+        "Text77",     "Text74",      "Check15",    "Text6",       "Text37",
+    };
+    return order;
+}
+
+const QList<EraPair>& eraPairs() {
+    static const QList<EraPair> p = {
+        {"DTPicker1", "Label65"}, {"DTPicker2", "Label66"}, {"DTPicker3", "Label68"},
+        {"DTPicker4", "Label69"}, {"DTPicker5", "Label71"}, {"DTPicker6", "Label67"},
+        {"DTPicker7", "Label75"}, {"DTPicker8", "Label73"},
+    };
+    return p;
+}
+
+const QList<EnablingRule>& enablingRules() {
+    static const QList<EnablingRule> r = {
+        {"Check1", {"DTPicker3"}},
+        {"Check2", {"DataCombo10"}},
+        {"Check3", {"DataCombo11", "DTPicker4"}},
+        {"Check4", {"Text20"}},
+        {"Check10", {"DataCombo15", "Text47"}},
+    };
+    return r;
+}
+
+const QList<const char*>& inpatientGroup() {
+    static const QList<const char*> g = {"Label5",    "DTPicker5",  "Label71", "Label10",
+                                         "DTPicker6", "Label67",    "Label7",  "DataCombo1",
+                                         "Label8",    "DataCombo3", "Label9",  "DataCombo4"};
+    return g;
+}
+
+const QList<const char*>& caseBlock() {
+    static const QList<const char*> g = {"Label57",   "DTPicker7", "Label75", "Label74",
+                                         "DTPicker8", "Label73",   "Label72", "DataCombo16"};
+    return g;
+}
+
+const QList<const char*>& caseDates() {
+    static const QList<const char*> g = {"DTPicker7", "Label75", "DTPicker8", "Label73"};
+    return g;
+}
+
+} // namespace editors::allpt

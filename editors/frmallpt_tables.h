@@ -1,0 +1,38 @@
+#pragma once
+// frmAllPt as data: tabs, frames, controls with their columns, the combos' lookups, the binding
+// order, the era labels, the enabling rules of the application boxes, and the control groups the
+// editor shows and hides together.
+
+#include "editors/formtable.h"
+#include "editors/frminpt_tables.h"
+
+#include <QList>
+#include <QString>
+
+namespace editors::allpt {
+
+using inpt::EnablingRule;
+using inpt::EraPair;
+using inpt::Lookup;
+
+const QList<QString>& tabCaptions();
+const QList<FrameSpec>& frames();
+const QList<ControlSpec>& controls();
+
+const QList<Lookup>& lookups();
+const Lookup* lookupOf(const QString& combo);
+
+// Load order of the fifty-four bound controls.
+const QList<const char*>& bindingOrder();
+
+const QList<EraPair>& eraPairs();
+const QList<EnablingRule>& enablingRules();
+
+// The admission's own inputs, shown only for an admission.
+const QList<const char*>& inpatientGroup();
+// Start, end and requesting department of a liaison or palliative case, shown while one is ticked.
+const QList<const char*>& caseBlock();
+// What becoming an admission hides of the case block by itself.
+const QList<const char*>& caseDates();
+
+} // namespace editors::allpt
