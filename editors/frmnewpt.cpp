@@ -159,12 +159,14 @@ void frmNewPt::buildEpisodeFrame() {
 
     grid->addWidget(label("Label7", u"入院形態"), 2, 0);
     grid->addWidget(combo("DataCombo1"), 2, 1);
-    grid->addWidget(add(new forms::CheckBox(QStringLiteral("コンサルテーションリエゾンケースに登録"), frame), "Check7"),
-                    2, 0, 1, 3);
+    grid->addWidget(
+        add(new forms::CheckBox(QStringLiteral("コンサルテーションリエゾンケースに登録"), frame), "Check7"),
+        2, 0, 1, 3);
 
     grid->addWidget(label("Label8", u"部屋番号"), 3, 0);
     grid->addWidget(combo("DataCombo3"), 3, 1);
-    grid->addWidget(add(new forms::CheckBox(QStringLiteral("緩和ケアケースに登録"), frame), "Check15"), 3, 0, 1, 3);
+    grid->addWidget(add(new forms::CheckBox(QStringLiteral("緩和ケアケースに登録"), frame), "Check15"), 3, 0,
+                    1, 3);
 
     grid->addWidget(label("Label9", u"ベッド番号"), 4, 0);
     grid->addWidget(combo("DataCombo4"), 4, 1);

@@ -32,11 +32,11 @@ public:
     QTabWidget* SSTab1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QFrame* Shape1 = nullptr;
-    forms::TextBox* Text3 = nullptr;  // the chart ID
-    forms::TextBox* Text6 = nullptr;  // the age
-    forms::CheckBox* Check5 = nullptr; // 通院患者, bound to 外入の別
-    forms::CheckBox* Check6 = nullptr; // 入院患者, its unbound mirror
-    forms::CheckBox* Check7 = nullptr; // リエゾン
+    forms::TextBox* Text3 = nullptr;    // the chart ID
+    forms::TextBox* Text6 = nullptr;    // the age
+    forms::CheckBox* Check5 = nullptr;  // 通院患者, bound to 外入の別
+    forms::CheckBox* Check6 = nullptr;  // 入院患者, its unbound mirror
+    forms::CheckBox* Check7 = nullptr;  // リエゾン
     forms::CheckBox* Check15 = nullptr; // 緩和チェック
     forms::DTPicker* DTPicker1 = nullptr;
 

@@ -19,7 +19,7 @@ const QList<ControlSpec>& controls();
 struct Binding {
     const char* control;
     const char16_t* column;
-    const char16_t* lookup = nullptr; // data combos: the list's statement,
+    const char16_t* lookup = nullptr;      // data combos: the list's statement,
     const char16_t* boundColumn = nullptr; // its ID column
     const char16_t* listField = nullptr;   // and its display column
 };
@@ -39,8 +39,8 @@ struct ApplicationPair {
 const QList<ApplicationPair>& applicationPairs();
 
 // The groups of 今回の診療情報: shown in the admission state, and while a case-type box is ticked.
-inline constexpr const char* kAdmissionGroup[] = {"Label5", "DTPicker5",  "Label29", "Label7",    "DataCombo1",
-                                                  "Label8", "DataCombo3", "Label9",  "DataCombo4"};
+inline constexpr const char* kAdmissionGroup[] = {
+    "Label5", "DTPicker5", "Label29", "Label7", "DataCombo1", "Label8", "DataCombo3", "Label9", "DataCombo4"};
 inline constexpr const char* kCaseGroup[] = {"Label42", "DTPicker6", "Label32", "Label45", "DataCombo12"};
 
 } // namespace editors::newpt

@@ -105,7 +105,8 @@ void RecordEditor::load(const QVariant& key) {
     try {
         connection_ = core::OpenOwnConnection();
         connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
-        record_ = std::make_unique<db::Recordset>(connection_, recordStatement(), QVariantList{key}, setup_.cursor);
+        record_ =
+            std::make_unique<db::Recordset>(connection_, recordStatement(), QVariantList{key}, setup_.cursor);
         binder_.setRecordset(record_.get());
         bindControls();
         setWindowTitle(loadCaption());

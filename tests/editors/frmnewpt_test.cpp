@@ -5,6 +5,7 @@
 #include "editors/editorfixture.h"
 
 #include "core/conventions.h"
+#include "core/hospitaldata.h"
 #include "core/texts.h"
 #include "editors/frmnewpt.h"
 #include "editors/frmnewpt_tables.h"
@@ -28,7 +29,8 @@ using editors::frmNewPt;
 using forms::CheckBox;
 
 const QString kOutpatientMessage = QStringLiteral("通院（他科入院）中の患者として登録します。");
-const QString kInpatientMessage = QStringLiteral("入院中の患者として登録します。入院日を必ず記入してください。");
+const QString kInpatientMessage =
+    QStringLiteral("入院中の患者として登録します。入院日を必ず記入してください。");
 
 class NewPtTest : public EditorTest {
 protected:
@@ -54,7 +56,8 @@ protected:
     }
 
     QVariant episodeColumn(qlonglong key, const QString& column) {
-        return c.scalar(QStringLiteral("SELECT \"%1\" FROM 入退院情報 WHERE 入退院ID = ?").arg(column), {key});
+        return c.scalar(QStringLiteral("SELECT \"%1\" FROM 入退院情報 WHERE 入退院ID = ?").arg(column),
+                        {key});
     }
 
     QStringList boxTexts() const {
@@ -164,7 +167,8 @@ TEST_F(NewPtTest, OpensInTheAdmissionStateWithItsCaptionAndFiftyTwoBoundControls
     EXPECT_FALSE(shown(e, "Check15"));
     EXPECT_TRUE(caseHidden(e));
     EXPECT_FALSE(shown(e, "Text1"));
-    for (const char* name : {"DTPicker3", "DTPicker4", "DataCombo10", "DataCombo11", "DataCombo15", "Text20", "Text47"})
+    for (const char* name :
+         {"DTPicker3", "DTPicker4", "DataCombo10", "DataCombo11", "DataCombo15", "Text20", "Text47"})
         EXPECT_FALSE(e->control(name)->isEnabled()) << name;
 
     EXPECT_EQ(e->mnuFileSave->text(), QStringLiteral("保存する(&S)"));
@@ -276,12 +280,14 @@ TEST_F(NewPtTest, AnApplicationBoxDisablesItsInputsButKeepsTheirValues) {
 TEST_F(NewPtTest, EscClosesWithoutSavingAndTheEpisodeStays) {
     addPatient(7);
     const qlonglong key = addNewEpisode(7);
+    core::HospitalData(); // the list windows have the settings window loaded
     frmNewPt* e = openNew(key);
     e->Text2->setText(QStringLiteral("保存しない"));
     QTest::keyClick(e, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(stored(key, QStringLiteral("氏名")).isNull());
     EXPECT_EQ(examinationRows(key), 1);
+    EXPECT_NE(core::loadedSettingsWindow(), nullptr); // this editor leaves it alone
 }
 
 // ---- Name, caption, dates ---------------------------------------------------------------------

@@ -79,18 +79,24 @@ struct Run {
     int editors = 0;
 };
 
-std::shared_ptr<Run> answerWith(const QString& typed) {
+// Given a name, it is typed in and saved and closed (保存して閉じる).
+std::shared_ptr<Run> answerWith(const QString& typed, const QString& name = {}) {
     auto run = std::make_shared<Run>();
-    forms::setInputAnswerer([run, typed](const QString& prompt, const QString& title, const QString&) {
+    forms::setInputAnswerer([run, typed, name](const QString& prompt, const QString& title, const QString&) {
         run->prompts.append(prompt);
         run->captions.append(title);
         if (!typed.isEmpty())
-            QTimer::singleShot(0, [run] {
+            QTimer::singleShot(0, [run, name] {
                 if (auto* e = dynamic_cast<editors::frmNewPt*>(QApplication::activeModalWidget())) {
                     ++run->editors;
                     run->boundEpisode = e->Text1->value().toLongLong();
                     run->shownName = e->Text2->text();
-                    e->Command1->click();
+                    if (name.isEmpty()) {
+                        e->Command1->click();
+                    } else {
+                        e->Text2->setText(name);
+                        e->Command2->click();
+                    }
                 }
             });
         return typed;
@@ -120,7 +126,8 @@ protected:
 TEST_F(NewRecordTest, EachWindowAsksWithItsOwnPromptAndACancelWritesNothing) {
     const QString inPts = QStringLiteral("新規登録したい診療情報のカルテIDを数字のみで入力してください｡");
     const QString others = QStringLiteral("新規登録したい診療情報のカルテIDを数字のみで入力してください。");
-    const std::pair<Kind, QString> windows[] = {{Kind::InPts, inPts}, {Kind::OutPts, others}, {Kind::AllPts, others}};
+    const std::pair<Kind, QString> windows[] = {
+        {Kind::InPts, inPts}, {Kind::OutPts, others}, {Kind::AllPts, others}};
     for (const auto& [kind, prompt] : windows) {
         ListForm* w = f.open(kind);
         QAction* item = w->menuItem(QStringLiteral("mnuFileNew"));
@@ -158,7 +165,8 @@ TEST_F(NewRecordTest, AChartIdBeyond32BitsEndsTheProgramWithNothingWritten) {
     ListForm* w = f.open(Kind::InPts);
     answerWith(QStringLiteral("2147483648"));
     EXPECT_THROW(lists::CreateNewRecord(*w), ProgramEnded);
-    EXPECT_EQ(boxes(), core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2 + QStringLiteral("|ソルメア|16"));
+    EXPECT_EQ(boxes(),
+              core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2 + QStringLiteral("|ソルメア|16"));
     EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
@@ -171,8 +179,10 @@ TEST_F(NewRecordTest, AnExistingChartIdAddsOnlyAnEpisodeAndTheEditorShowsThePati
     EXPECT_EQ(run->shownName, QStringLiteral("山田花子"));
     EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 13);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT カルテID FROM 入退院情報 WHERE 入退院ID = ?"), {run->boundEpisode}).toInt(),
-              12);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT カルテID FROM 入退院情報 WHERE 入退院ID = ?"), {run->boundEpisode})
+            .toInt(),
+        12);
     EXPECT_EQ(run->boundEpisode, 13);
     EXPECT_FALSE(forms::isBusy());
     EXPECT_TRUE(f.boxes.isEmpty());
@@ -183,28 +193,37 @@ TEST_F(NewRecordTest, TwoCommandsFromTwoConnectionsEachBindTheirOwnEpisodeWithOn
     ListForm* inPts = f.open(Kind::InPts);
     auto first = answerWith(QStringLiteral("-3"));
     inPts->menuItem(QStringLiteral("mnuFileNew"))->trigger();
-    ListForm* outPts = f.open(Kind::OutPts);
-    ASSERT_NE(&inPts->connection(), &outPts->connection());
-    auto second = answerWith(QStringLiteral("-3"));
-    outPts->menuItem(QStringLiteral("mnuFileNew"))->trigger();
+    ListForm* allPts = f.open(Kind::AllPts);
+    ASSERT_NE(&inPts->connection(), &allPts->connection());
+    auto second = answerWith(QStringLiteral("-3"), QStringLiteral("佐々木"));
+    allPts->menuItem(QStringLiteral("mnuFileNew"))->trigger();
 
     EXPECT_EQ(first->editors, 1);
     EXPECT_EQ(second->editors, 1);
-    const QVariantList episodes =
-        [&] {
-            QVariantList keys;
-            db::Statement s = c.prepare(QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE カルテID = -3 ORDER BY 入退院ID"));
-            while (s.next())
-                keys.append(s.value(0));
-            return keys;
-        }();
+    const QVariantList episodes = [&] {
+        QVariantList keys;
+        db::Statement s = c.prepare(
+            QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE カルテID = -3 ORDER BY 入退院ID"));
+        while (s.next())
+            keys.append(s.value(0));
+        return keys;
+    }();
     ASSERT_EQ(episodes.size(), 2);
     EXPECT_EQ(first->boundEpisode, episodes.at(0).toLongLong());
     EXPECT_EQ(second->boundEpisode, episodes.at(1).toLongLong());
     for (const QVariant& key : episodes)
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 検査情報 WHERE 入退院ID = ?"), {key}).toInt(), 1);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 検査情報 WHERE 入退院ID = ?"), {key}).toInt(),
+                  1);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 患者情報 WHERE カルテID = -3")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 氏名 FROM 患者情報 WHERE カルテID = -3")).toString(),
+              QStringLiteral("佐々木"));
     EXPECT_TRUE(f.boxes.isEmpty());
+
+    // The all-patients list, active again, lists both episodes, the newest first.
+    allPts->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(allPts));
+    EXPECT_EQ(shownEpisodes(allPts).mid(0, 2),
+              (QList<int>{int(second->boundEpisode), int(first->boundEpisode)}));
 }
 
 } // namespace
