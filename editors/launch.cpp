@@ -2,6 +2,7 @@
 
 #include "editors/frmallpt.h"
 #include "editors/frminpt.h"
+#include "editors/frmnewpt.h"
 #include "platform/forms/textbox.h"
 
 #include <QPointer>
@@ -25,6 +26,12 @@ bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();
     return true;
+}
+
+void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list) {
+    QPointer<RecordEditor> editor = new frmNewPt(list);
+    editor->load(episodeKey);
+    editor->exec();
 }
 
 } // namespace editors

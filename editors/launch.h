@@ -29,4 +29,10 @@ bool hasRecordEditor(RecordEditorKind kind);
 // editor that hasRecordEditor() denies.
 bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
 
+// CreateNewRecord, editor side: loads frmNewPt on episode `episodeKey`, the one the list's command
+// has just added (its examination row is added when it has none), and shows it modally; returns
+// when it has closed. A failing load shows the fatal message, unloads the three list windows and
+// the editor, and ends the program.
+void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list);
+
 } // namespace editors

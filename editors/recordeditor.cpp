@@ -105,16 +105,28 @@ void RecordEditor::load(const QVariant& key) {
     try {
         connection_ = core::OpenOwnConnection();
         connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
-        record_ = std::make_unique<db::Recordset>(connection_, db::sqlText(sql::kEpisodeRecordByKey),
-                                                  QVariantList{key}, setup_.cursor);
+        record_ =
+            std::make_unique<db::Recordset>(connection_, recordStatement(), QVariantList{key}, setup_.cursor);
         binder_.setRecordset(record_.get());
         bindControls();
-        setWindowTitle(core::editorCaption(Text2->text(), setup_.kind));
+        setWindowTitle(loadCaption());
         afterCaption();
     } catch (const std::exception&) {
-        core::FatalErrorExit({opener_, QPointer<QWidget>(this)});
+        core::FatalErrorExit(windowsUnloadedByFailedLoad());
     }
     forms::setBusy(false);
+}
+
+QString RecordEditor::recordStatement() const {
+    return db::sqlText(sql::kEpisodeRecordByKey);
+}
+
+QString RecordEditor::loadCaption() const {
+    return core::editorCaption(Text2->text(), setup_.kind);
+}
+
+QList<QPointer<QWidget>> RecordEditor::windowsUnloadedByFailedLoad() {
+    return {opener_, QPointer<QWidget>(this)};
 }
 
 void RecordEditor::bind(forms::Bindable* control, const QString& column) {
@@ -168,7 +180,8 @@ void RecordEditor::unload() {
     lookups_.clear();
     record_.reset();
     core::CloseOwnConnection(connection_);
-    core::UnloadSettingsWindow();
+    if (unloadsSettingsWindow_)
+        core::UnloadSettingsWindow();
 }
 
 void RecordEditor::closeEvent(QCloseEvent* event) {

@@ -88,6 +88,14 @@ protected:
     virtual void bindControls() = 0;
     virtual void afterCaption() {}
 
+    // What the new-record editor does its own way: the statement of the joined record (bound: the
+    // key), the caption the load sets, and the windows a failed load unloads, in order.
+    virtual QString recordStatement() const;
+    virtual QString loadCaption() const;
+    virtual QList<QPointer<QWidget>> windowsUnloadedByFailedLoad();
+    // False: the unload leaves the settings window alone (an editor that never reads it).
+    bool unloadsSettingsWindow_ = true;
+
     // Binds a control to a column of the joined record, which loads it at once.
     void bind(forms::Bindable* control, const QString& column);
     // Opens the combo's own lookup recordset, makes it the row source, then binds the combo.

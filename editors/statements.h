@@ -26,13 +26,13 @@ inline constexpr char16_t kAddMissingExamination[] =
     u"WHERE 入退院情報.入退院ID = ? "
     u"AND NOT EXISTS (SELECT * FROM 検査情報 WHERE 検査情報.入退院ID = 入退院情報.入退院ID)";
 
-// frmNewPt: every episode with its patient, oldest first; the last row is the episode just added.
-inline constexpr char16_t kNewEpisodeRecord[] =
+// frmNewPt: the episode the new-record command has just added, with its patient (bound: 入退院ID).
+// Read by its key, never as "the newest episode": another PC may have added one since.
+inline constexpr char16_t kNewEpisodeRecordByKey[] =
     u"SELECT 患者情報.*, 入退院情報.* FROM 患者情報, 入退院情報 "
     u"WHERE 患者情報.カルテID = 入退院情報.カルテID "
+    u"AND 入退院情報.入退院ID = ? "
     u"ORDER BY 入退院情報.入退院ID";
-// frmNewPt: the examination table, to add the new episode's row.
-inline constexpr char16_t kExaminationRows[] = u"SELECT * FROM 検査情報";
 
 // Lists of the data combos (one recordset per combo).
 inline constexpr char16_t kAdmissionForms[] = u"SELECT * FROM 入院形態";
@@ -57,8 +57,7 @@ inline db::StatementList allStatements() {
         {QStringLiteral("kEpisodeRecord"), sqlText(kEpisodeRecord), 0},
         {QStringLiteral("kEpisodeRecordByKey"), sqlText(kEpisodeRecordByKey), 1},
         {QStringLiteral("kAddMissingExamination"), sqlText(kAddMissingExamination), 1},
-        {QStringLiteral("kNewEpisodeRecord"), sqlText(kNewEpisodeRecord), 0},
-        {QStringLiteral("kExaminationRows"), sqlText(kExaminationRows), 0},
+        {QStringLiteral("kNewEpisodeRecordByKey"), sqlText(kNewEpisodeRecordByKey), 1},
         {QStringLiteral("kAdmissionForms"), sqlText(kAdmissionForms), 0},
         {QStringLiteral("kSexes"), sqlText(kSexes), 0},
         {QStringLiteral("kRooms"), sqlText(kRooms), 0},

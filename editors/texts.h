@@ -54,4 +54,13 @@ inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
 // The era label's caption before the editor has set it.
 inline const QString kEraPlaceholder = QStringLiteral("(昭和49年)");
 
+// frmNewPt: its caption until a name is entered, the kind of patient after it, and the messages of
+// the registration pair.
+inline const QString kNewPtCaption = QStringLiteral("診療情報の新規登録 - ソルメア （新しい患者）");
+inline const QString kKindNewPt = QStringLiteral("新しい患者");
+inline const QString kRegisterOutpatient = QStringLiteral("通院（他科入院）中の患者として登録します。");
+inline const QString kRegisterInpatient =
+    QStringLiteral("入院中の患者として登録します。入院日を必ず記入してください。");
+inline const QString kMenuFileSaveNewPt = QStringLiteral("保存する(&S)");
+
 } // namespace editors::texts

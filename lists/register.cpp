@@ -3,6 +3,7 @@
 #include "lists/csv/csvexport.h"
 #include "lists/launch.h"
 #include "lists/listform.h"
+#include "lists/newrecord.h"
 #include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
@@ -81,6 +82,7 @@ template <CsvExportId id> void exportCsv(ListForm& list) { ExportCsv(id, list.Da
 
 void registerCommands() {
     commands::openRecordEditor = &openRecordEditor;
+    commands::createNewRecord = &CreateNewRecord;
     commands::exportInPtsCsv = &exportCsv<CsvExportId::InPts>;
     commands::exportDischargedCsv = &exportCsv<CsvExportId::Discharged>;
     commands::exportAllPtsCsv = &exportCsv<CsvExportId::AllPts>;

@@ -53,4 +53,11 @@ inline const QString kIncompleteEpisode =
 // Opening a record on a grid without a current row.
 inline const QString kNoCurrentData = QStringLiteral("該当するデータは存在しません。");
 
+// New records: the chart-ID box (the inpatient list's prompt ends in the half-width "｡").
+inline const QString kNewRecordPrompt =
+    QStringLiteral("新規登録したい診療情報のカルテIDを数字のみで入力してください。");
+inline const QString kNewRecordPromptInPts =
+    QStringLiteral("新規登録したい診療情報のカルテIDを数字のみで入力してください｡");
+inline const QString kHalfWidthDigits = QStringLiteral("半角数字で入力してください。");
+
 } // namespace lists::texts
