@@ -56,15 +56,28 @@ void SearchBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && event->key() != Qt::Key_Delete) {
-        for (const QChar c : text)
-            if (!searchKeyAccepts(c)) {
-                QApplication::beep();
-                event->accept();
-                return;
-            }
+    if (text.isEmpty() || event->key() == Qt::Key_Delete) {
+        QLineEdit::keyPressEvent(event);
+        return;
     }
-    QLineEdit::keyPressEvent(event);
+    // A key event may carry several characters (an input method's commit): each passes or is
+    // refused on its own, as if typed one by one.
+    QString kept;
+    for (const QChar c : text) {
+        if (searchKeyAccepts(c))
+            kept.append(c);
+        else
+            QApplication::beep();
+    }
+    if (kept == text) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (!kept.isEmpty()) {
+        QKeyEvent filtered(event->type(), Qt::Key_unknown, event->modifiers(), kept);
+        QLineEdit::keyPressEvent(&filtered);
+    }
+    event->accept();
 }
 
 void SearchBox::inputMethodEvent(QInputMethodEvent* event) {

@@ -257,6 +257,10 @@ TEST(SearchKeyFilter, AcceptsTheKanaOfTheKanaBoxesDigitsStarAndSlashOnly) {
     EXPECT_EQ(w->Text1->text(), u"た*1/"_qs);
     QTest::keyClick(w->Text1, Qt::Key_Backspace);
     EXPECT_EQ(w->Text1->text(), u"た*1"_qs);
+    // Several characters in one key event are checked one by one.
+    QKeyEvent several(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, u"なカの"_qs);
+    QCoreApplication::sendEvent(w->Text1, &several);
+    EXPECT_EQ(w->Text1->text(), u"た*1なの"_qs);
 
     // An input method's commit is checked character by character.
     w->Text1->clear();

@@ -161,6 +161,7 @@ TEST(ListMenus, EveryShortcutWorksFromTheGridAndFromTheSearchBox) {
         {Kind::OutPts, 'N', u"frmOutPts:new"_qs},
         {Kind::AllPts, 'N', u"frmAllPts:new"_qs},
         {Kind::InPts, 'Q', QString()},
+        {Kind::OutPts, 'Q', QString()},
         {Kind::AllPts, 'Q', QString()},
     };
     ListFixture f;

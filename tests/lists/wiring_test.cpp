@@ -2,7 +2,9 @@
 
 #include "listfixture.h"
 
+#include "csv/csvreader.h"
 #include "editors/recordeditor.h"
+#include "lists/csv/csvexport.h"
 #include "lists/launch.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
@@ -10,6 +12,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QFile>
 #include <QTimer>
 
 using namespace list_tests;
@@ -53,4 +56,69 @@ TEST(ListWiring, ExportItemsAreEnabled) {
         EXPECT_TRUE(w->menuItem(QStringLiteral("mnuToolDataExCsv"))->isEnabled());
         ListFixture::closeAll();
     }
+}
+
+// Each of the eleven export items, chosen on its window, writes the rows of its selection under
+// its column set to the file chosen, and says where. The counts tell the selections apart.
+TEST(ListWiring, EachExportItemWritesItsExport) {
+    ListFixture f;
+    // A palliative case ended yesterday: only in the exports of all palliative cases.
+    f.folder.open().execute(
+        u"INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別, 初診日, 終診日, 緩和チェック, 緩和カルテID) "
+        u"VALUES (13, 312, -1, '2024-06-01', '2024-07-30', -1, 'K3')"_qs);
+    lists::registerCommands();
+    QString chosen;
+    lists::setSaveDialog([&chosen](QWidget*, const QString&, const QString&) { return chosen; });
+    using Id = lists::CsvExportId;
+    struct Case {
+        Id id;
+        const char16_t* firstColumn;
+        int columns; // 0: every stored column, not counted here
+        int rows;
+    };
+    const Case cases[] = {
+        {Id::InPts, u"カルテID", 29, 3},           {Id::Discharged, u"カルテID", 29, 2},
+        {Id::AllPts, u"カルテID", 38, 13},         {Id::RawData, u"患者情報.カルテID", 0, 13},
+        {Id::OutPts, u"カルテID", 28, 7},          {Id::LiaisonNow, u"カルテID", 28, 1},
+        {Id::LiaisonAll, u"カルテID", 28, 3},      {Id::KanwaNow, u"カルテID", 50, 2},
+        {Id::KanwaNowKeitai, u"入院科", 17, 2},    {Id::KanwaAll, u"カルテID", 50, 3},
+        {Id::ResearchConsult, u"カルテID", 50, 3},
+    };
+    ASSERT_EQ(std::size(cases), lists::csvExports().size());
+    for (const Case& c : cases) {
+        const lists::CsvExport& e = lists::csvExport(c.id);
+        const QString name = QString::fromUtf16(e.name);
+        SCOPED_TRACE(name.toStdString());
+        Kind kind = Kind::InPts;
+        for (Kind k : {Kind::InPts, Kind::OutPts, Kind::AllPts})
+            if (QString::fromLatin1(lists::windowTable(k).objectName) == QString::fromUtf16(e.window))
+                kind = k;
+        ListForm* w = f.open(kind);
+        ASSERT_EQ(w->objectName(), QString::fromUtf16(e.window));
+        QAction* item = w->menuItem(QString::fromUtf16(e.menuItem));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QString::fromUtf16(e.caption));
+        ASSERT_TRUE(item->isEnabled());
+
+        chosen = f.folder.file(name + u".txt"_qs);
+        f.boxes.clear();
+        item->trigger();
+        QFile file(f.folder.file(name + u".CSV"_qs));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<csvtest::Record> written = csvtest::parse(file.readAll());
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_EQ(written[0].first().text, QString::fromUtf16(c.firstColumn));
+        if (c.columns != 0) {
+            EXPECT_EQ(written[0].size(), c.columns);
+        }
+        EXPECT_EQ(written.size() - 1, c.rows);
+        ASSERT_EQ(f.boxes.size(), 1);
+        EXPECT_EQ(f.boxes[0].text, u"データを "_qs + QDir::toNativeSeparators(f.folder.path() + u'/') + name +
+                                       u".CSV に保存しました。"_qs);
+        EXPECT_EQ(f.boxes[0].style, 0);
+        EXPECT_TRUE(w->DataGrid1->isVisible());
+        EXPECT_FALSE(forms::isBusy());
+        ListFixture::closeAll();
+    }
+    lists::setSaveDialog({});
 }
