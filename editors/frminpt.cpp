@@ -132,11 +132,11 @@ void frmInPt::tick() {
 void frmInPt::bindControls() {
     for (const char* name : inpt::bindingOrder()) {
         const QString n = QString::fromLatin1(name);
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* described = nullptr;
         for (const ControlSpec& c : inpt::controls())
             if (n == QLatin1String(c.name))
-                spec = &c;
-        const QString column = QString::fromUtf16(spec->column);
+                described = &c;
+        const QString column = QString::fromUtf16(described->column);
         if (const inpt::Lookup* l = inpt::lookupOf(n)) {
             bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
                       QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
