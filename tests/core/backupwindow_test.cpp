@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -172,12 +173,26 @@ TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
 
 TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
     Fixture f;
-    auto* w = new core::frmBackup;
-    w->show();
-    f.chosen.clear(); // cancelled
-    w->Command1->click();
-    EXPECT_TRUE(f.boxes.isEmpty());
-    EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+    const auto files = [&f] {
+        QStringList list;
+        for (const QFileInfo& i : QDir(f.folder.path()).entryInfoList(QDir::Files, QDir::Name))
+            list.append(i.fileName() + u' ' + QString::number(i.size()) + u' ' +
+                        i.lastModified().toString(Qt::ISODateWithMs));
+        return list;
+    };
+    const QStringList before = files();
+    for (const bool save : {true, false}) { // the save dialog, then the open dialog
+        auto* w = new core::frmBackup;
+        w->show();
+        f.chosen.clear(); // cancelled
+        (save ? w->Command1 : w->Command3)->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(f.boxes.isEmpty());
+        EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+        EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    }
+    EXPECT_EQ(f.dialogs, 2);
+    EXPECT_EQ(files(), before);
 
     auto* again = new core::frmBackup;
     again->show();
