@@ -56,6 +56,10 @@ TEST_F(StepsTest, TheWholeChainGivesTheSchemaOfANewDatabaseAndKeepsTheRows) {
         if (version != QStringLiteral("2.086")) {
             EXPECT_EQ(schema::readVersion(c), version);
         }
+        // Each step's result is the database a fixture of its version stands for.
+        const db::Connection made = schema::createFile(
+            folder.file(QStringLiteral("new-%1.mdb").arg(version)), u16(testing_support::kTestPassword), version);
+        EXPECT_EQ(schemaOf(c), schemaOf(made));
     }
 
     const db::Connection fresh =
