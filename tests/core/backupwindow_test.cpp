@@ -1,13 +1,20 @@
 #include "core/corefixture.h"
 #include "core/frmbackup.h"
+#include "core/frmoptions.h"
+#include "core/hospitaldata.h"
 #include "core/frmselector.h"
 #include "core/launch.h"
 #include "core/texts.h"
+#include "platform/forms/textbox.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +35,26 @@ void closeAll() {
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Counts the moments at which a window is hidden and no window of the program remains shown.
+class NoWindowWatch : public QObject {
+public:
+    NoWindowWatch() { qApp->installEventFilter(this); }
+    ~NoWindowWatch() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Hide || w == nullptr || !w->isWindow())
+            return false;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other->isVisible())
+                return false;
+        ++count;
+        return false;
+    }
+};
 
 struct Fixture : CoreFixture {
     QString chosen; // what the file dialog returns
@@ -72,6 +99,51 @@ TEST(MaintenanceWindows, OpeningClosesTheListsAndTheMenuAndCancelShowsTheMenuAga
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 
+// From the main menu: the settings window (modal over the menu and a list window that keeps it
+// loaded) unloads and saves itself, its button opens the registered window, which closes the list
+// window and the menu; cancelling it shows the menu again. A window of the program stands at
+// every moment.
+TEST(MaintenanceWindows, SettingsButtonsOpenTheirWindowsOverTheMenuAndCancelReturnsToIt) {
+    struct Case {
+        const char* button;
+        const char* window;
+    };
+    for (const Case k : {Case{"Command2", "frmBackup"}, Case{"Command3", "frmOptimization"}}) {
+        SCOPED_TRACE(k.window);
+        Fixture f;
+        NoWindowWatch watch;
+        auto* menu = new core::frmSelector;
+        menu->show();
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("frmOutPts"));
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->show();
+        QPointer<QWidget> listGuard = list;
+        core::HospitalData(); // the list read the hospital name: the settings window stays loaded
+        QTimer::singleShot(0, [&] {
+            core::frmOptions* options = core::loadedSettingsWindow();
+            ASSERT_NE(options, nullptr);
+            options->Text1->setText(QStringLiteral("県立北病院"));
+            options->findChild<QPushButton*>(QString::fromLatin1(k.button))->click();
+        });
+        menu->Command4->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
+        EXPECT_EQ(f.folder.open().scalar(QStringLiteral("SELECT 病院名0 FROM 病院名")).toString(),
+                  QStringLiteral("県立北病院"));
+        EXPECT_TRUE(listGuard.isNull());
+        EXPECT_EQ(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+        QWidget* opened = visibleWindow(QString::fromLatin1(k.window));
+        ASSERT_NE(opened, nullptr);
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(visibleWindow(QString::fromLatin1(k.window)), nullptr);
+        EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+        EXPECT_EQ(watch.count, 0);
+        EXPECT_TRUE(f.boxes.isEmpty());
+    }
+}
+
 TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
     Fixture f;
     f.addDoctor();
@@ -101,12 +173,26 @@ TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
 
 TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
     Fixture f;
-    auto* w = new core::frmBackup;
-    w->show();
-    f.chosen.clear(); // cancelled
-    w->Command1->click();
-    EXPECT_TRUE(f.boxes.isEmpty());
-    EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+    const auto files = [&f] {
+        QStringList list;
+        for (const QFileInfo& i : QDir(f.folder.path()).entryInfoList(QDir::Files, QDir::Name))
+            list.append(i.fileName() + u' ' + QString::number(i.size()) + u' ' +
+                        i.lastModified().toString(Qt::ISODateWithMs));
+        return list;
+    };
+    const QStringList before = files();
+    for (const bool save : {true, false}) { // the save dialog, then the open dialog
+        auto* w = new core::frmBackup;
+        w->show();
+        f.chosen.clear(); // cancelled
+        (save ? w->Command1 : w->Command3)->click();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(f.boxes.isEmpty());
+        EXPECT_EQ(visibleWindow(QStringLiteral("frmBackup")), nullptr);
+        EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    }
+    EXPECT_EQ(f.dialogs, 2);
+    EXPECT_EQ(files(), before);
 
     auto* again = new core::frmBackup;
     again->show();

@@ -56,17 +56,30 @@ TEST_F(StepsTest, TheWholeChainGivesTheSchemaOfANewDatabaseAndKeepsTheRows) {
         if (version != QStringLiteral("2.086")) {
             EXPECT_EQ(schema::readVersion(c), version);
         }
+        // Each step's result is the database a fixture of its version stands for.
+        const db::Connection made = schema::createFile(
+            folder.file(QStringLiteral("new-%1.mdb").arg(version)), u16(testing_support::kTestPassword), version);
+        EXPECT_EQ(schemaOf(c), schemaOf(made));
     }
 
     const db::Connection fresh =
         schema::createFile(folder.file(QStringLiteral("new.mdb")), u16(testing_support::kTestPassword),
                            schema::currentVersion());
     EXPECT_EQ(schemaOf(c), schemaOf(fresh));
-    // The rows the steps supply are those of a new database.
-    for (const QString& table :
-         {QStringLiteral("バージョン"), QStringLiteral("時間外頻度"), QStringLiteral("診療科"),
-          QStringLiteral("主治医"), QStringLiteral("介護度")})
-        EXPECT_EQ(rowsOf(c, table), rowsOf(fresh, table)) << table.toStdString();
+    // Every table the rows above leave alone holds what a new database holds: the rows the steps
+    // supply and the base's seed rows alike.
+    const QStringList touched = {QStringLiteral("患者情報"), QStringLiteral("入退院情報"),
+                                 QStringLiteral("検査情報"), QStringLiteral("32条診断書"),
+                                 QStringLiteral("病院名"), QStringLiteral("診断名(ICD10)")};
+    db::Statement tables =
+        fresh.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                     "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        if (!touched.contains(table)) {
+            EXPECT_EQ(rowsOf(c, table), rowsOf(fresh, table)) << table.toStdString();
+        }
+    }
 
     // The rows kept; the new references of the old rows repaired by 3.902, the texts copied by 5.317.
     EXPECT_EQ(value(c, QStringLiteral("SELECT 氏名 FROM 患者情報 WHERE カルテID = 101")).toString(),
