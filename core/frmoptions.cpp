@@ -65,7 +65,7 @@ const MasterSpec kMasters[] = {
      {{u"時間外頻度", u"時間外頻度"}, {}}},
 };
 
-const MasterSpec& spec(int grid) {
+const MasterSpec& masterOf(int grid) {
     for (const MasterSpec& m : kMasters)
         if (m.grid == grid)
             return m;
@@ -156,7 +156,7 @@ void frmOptions::build() {
         if (n == 6)
             SSTab1->addTab(buildMaintenanceTab(), texts::kOptionsMaintenanceTab);
         else
-            SSTab1->addTab(buildMasterTab(n), QString::fromUtf16(spec(n).tab));
+            SSTab1->addTab(buildMasterTab(n), QString::fromUtf16(masterOf(n).tab));
     }
     cmdDelete = named(new QPushButton(texts::kOptionsDelete, this), "cmdDelete");
     cmdApply = named(new QPushButton(texts::kOptionsApply, this), "cmdApply");
@@ -216,7 +216,7 @@ QWidget* frmOptions::buildHospitalTab() {
 }
 
 QWidget* frmOptions::buildMasterTab(int n) {
-    const MasterSpec& m = spec(n);
+    const MasterSpec& m = masterOf(n);
     auto* page = new QWidget;
     auto* frame = named(new QGroupBox(texts::kOptionsMasterFrame, page), m.frame);
     auto* layout = new QVBoxLayout(frame);

@@ -138,11 +138,11 @@ void frmAllPt::setShown(const QList<const char*>& names, bool shown) {
 void frmAllPt::bindControls() {
     for (const char* name : allpt::bindingOrder()) {
         const QString n = QString::fromLatin1(name);
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* described = nullptr;
         for (const ControlSpec& c : allpt::controls())
             if (n == QLatin1String(c.name))
-                spec = &c;
-        const QString column = QString::fromUtf16(spec->column);
+                described = &c;
+        const QString column = QString::fromUtf16(described->column);
         if (const allpt::Lookup* l = allpt::lookupOf(n)) {
             bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
                       QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
