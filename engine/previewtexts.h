@@ -8,7 +8,9 @@ namespace tavrin::previewtext {
 inline QString previewTitle() { return QStringLiteral("印刷プレビュー"); }
 // "プレビュー - <document> <page>/<pages>ﾍﾟｰｼﾞ"
 inline QString previewCaption(const QString& document, int page, int pages) {
-    return QStringLiteral("プレビュー - %1 %2/%3ﾍﾟｰｼﾞ").arg(document).arg(page).arg(pages);
+    // One arg() call: a "%" in the document name must not take the place of the numbers.
+    return QStringLiteral("プレビュー - %1 %2/%3ﾍﾟｰｼﾞ")
+        .arg(document, QString::number(page), QString::number(pages));
 }
 inline QString print() { return QStringLiteral("印刷(&P)"); }
 inline QString nextPage() { return QStringLiteral("次頁(&N)"); }

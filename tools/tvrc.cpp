@@ -46,7 +46,10 @@ int main(int argc, char* argv[]) {
         {
             std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            // Closing flushes the last bytes: only then is a full disk known.
+            out.close();
             if (!out) {
+                std::remove(temporary.c_str());
                 std::cerr << argv[2] << ": cannot be written\n";
                 return 1;
             }

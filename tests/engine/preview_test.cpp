@@ -8,6 +8,7 @@
 #include "engine/job.h"
 #include "engine/preview.h"
 #include "engine/previewgeometry.h"
+#include "engine/previewtexts.h"
 #include "engine/printrange.h"
 #include "tools/tvrsource.h"
 
@@ -88,6 +89,11 @@ TEST(PreviewGeometry, ZoomStepsAndTheirEnds) {
     }
     EXPECT_EQ(tavrin::zoomIn(300), 300);
     EXPECT_EQ(tavrin::zoomOut(25), 25);
+}
+
+TEST(PreviewTexts, TheCaptionTakesTheDocumentNameAsItIs) {
+    EXPECT_EQ(tavrin::previewtext::previewCaption(QStringLiteral("100%2 %1"), 2, 5),
+              QStringLiteral("プレビュー - 100%2 %1 2/5ﾍﾟｰｼﾞ"));
 }
 
 TEST(PreviewGeometry, AClickMovesTheViewTowardsTheClickedSideOnAxesThatScroll) {

@@ -186,6 +186,28 @@ TEST_F(Text, FaceNamesMapToTheInstalledIpaFaces) {
     }
 }
 
+TEST_F(Text, BoldTextIsBoldAtTheSizeItPrints) {
+    // 6 mm characters: 142 pixels at 600 dpi, where a face without a bold style must still be
+    // made bold.
+    TV_SetScale(1, 1);
+    TV_SetFontSize(71, 0);
+    const QByteArray title = sjis(u"診療情報"_s);
+    TV_Output(0, 0, title.constData());
+    TV_SetFont("", 1);
+    TV_Output(0, 100, title.constData());
+    const QImage image = render(QSize(700, 400));
+    auto ink = [&image](int top) {
+        int n = 0;
+        for (int y = top; y < top + 190; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    const int normal = ink(0);
+    ASSERT_GT(normal, 0);
+    EXPECT_GT(ink(200), normal * 5 / 4);
+}
+
 TEST_F(Text, UnchangedFontStateSelectsNothingAgain) {
     TV_SetFont(sjis(u"ＭＳ ゴシック"_s).constData(), 1);
     TV_SetFontSize(40, 0);

@@ -67,6 +67,21 @@ protected:
         tavrin::setMetaFileWriter(&tavrin::writePlaceableMetaFile);
         ASSERT_TRUE(dir_.isValid());
     }
+    // Every metafile a test leaves must be one the independent reader takes.
+    void TearDown() override {
+        const QString wmf2svg = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+        QTemporaryDir out;
+        for (const QString& file : files()) {
+            const QString wmf = path(file);
+            if (!readAll(wmf).startsWith(QByteArray::fromHex("D7CDC69A")))
+                continue;
+            ASSERT_FALSE(wmf2svg.isEmpty()) << "libwmf-bin is needed (scripts/deps.sh)";
+            const Converted svg = convert(wmf2svg, wmf, QDir(out.path()).filePath(file + QStringLiteral(".svg")));
+            EXPECT_EQ(svg.exitCode, 0) << file.toStdString();
+            EXPECT_TRUE(svg.output.contains("<svg")) << file.toStdString();
+        }
+        EngineTest::TearDown();
+    }
     QString path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
     QByteArray name(const QString& file) const { return tavrin::toCp932(path(file)); }
     QStringList files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
