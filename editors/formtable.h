@@ -30,6 +30,14 @@ struct FrameSpec {
     const char16_t* caption;
 };
 
+// A combo's list: the statement of its lookup recordset, the column it stores and the one it shows.
+struct Lookup {
+    const char* combo;
+    const char16_t* statement;
+    const char16_t* boundColumn;
+    const char16_t* listField;
+};
+
 struct ControlSpec {
     const char* frame; // FrameSpec::name; nullptr: loose on the tab given by `tab`
     const char* name;

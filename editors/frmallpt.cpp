@@ -136,22 +136,10 @@ void frmAllPt::setShown(const QList<const char*>& names, bool shown) {
 // ---- Load -------------------------------------------------------------------------------------
 
 void frmAllPt::bindControls() {
-    for (const char* name : allpt::bindingOrder()) {
-        const QString n = QString::fromLatin1(name);
-        const ControlSpec* described = nullptr;
-        for (const ControlSpec& c : allpt::controls())
-            if (n == QLatin1String(c.name))
-                described = &c;
-        const QString column = QString::fromUtf16(described->column);
-        if (const allpt::Lookup* l = allpt::lookupOf(n)) {
-            bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
-                      QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
-        } else {
-            bind(dynamic_cast<forms::Bindable*>(control(n)), column);
-        }
-        if (n == u"DTPicker1")
+    bindInOrder(allpt::bindingOrder(), allpt::controls(), allpt::lookups(), [this](const QString& name) {
+        if (name == u"DTPicker1")
             core::showAge(DTPicker1, Text5);
-    }
+    });
 }
 
 void frmAllPt::afterCaption() {

@@ -126,13 +126,6 @@ const QList<Lookup>& lookups() {
     return l;
 }
 
-const Lookup* lookupOf(const QString& combo) {
-    for (const Lookup& l : lookups())
-        if (combo == QLatin1String(l.combo))
-            return &l;
-    return nullptr;
-}
-
 const QList<const char*>& bindingOrder() {
     static const QList<const char*> order = {
         "Check8",     "Text1",       "Text2",      "Text3",       "Text4",       "DTPicker1",   "DTPicker5",

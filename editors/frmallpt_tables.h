@@ -13,14 +13,12 @@ namespace editors::allpt {
 
 using inpt::EnablingRule;
 using inpt::EraPair;
-using inpt::Lookup;
 
 const QList<QString>& tabCaptions();
 const QList<FrameSpec>& frames();
 const QList<ControlSpec>& controls();
 
 const QList<Lookup>& lookups();
-const Lookup* lookupOf(const QString& combo);
 
 // Load order of the fifty-four bound controls.
 const QList<const char*>& bindingOrder();

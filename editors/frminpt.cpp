@@ -130,22 +130,10 @@ void frmInPt::tick() {
 // ---- Load -------------------------------------------------------------------------------------
 
 void frmInPt::bindControls() {
-    for (const char* name : inpt::bindingOrder()) {
-        const QString n = QString::fromLatin1(name);
-        const ControlSpec* described = nullptr;
-        for (const ControlSpec& c : inpt::controls())
-            if (n == QLatin1String(c.name))
-                described = &c;
-        const QString column = QString::fromUtf16(described->column);
-        if (const inpt::Lookup* l = inpt::lookupOf(n)) {
-            bindCombo(control<forms::DataCombo>(name), QString::fromUtf16(l->statement),
-                      QString::fromUtf16(l->boundColumn), QString::fromUtf16(l->listField), column);
-        } else {
-            bind(dynamic_cast<forms::Bindable*>(control(n)), column);
-        }
-        if (n == u"DTPicker1")
+    bindInOrder(inpt::bindingOrder(), inpt::controls(), inpt::lookups(), [this](const QString& name) {
+        if (name == u"DTPicker1")
             core::showAge(DTPicker1, Text37);
-    }
+    });
 }
 
 void frmInPt::afterCaption() {

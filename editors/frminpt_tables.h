@@ -15,14 +15,7 @@ const QList<ControlSpec>& controls();
 // Frames whose date labels carry the date example tip.
 const QList<QString>& dateTipFrames();
 
-struct Lookup {
-    const char* combo;
-    const char16_t* statement;
-    const char16_t* boundColumn;
-    const char16_t* listField;
-};
 const QList<Lookup>& lookups();
-const Lookup* lookupOf(const QString& combo);
 
 // Load order of the bound controls.
 const QList<const char*>& bindingOrder();

@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace editors {
 
 RecordEditor::RecordEditor(QWidget* opener, Setup setup)
@@ -138,6 +140,27 @@ void RecordEditor::bindCombo(forms::DataCombo* combo, const QString& statement, 
     auto& lookup = lookups_.emplace_back(std::make_unique<db::Recordset>(connection_, statement));
     combo->setRowSource(*lookup, boundColumn, listField);
     binder_.bind(combo, column);
+}
+
+void RecordEditor::bindInOrder(const QList<const char*>& order, const QList<ControlSpec>& controls,
+                               const QList<Lookup>& lookups,
+                               const std::function<void(const QString&)>& afterEach) {
+    for (const char* name : order) {
+        const QString n = QString::fromLatin1(name);
+        const auto described = std::find_if(controls.begin(), controls.end(),
+                                            [&](const ControlSpec& c) { return n == QLatin1String(c.name); });
+        if (described == controls.end() || described->column == nullptr)
+            throw db::Error(db::kUnspecified, QStringLiteral("%1 is bound to no column").arg(n));
+        const QString column = QString::fromUtf16(described->column);
+        const auto lookup = std::find_if(lookups.begin(), lookups.end(),
+                                         [&](const Lookup& l) { return n == QLatin1String(l.combo); });
+        if (lookup != lookups.end())
+            bindCombo(findChild<forms::DataCombo*>(n), QString::fromUtf16(lookup->statement),
+                      QString::fromUtf16(lookup->boundColumn), QString::fromUtf16(lookup->listField), column);
+        else
+            bind(dynamic_cast<forms::Bindable*>(findChild<QWidget*>(n)), column);
+        afterEach(n);
+    }
 }
 
 // ---- Saving and closing -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // the opener shows it modally. Closing it by any way runs its unload once: the connection closes,
 // dropping what was not saved, and the settings window is unloaded.
 
+#include "editors/formtable.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
 #include "platform/forms/binder.h"
@@ -15,6 +16,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,10 @@ protected:
     // Opens the combo's own lookup recordset, makes it the row source, then binds the combo.
     void bindCombo(forms::DataCombo* combo, const QString& statement, const QString& boundColumn,
                    const QString& listField, const QString& column);
+    // Binds the controls named in `order` to the columns `controls` gives them, a combo through its
+    // lookup, and runs `afterEach` with each name (what follows a control as soon as it is loaded).
+    void bindInOrder(const QList<const char*>& order, const QList<ControlSpec>& controls,
+                     const QList<Lookup>& lookups, const std::function<void(const QString&)>& afterEach);
 
     void closeEvent(QCloseEvent* event) override;
 
