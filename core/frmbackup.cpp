@@ -38,7 +38,9 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     return b;
 }
 
-void showMainMenu() { (new frmSelector)->show(); }
+void showMainMenu() {
+    (new frmSelector)->show();
+}
 
 // The errors of a maintenance step that leave the window open for another try.
 bool reportRecoverable(const db::Error& e) {
@@ -53,11 +55,15 @@ bool reportRecoverable(const db::Error& e) {
     return false;
 }
 
-QString password() { return db::installationPassword(app::programFolder()); }
+QString password() {
+    return db::installationPassword(app::programFolder());
+}
 
 } // namespace
 
-void setFileDialog(FileDialog dialog) { fileDialog() = std::move(dialog); }
+void setFileDialog(FileDialog dialog) {
+    fileDialog() = std::move(dialog);
+}
 
 // ---- frmBackup ------------------------------------------------------------------------------------
 
@@ -91,33 +97,31 @@ void frmBackup::closeEvent(QCloseEvent* e) {
 }
 
 void frmBackup::backup() {
-    forms::setBusy(true);
-    try {
-        const QString path = fileDialog()(this, true, proposedBackupName(app::now().date()));
-        if (!path.isEmpty()) {
-            const SplitPath split = splitPath(path);
-            backupDatabase(ReadDatabasePath(), password(), path);
-            forms::msgBox(texts::kBackupSaved.arg(split.folder + split.base));
-        }
-    } catch (const db::Error& e) {
-        forms::setBusy(false);
-        if (reportRecoverable(e))
-            return;
-        FatalErrorExit();
-    }
-    forms::setBusy(false);
-    close();
+    copyThroughDialog(true, [](const QString& path) {
+        backupDatabase(ReadDatabasePath(), password(), path);
+        return texts::kBackupSaved;
+    });
 }
 
 void frmBackup::restore() {
+    copyThroughDialog(false, [](const QString& path) {
+        restoreDatabase(ReadDatabasePath(), password(), path,
+                        restoreSafetyCopyPath(app::programFolder(), app::now().date()));
+        return texts::kBackupRestored;
+    });
+}
+
+// Both buttons: hourglass, the dialog, the copy, its message; an empty path or a done copy closes
+// the window, a refused write leaves it open for another try, anything else ends the program.
+void frmBackup::copyThroughDialog(bool save, const std::function<QString(const QString&)>& copy) {
     forms::setBusy(true);
     try {
-        const QString path = fileDialog()(this, false, {});
+        const QString path =
+            fileDialog()(this, save, save ? proposedBackupName(app::now().date()) : QString());
         if (!path.isEmpty()) {
             const SplitPath split = splitPath(path);
-            restoreDatabase(ReadDatabasePath(), password(), path,
-                            restoreSafetyCopyPath(app::programFolder(), app::now().date()));
-            forms::msgBox(texts::kBackupRestored.arg(split.folder + split.base));
+            const QString message = copy(path);
+            forms::msgBox(message.arg(split.folder + split.base));
         }
     } catch (const db::Error& e) {
         forms::setBusy(false);
@@ -182,8 +186,7 @@ void frmOptimization::compact() {
 // ---- Registration ---------------------------------------------------------------------------------
 
 namespace {
-template <typename Window>
-QWidget* openMaintenance() {
+template <typename Window> QWidget* openMaintenance() {
     auto* w = new Window;
     w->show();
     CloseAllForMaintenance(); // once this window stands, so the program never runs out of windows

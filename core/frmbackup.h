@@ -31,6 +31,7 @@ protected:
 private:
     void backup();
     void restore();
+    void copyThroughDialog(bool save, const std::function<QString(const QString& path)>& copy);
 };
 
 class frmOptimization : public QWidget {
