@@ -1,6 +1,7 @@
 // CP932 at the engine's boundary: printer names, document names and texts pass as bytes.
 
 #include "engine/job.h"
+#include "engine/textcodec.h"
 
 #include <unicode/ucnv.h>
 
@@ -42,20 +43,8 @@ char16_t mapForCp932(char16_t ch) {
 
 } // namespace
 
-QString fromCp932(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return {};
-    Converter conv;
-    if (!conv.c)
-        return QString::fromLatin1(bytes);
-    std::vector<UChar> out(static_cast<std::size_t>(bytes.size()) * 2 + 2);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(conv.c, out.data(), int32_t(out.size()), bytes.constData(),
-                                    int32_t(bytes.size()), &status);
-    if (U_FAILURE(status))
-        return {};
-    return QString(reinterpret_cast<const QChar*>(out.data()), n);
-}
+// One decoder for every text the engine is given, drawn or not: see textcodec.
+QString fromCp932(const QByteArray& bytes) { return decodeCp932(bytes.constData(), int(bytes.size())); }
 
 QByteArray toCp932(const QString& text) {
     if (text.isEmpty())
