@@ -7,6 +7,7 @@
 #include "lists/csv/csvexport.h"
 #include "lists/launch.h"
 #include "platform/forms/busycursor.h"
+#include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 
 #include <QPushButton>
@@ -121,4 +122,29 @@ TEST(ListWiring, EachExportItemWritesItsExport) {
         ListFixture::closeAll();
     }
     lists::setSaveDialog({});
+}
+
+TEST(ListWiring, AnEditSavedInTheEditorShowsInTheList) {
+    ListFixture f;
+    lists::registerCommands();
+    ListForm* w = f.open(Kind::InPts);
+    QTimer::singleShot(0, [] {
+        auto* editor = dynamic_cast<editors::RecordEditor*>(QApplication::activeModalWidget());
+        if (editor == nullptr) {
+            ADD_FAILURE() << "no modal editor";
+            return;
+        }
+        editor->findChild<forms::TextBox*>(QStringLiteral("Text8"))->setText(QStringLiteral("うつ病エピソード"));
+        editor->findChild<forms::DTPicker*>(QStringLiteral("DTPicker6"))->setValue(QDate(2024, 7, 31));
+        editor->Command2->click(); // save and close
+    });
+    w->DataGrid1->setFocus();
+    QTest::keyClick(w->DataGrid1, Qt::Key_Return); // the first row: episode 5
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const int row = shownEpisodes(w).indexOf(5);
+    ASSERT_GE(row, 0) << "discharged today, still current";
+    EXPECT_EQ(cellText(w, row, QStringLiteral("一時診断名")), QStringLiteral("うつ病エピソード"));
+    EXPECT_EQ(f.folder.open().scalar(QStringLiteral("SELECT 退院日 FROM 入退院情報 WHERE 入退院ID = 5")),
+              QVariant(QStringLiteral("2024-07-31")));
 }
