@@ -92,6 +92,10 @@ bool NameEntry::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             core::HookImeInput(name_, reading_);
             core::SetReadingConversion(core::kReadingFullWidthHiragana);
+            // Put back in front of the watch: a key's check of an empty name box must come before
+            // the watch adds the key's own character, or the first letter typed with the input
+            // method closed is wiped at once.
+            name_->installEventFilter(this);
             break;
         case QEvent::KeyPress:
             core::CaptureImeReading(name_, reading_);

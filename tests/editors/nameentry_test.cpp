@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,22 @@ TEST(StripFullWidthSpaces, RemovesEveryIdeographicSpaceFromBothBoxesAndKeepsOthe
     editors::StripFullWidthSpaces(&name, &reading);
     EXPECT_EQ(name.text(), QStringLiteral("山田太郎 Jr"));
     EXPECT_EQ(reading.text(), QStringLiteral("やまだたろう じゅにあ"));
+}
+
+TEST(NameEntry, KeysTypedIntoAnEmptyNameBoxWithTheInputMethodClosedReachTheReading) {
+    QLineEdit name;
+    QLineEdit reading;
+    editors::NameEntry entry(&name, &reading);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(&name, &in);
+    QTest::keyClicks(&name, QStringLiteral("Li"));
+    EXPECT_EQ(name.text(), QStringLiteral("Li"));
+    EXPECT_EQ(reading.text(), QStringLiteral("Li")) << "the first character too";
+
+    // Emptying the name box with Backspace empties the reading box.
+    QTest::keyClick(&name, Qt::Key_Backspace);
+    QTest::keyClick(&name, Qt::Key_Backspace);
+    EXPECT_EQ(reading.text(), QString());
 }
 
 } // namespace
