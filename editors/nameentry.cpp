@@ -30,6 +30,7 @@ bool typesNothing(const QKeyEvent* k) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Escape:
+    case Qt::Key_Delete: // an edit, though X11 gives it the text DEL
         return true;
     default:
         break;

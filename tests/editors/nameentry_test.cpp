@@ -83,7 +83,7 @@ TEST_F(ReadingBox, TypedKeysPassOrAreDropped) {
 TEST_F(ReadingBox, NavigationAndDeleteStillEditButEnterAndPasteDoNot) {
     press(Qt::Key_Home, {});
     EXPECT_EQ(box.cursorPosition(), 0);
-    press(Qt::Key_Delete, {});
+    press(Qt::Key_Delete, QStringLiteral("\x7f")); // the text X11 gives the Delete key
     EXPECT_EQ(box.text(), QStringLiteral("ま"));
     press(Qt::Key_End, {});
     EXPECT_EQ(box.cursorPosition(), 1);
