@@ -2,6 +2,7 @@
 #include "core/settingsfile.h"
 #include "support/programfolder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -29,16 +30,27 @@ TEST(SettingsFile, FirstItemFollowsTheFreeFormatRule) {
         EXPECT_EQ(core::firstItem(QByteArray(c.text)), QString::fromUtf8(c.item)) << c.text;
 }
 
-TEST(SettingsFile, MissingOrEmptySettingsFileIsAnError) {
+TEST(SettingsFile, MissingUnreadableOrEmptySettingsFileIsAnError) {
     ProgramFolder folder;
-    try {
-        core::ReadDatabasePath();
-        FAIL() << "no error for a missing kovlu.ini";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.number(), db::kFileNotFound);
-    }
+    const QString ini = folder.file(QStringLiteral("kovlu.ini"));
+    auto numberOf = [] {
+        try {
+            core::ReadDatabasePath();
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            return e.number();
+        }
+        return 0LL;
+    };
+    EXPECT_EQ(numberOf(), db::kFileNotFound) << "a missing kovlu.ini";
+    EXPECT_FALSE(QFile::exists(ini)) << "the program never writes it";
+
+    ASSERT_TRUE(QDir().mkdir(ini)); // a name that cannot be read as a file, even by root
+    EXPECT_EQ(numberOf(), db::kFileAccess) << "an unreadable kovlu.ini";
+    ASSERT_TRUE(QDir().rmdir(ini));
+
     folder.writeIni("  ,/after/comma.mdb\n");
-    EXPECT_THROW(core::ReadDatabasePath(), db::Error);
+    EXPECT_EQ(numberOf(), db::kFileNotFound) << "an empty first item";
 }
 
 TEST(SettingsFile, OpenOwnConnectionReachesTheNamedDatabase) {
