@@ -1,11 +1,14 @@
 #include "core/schema.h"
 #include "core/settingsfile.h"
+#include "platform/data/recordset.h"
 #include "support/programfolder.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::ProgramFolder;
 
@@ -73,4 +76,30 @@ TEST(SettingsFile, PathWithBlanksAndCommaOpens) {
     folder.writeIni("\"" + path.toUtf8() + "\"\r\n");
     EXPECT_EQ(core::ReadDatabasePath(), path);
     EXPECT_NO_THROW(core::OpenOwnConnection());
+}
+
+TEST(SettingsFile, AnOlderDatabaseOpensAndWhatItLacksIsAnError) {
+    ProgramFolder folder;
+    const QString path = folder.createDatabase(QStringLiteral("1.000"));
+    auto contents = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    {
+        db::Connection c = core::OpenOwnConnection(); // the database checker reads it this way
+        for (const auto& read : std::initializer_list<std::function<void()>>{
+                 [&] { schema::readVersion(c); },
+                 [&] { db::Recordset(c, QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\"")); },
+             }) {
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.number(), db::kUnspecified);
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+    EXPECT_EQ(contents(), before) << "reading an older database changes nothing";
 }
