@@ -752,9 +752,14 @@ void Recordset::deleteCurrent() {
         }
     if (locatable != 1)
         throw Error(kUnspecified, QStringLiteral("この一覧からは行を削除できません。"), d.sql);
-    const QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
+    QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
     const Cell& id = d.store.at(row, d.tables[table].rowidColumn);
-    if (id.type != detail::kInteger || d.connection->execute(q, {id.i}) == 0)
+    QVariantList params{id.i};
+    if (const int key = d.keyField(table); key >= 0) { // as in update(): the rowid may be another row's now
+        q += QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(d.fields[key].column));
+        params.append(d.store.toVariant(d.store.at(row, key)));
+    }
+    if (id.type != detail::kInteger || d.connection->execute(q, params) == 0)
         throw Error(kUpdateConflict, QStringLiteral("削除する行はほかのユーザーが削除しました。"), q);
     d.store.markDeleted(row);
     d.view.erase(d.view.begin() + d.pos);

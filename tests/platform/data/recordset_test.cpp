@@ -330,6 +330,8 @@ TEST_F(RecordsetTest, ARowidGivenToANewerRowIsAConflictNotAWriteToIt) {
     Recordset rs(c_, kJoin3);
     rs.setFilter({{u"入退院情報.入退院ID"_s, Op::Eq, e}});
     ASSERT_EQ(rs.recordCount(), 1);
+    Recordset exams(c_, u"検査情報"_s);
+    ASSERT_TRUE(exams.find({{u"入退院ID"_s, Op::Eq, e}}));
 
     // Another window deletes the episode and adds one, whose examination row gets the same rowid.
     db::Connection other = second();
@@ -343,6 +345,8 @@ TEST_F(RecordsetTest, ARowidGivenToANewerRowIsAConflictNotAWriteToIt) {
     rs.setValue(u"検査(CT)0"_s, u"古い画面から"_s);
     EXPECT_EQ(errorOf([&] { rs.update(); }), db::kUpdateConflict);
     EXPECT_FALSE(c_.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {added}).isValid());
+    EXPECT_EQ(errorOf([&] { exams.deleteCurrent(); }), db::kUpdateConflict) << "nor a delete of it";
+    EXPECT_EQ(c_.scalar(u"SELECT count(*) FROM 検査情報 WHERE 入退院ID = ?"_s, {added}).toInt(), 1);
 }
 
 TEST_F(RecordsetTest, AddNewReturnsTheGeneratedKeyAndDefaults) {
