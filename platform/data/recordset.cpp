@@ -459,8 +459,9 @@ struct Recordset::Impl {
             k = -1;
             Statement info = connection->prepare(
                 QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(tables[t].name)));
-            if (info.next() && !(info.value(5).toInt() == 1 && info.value(2).toString().compare(
-                                                                  QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)) {
+            if (info.next() &&
+                !(info.value(5).toInt() == 1 &&
+                  info.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)) {
                 const QString first = info.value(1).toString();
                 for (int f = 0; f < fields.size() && *k < 0; ++f)
                     if (fieldTable[static_cast<size_t>(f)] == t &&
