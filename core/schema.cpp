@@ -219,6 +219,11 @@ db::Connection createFile(const QString& path, const QString& password, const QS
 }
 
 QString readVersion(const db::Connection& c) {
+    if (!c.hasTable(text(kVersionTable)))
+        throw db::Error(
+            db::kUnspecified,
+            QStringLiteral(
+                "データベースにバージョンの表がありません。バージョン 2.112 より前のデータベースです。"));
     return c
         .scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")

@@ -60,6 +60,10 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         throw Error(kUnspecified, openFailure(QStringLiteral("ファイル %1 が見つかりません。").arg(path)));
     if (!create && !info.isFile())
         throw Error(kUnspecified, openFailure(QStringLiteral("%1 はファイルではありません。").arg(path)));
+    // SQLite takes an empty file for an empty database; a keyed file of ours is never empty.
+    if (!create && info.size() == 0)
+        throw Error(kUnspecified,
+                    openFailure(QStringLiteral("%1 はデータベースのファイルではありません。").arg(path)));
 
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);

@@ -480,7 +480,12 @@ void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kTypeMismatch, -1);
         return;
     }
-    resultText(ctx, (*n >= 0 ? QStringLiteral(" ") : QString()) + numberText(*n));
+    // A blank where the sign of a positive number would stand, and no zero before the point:
+    // Str(0.5) is " .5".
+    QString digits = numberText(std::fabs(*n));
+    if (digits.startsWith(u"0."))
+        digits.remove(0, 1);
+    resultText(ctx, (*n < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits);
 }
 
 template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -415,6 +415,15 @@ struct Recordset::Impl {
                 params1.append(c.value);
                 params2.append(c.original);
             }
+            // A rowid that is not the key may be given again to a row added after this one was
+            // deleted (an examination row of a deleted episode): the key read must still be there.
+            const int key = keyField(t);
+            if (key >= 0 && std::none_of(w.begin(), w.end(), [&](const ColumnWrite& c) {
+                    return c.column.compare(fields[key].column, Qt::CaseInsensitive) == 0;
+                })) {
+                checks.append(QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(fields[key].column)));
+                params2.append(store.toVariant(store.at(editRow, key)));
+            }
             const QString q = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
                                   .arg(quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")), checks.join(QString()));
             if (id.type != detail::kInteger)
@@ -438,6 +447,29 @@ struct Recordset::Impl {
                 for (int f : targets)
                     store.at(it->second, f) = cells[static_cast<size_t>(f)];
         }
+    }
+
+    // The field showing the first column of table `t` (its key: カルテID, 入退院ID), when that
+    // column is not the rowid itself; -1 otherwise. Looked up at the first write.
+    std::vector<std::optional<int>> keyFields;
+    int keyField(int t) {
+        keyFields.resize(static_cast<size_t>(tables.size()));
+        std::optional<int>& k = keyFields[static_cast<size_t>(t)];
+        if (!k) {
+            k = -1;
+            Statement info = connection->prepare(
+                QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(tables[t].name)));
+            if (info.next() &&
+                !(info.value(5).toInt() == 1 &&
+                  info.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0)) {
+                const QString first = info.value(1).toString();
+                for (int f = 0; f < fields.size() && *k < 0; ++f)
+                    if (fieldTable[static_cast<size_t>(f)] == t &&
+                        fields[f].column.compare(first, Qt::CaseInsensitive) == 0)
+                        k = f;
+            }
+        }
+        return *k;
     }
 
     // The rows of the store by the rowid of table `t`, built when first needed.
@@ -721,9 +753,14 @@ void Recordset::deleteCurrent() {
         }
     if (locatable != 1)
         throw Error(kUnspecified, QStringLiteral("この一覧からは行を削除できません。"), d.sql);
-    const QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
+    QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
     const Cell& id = d.store.at(row, d.tables[table].rowidColumn);
-    if (id.type != detail::kInteger || d.connection->execute(q, {id.i}) == 0)
+    QVariantList params{id.i};
+    if (const int key = d.keyField(table); key >= 0) { // as in update(): the rowid may be another row's now
+        q += QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(d.fields[key].column));
+        params.append(d.store.toVariant(d.store.at(row, key)));
+    }
+    if (id.type != detail::kInteger || d.connection->execute(q, params) == 0)
         throw Error(kUpdateConflict, QStringLiteral("削除する行はほかのユーザーが削除しました。"), q);
     d.store.markDeleted(row);
     d.view.erase(d.view.begin() + d.pos);

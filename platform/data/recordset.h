@@ -13,10 +13,11 @@
 // (db::toStorage: true/false -> -1/0, QDate -> "yyyy-MM-dd", QDateTime -> "yyyy-MM-dd HH:mm:ss").
 //
 // Editing is optimistic: update() writes only the changed columns of each base table, locating
-// the row by the table's rowid and by the original value of every changed column; when another
-// connection changed or removed the row meanwhile, nothing is written and db::Error with
-// kUpdateConflict is raised. Every repositioning call (moves, find, filter, sort, requery) first
-// saves a pending edit or add-new, as the windows' "move to the last record, then update" expects.
+// the row by the table's rowid, its key (the table's first column, when that is not the rowid)
+// and the original value of every changed column; when another connection changed or removed
+// the row meanwhile, nothing is written and db::Error with kUpdateConflict is raised. Every
+// repositioning call (moves, find, filter, sort, requery) first saves a pending edit or add-new,
+// as the windows' "move to the last record, then update" expects.
 // Expressions, and every column of a statement with DISTINCT, GROUP BY, a compound, a view, a table
 // named twice, or a subquery in its select list or FROM, are read-only.
 

@@ -1,10 +1,14 @@
 #include "core/schema.h"
 #include "core/settingsfile.h"
+#include "platform/data/recordset.h"
 #include "support/programfolder.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using testing_support::ProgramFolder;
 
@@ -29,16 +33,27 @@ TEST(SettingsFile, FirstItemFollowsTheFreeFormatRule) {
         EXPECT_EQ(core::firstItem(QByteArray(c.text)), QString::fromUtf8(c.item)) << c.text;
 }
 
-TEST(SettingsFile, MissingOrEmptySettingsFileIsAnError) {
+TEST(SettingsFile, MissingUnreadableOrEmptySettingsFileIsAnError) {
     ProgramFolder folder;
-    try {
-        core::ReadDatabasePath();
-        FAIL() << "no error for a missing kovlu.ini";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.number(), db::kFileNotFound);
-    }
+    const QString ini = folder.file(QStringLiteral("kovlu.ini"));
+    auto numberOf = [] {
+        try {
+            core::ReadDatabasePath();
+        } catch (const db::Error& e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            return e.number();
+        }
+        return 0LL;
+    };
+    EXPECT_EQ(numberOf(), db::kFileNotFound) << "a missing kovlu.ini";
+    EXPECT_FALSE(QFile::exists(ini)) << "the program never writes it";
+
+    ASSERT_TRUE(QDir().mkdir(ini)); // a name that cannot be read as a file, even by root
+    EXPECT_EQ(numberOf(), db::kFileAccess) << "an unreadable kovlu.ini";
+    ASSERT_TRUE(QDir().rmdir(ini));
+
     folder.writeIni("  ,/after/comma.mdb\n");
-    EXPECT_THROW(core::ReadDatabasePath(), db::Error);
+    EXPECT_EQ(numberOf(), db::kFileNotFound) << "an empty first item";
 }
 
 TEST(SettingsFile, OpenOwnConnectionReachesTheNamedDatabase) {
@@ -61,4 +76,30 @@ TEST(SettingsFile, PathWithBlanksAndCommaOpens) {
     folder.writeIni("\"" + path.toUtf8() + "\"\r\n");
     EXPECT_EQ(core::ReadDatabasePath(), path);
     EXPECT_NO_THROW(core::OpenOwnConnection());
+}
+
+TEST(SettingsFile, AnOlderDatabaseOpensAndWhatItLacksIsAnError) {
+    ProgramFolder folder;
+    const QString path = folder.createDatabase(QStringLiteral("1.000"));
+    auto contents = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    {
+        db::Connection c = core::OpenOwnConnection(); // the database checker reads it this way
+        for (const auto& read : std::initializer_list<std::function<void()>>{
+                 [&] { schema::readVersion(c); },
+                 [&] { db::Recordset(c, QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\"")); },
+             }) {
+            try {
+                read();
+                ADD_FAILURE() << "no error";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.number(), db::kUnspecified);
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+    EXPECT_EQ(contents(), before) << "reading an older database changes nothing";
 }

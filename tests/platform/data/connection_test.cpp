@@ -34,17 +34,39 @@ TEST(Connection, OpenRefusesWhatIsNotItsDatabase) {
     QTemporaryDir dir;
     const QString path = newDatabase(dir);
     const QString missing = dir.filePath(QStringLiteral("missing.mdb"));
-    const QString text = dir.filePath(QStringLiteral("text.mdb"));
-    QFile f(text);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    auto writeFile = [&](const char* name, const QByteArray& bytes) {
+        const QString p = dir.filePath(QString::fromLatin1(name));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return p;
+    };
+    const QString text = writeFile("text.mdb", QByteArray(4096, 'x'));
+    const QString empty = writeFile("empty.mdb", {}); // SQLite alone would take it for a database
+    auto contents = [](const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
 
     EXPECT_EQ(errorNumberOf([&] { db::Connection::open(missing, kPassword); }), db::kUnspecified);
     EXPECT_FALSE(QFile::exists(missing)) << "opening must never create a file";
-    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, QStringLiteral("違う")); }), db::kUnspecified);
-    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(text, kPassword); }), db::kUnspecified);
-    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, QString()); }), db::kNoPassword);
+    const struct {
+        const char* what;
+        QString file;
+        QString password;
+        long long number;
+    } refused[] = {
+        {"wrong password", path, QStringLiteral("違う"), db::kUnspecified},
+        {"not a database", text, kPassword, db::kUnspecified},
+        {"empty file", empty, kPassword, db::kUnspecified},
+        {"no password", path, QString(), db::kNoPassword},
+    };
+    for (const auto& k : refused) {
+        const QByteArray before = contents(k.file);
+        EXPECT_EQ(errorNumberOf([&] { db::Connection::open(k.file, k.password); }), k.number) << k.what;
+        EXPECT_EQ(contents(k.file), before) << k.what << ": the file must stay as it was";
+        EXPECT_FALSE(QFile::exists(k.file + QStringLiteral("-journal"))) << k.what;
+    }
     EXPECT_EQ(errorNumberOf([&] { db::Connection::create(path, kPassword); }), db::kUnspecified);
 
     QFile::setPermissions(path, QFileDevice::ReadOwner);

@@ -321,6 +321,34 @@ TEST_F(RecordsetTest, ChangesByAnotherConnectionMakeAConflictNotAnOverwrite) {
     EXPECT_EQ(errorOf([&] { rs.update(); }), db::kUpdateConflict) << "a vanished row";
 }
 
+TEST_F(RecordsetTest, ARowidGivenToANewerRowIsAConflictNotAWriteToIt) {
+    patient(1, u"あ"_s);
+    episode(1, u"2024-01-01"_s);
+    const long long e = episode(1, u"2024-02-01"_s, {}, false);
+    c_.execute(u"INSERT INTO 検査情報 (入退院ID) VALUES (?)"_s, {e}); // the newest examination row, empty
+    const QVariant rowid = c_.scalar(u"SELECT rowid FROM 検査情報 WHERE 入退院ID = ?"_s, {e});
+    Recordset rs(c_, kJoin3);
+    rs.setFilter({{u"入退院情報.入退院ID"_s, Op::Eq, e}});
+    ASSERT_EQ(rs.recordCount(), 1);
+    Recordset exams(c_, u"検査情報"_s);
+    ASSERT_TRUE(exams.find({{u"入退院ID"_s, Op::Eq, e}}));
+
+    // Another window deletes the episode and adds one, whose examination row gets the same rowid.
+    db::Connection other = second();
+    other.execute(u"DELETE FROM 入退院情報 WHERE 入退院ID = ?"_s, {e});
+    other.execute(u"DELETE FROM 検査情報 WHERE 入退院ID = ?"_s, {e});
+    other.execute(u"INSERT INTO 入退院情報 (カルテID) VALUES (1)"_s);
+    const long long added = other.lastInsertRowId();
+    other.execute(u"INSERT INTO 検査情報 (入退院ID) VALUES (?)"_s, {added});
+    ASSERT_EQ(c_.scalar(u"SELECT rowid FROM 検査情報 WHERE 入退院ID = ?"_s, {added}), rowid);
+
+    rs.setValue(u"検査(CT)0"_s, u"古い画面から"_s);
+    EXPECT_EQ(errorOf([&] { rs.update(); }), db::kUpdateConflict);
+    EXPECT_FALSE(c_.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {added}).isValid());
+    EXPECT_EQ(errorOf([&] { exams.deleteCurrent(); }), db::kUpdateConflict) << "nor a delete of it";
+    EXPECT_EQ(c_.scalar(u"SELECT count(*) FROM 検査情報 WHERE 入退院ID = ?"_s, {added}).toInt(), 1);
+}
+
 TEST_F(RecordsetTest, AddNewReturnsTheGeneratedKeyAndDefaults) {
     patient(1, u"あ"_s);
     Recordset rs(c_, u"SELECT * FROM 入退院情報"_s);
