@@ -41,12 +41,13 @@ QString transliterate(const QString& text, const char* id) {
 class ReadingWatch : public QObject {
 public:
     QPointer<QLineEdit> input;
+    QObject* watchedObject = nullptr; // compared only: a box being destroyed is no QLineEdit any more
     QPointer<QLineEdit> reading;
     int mode = 0;
     QString kanaPreedit; // the last all-kana preedit of the running composition
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != input || !reading)
+        if (watched != watchedObject || input.isNull() || reading.isNull())
             return false;
         switch (event->type()) {
         case QEvent::InputMethod:
@@ -127,6 +128,7 @@ void HookImeInput(QLineEdit* input, QLineEdit* reading) {
         return;
     UnhookImeInput();
     w.input = input;
+    w.watchedObject = input;
     w.reading = reading;
     w.kanaPreedit.clear();
     if (input != nullptr)
@@ -138,6 +140,7 @@ void UnhookImeInput() {
     if (w.input)
         w.input->removeEventFilter(&w);
     w.input = nullptr;
+    w.watchedObject = nullptr;
     w.reading = nullptr;
 }
 
