@@ -38,21 +38,7 @@ frmAllPt::frmAllPt(QWidget* opener)
     DTPicker7 = control<forms::DTPicker>("DTPicker7");
     DTPicker8 = control<forms::DTPicker>("DTPicker8");
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        panel->setMinimumWidth(i == 0 ? 200 : 90);
-        panel->setAlignment(Qt::AlignCenter);
-        StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
-        clock_.append(panel);
-    }
-    auto* clockTimer = new QTimer(this);
-    clockTimer->setInterval(1000);
-    connect(clockTimer, &QTimer::timeout, this, [this] { tick(); });
-    clockTimer->start();
-    tick();
+    StatusBar1 = buildClockStatusBar();
 
     buildFrame(body, {}, StatusBar1);
     wire();
@@ -120,12 +106,6 @@ void frmAllPt::wire() {
     DTPicker6->setGuard([this] { return DTPicker6_MouseDown(); });
     DTPicker7->setGuard([this] { return DTPicker7_MouseDown(); });
     DTPicker8->setGuard([this] { return DTPicker8_MouseDown(); });
-}
-
-void frmAllPt::tick() {
-    const QDateTime now = app::now();
-    clock_[1]->setText(now.toString(QStringLiteral("H:mm")));
-    clock_[2]->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void frmAllPt::setShown(const QList<const char*>& names, bool shown) {

@@ -65,12 +65,10 @@ protected:
 private:
     QWidget* buildBody();
     void wire();
-    void tick();
     void setShown(const QList<const char*>& names, bool shown);
     void caseClick(forms::CheckBox* check, forms::CheckBox* other);
 
     FormControls controls_;
-    QList<QLabel*> clock_; // the status bar's three panels
 };
 
 } // namespace editors

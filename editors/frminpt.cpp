@@ -32,21 +32,7 @@ frmInPt::frmInPt(QWidget* opener)
     DTPicker5 = control<forms::DTPicker>("DTPicker5");
     DTPicker6 = control<forms::DTPicker>("DTPicker6");
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    for (int i = 0; i < 3; ++i) {
-        auto* panel = new QLabel(StatusBar1);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        panel->setMinimumWidth(i == 0 ? 200 : 90);
-        panel->setAlignment(Qt::AlignCenter);
-        StatusBar1->addPermanentWidget(panel, i == 0 ? 1 : 0);
-        clock_.append(panel);
-    }
-    clockTimer_ = new QTimer(this);
-    clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this, [this] { tick(); });
-    clockTimer_->start();
-    tick();
+    StatusBar1 = buildClockStatusBar();
 
     buildFrame(body, {buildReportMenu()}, StatusBar1);
     wire();
@@ -119,12 +105,6 @@ void frmInPt::wire() {
     }
     DTPicker5->setGuard([this] { return DTPicker5_MouseDown(); });
     DTPicker6->setGuard([this] { return DTPicker6_MouseDown(); });
-}
-
-void frmInPt::tick() {
-    const QDateTime now = app::now();
-    clock_[1]->setText(now.toString(QStringLiteral("H:mm")));
-    clock_[2]->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 // ---- Load -------------------------------------------------------------------------------------

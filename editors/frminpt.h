@@ -53,11 +53,8 @@ private:
     QWidget* buildBody();
     QMenu* buildReportMenu();
     void wire();
-    void tick();
 
     FormControls controls_;
-    QList<QLabel*> clock_; // the status bar's three panels
-    QTimer* clockTimer_ = nullptr;
 };
 
 } // namespace editors

@@ -7,17 +7,21 @@
 #include "editors/saving.h"
 #include "editors/statements.h"
 #include "editors/texts.h"
+#include "platform/context/appcontext.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/textbox.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -140,6 +144,31 @@ void RecordEditor::bindCombo(forms::DataCombo* combo, const QString& statement, 
     auto& lookup = lookups_.emplace_back(std::make_unique<db::Recordset>(connection_, statement));
     combo->setRowSource(*lookup, boundColumn, listField);
     binder_.bind(combo, column);
+}
+
+QStatusBar* RecordEditor::buildClockStatusBar() {
+    auto* bar = new QStatusBar;
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    QList<QLabel*> panels;
+    for (int i = 0; i < 3; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panel->setMinimumWidth(i == 0 ? 200 : 90);
+        panel->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(panel, i == 0 ? 1 : 0);
+        panels.append(panel);
+    }
+    const auto tick = [panels] {
+        const QDateTime now = app::now();
+        panels[1]->setText(now.toString(QStringLiteral("H:mm")));
+        panels[2]->setText(now.toString(QStringLiteral("yyyy/MM/dd")));
+    };
+    auto* timer = new QTimer(bar);
+    timer->setInterval(1000);
+    connect(timer, &QTimer::timeout, bar, tick);
+    timer->start();
+    tick();
+    return bar;
 }
 
 void RecordEditor::bindInOrder(const QList<const char*>& order, const QList<ControlSpec>& controls,

@@ -103,6 +103,9 @@ protected:
     // Opens the combo's own lookup recordset, makes it the row source, then binds the combo.
     void bindCombo(forms::DataCombo* combo, const QString& statement, const QString& boundColumn,
                    const QString& listField, const QString& column);
+    // A status bar whose second and third panels show the time and the date, kept current.
+    QStatusBar* buildClockStatusBar();
+
     // Binds the controls named in `order` to the columns `controls` gives them, a combo through its
     // lookup, and runs `afterEach` with each name (what follows a control as soon as it is loaded).
     void bindInOrder(const QList<const char*>& order, const QList<ControlSpec>& controls,
