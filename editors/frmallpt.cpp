@@ -3,7 +3,6 @@
 #include "core/conventions.h"
 #include "editors/frmallpt_tables.h"
 #include "editors/texts.h"
-#include "platform/context/appcontext.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
@@ -12,9 +11,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace editors {
 

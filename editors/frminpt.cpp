@@ -4,7 +4,6 @@
 #include "core/hospitaldata.h"
 #include "editors/frminpt_tables.h"
 #include "editors/texts.h"
-#include "platform/context/appcontext.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/displayformat.h"
@@ -14,9 +13,7 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace editors {
 
