@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
+# Installed without recommends, so that what a test needs is listed here and arrives by no chance.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
+  # the fuzz targets (clang's libFuzzer and sanitizers)
+  clang libclang-rt-14-dev
+  # the metafile tests read our files back with libwmf, whose reader needs its standard fonts
+  libwmf-bin fonts-urw-base35
+  # the importer: the Access reader library, and its tools that the tests compare against
+  mdbtools mdbtools-dev
+  # pdftoppm, to look at printed pages as pictures
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
