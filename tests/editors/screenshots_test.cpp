@@ -1,17 +1,18 @@
-// Pictures of every tab of the inpatient editor over generated records, for a person to look at
-// (build/screenshots/frmInPt_tab<N>.png).
+// Every tab of the inpatient editor over generated records, as a user sees it: every caption,
+// label and button text whole, no control outside its frame or over another. The pictures are
+// kept for a person to look at (build/screenshots/frmInPt_tab<N>.png).
 
 #include "editors/editorfixture.h"
 
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
-#include <QDir>
 #include <QTabWidget>
 
 namespace editor_tests {
 namespace {
 
-TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
+TEST_F(EditorTest, EveryTabOfTheInpatientEditorShowsItsTextsWholeAndItsControlsApart) {
     gen::Options o;
     o.patients = 30;
     o.seed = 11;
@@ -23,13 +24,9 @@ TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
             .toLongLong();
     ASSERT_GT(key, 0);
     editors::frmInPt* e = open(key);
-    e->resize(960, 720);
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
     for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
         e->SSTab1->setCurrentIndex(tab);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmInPt_tab%1.png").arg(tab)));
+        testing_support::expectLaidOut(e, QStringLiteral("frmInPt_tab%1").arg(tab));
     }
 }
 
