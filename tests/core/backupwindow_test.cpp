@@ -1,10 +1,9 @@
 #include "core/corefixture.h"
 #include "core/frmbackup.h"
 #include "core/frmoptions.h"
-#include "core/hospitaldata.h"
 #include "core/frmselector.h"
+#include "core/hospitaldata.h"
 #include "core/launch.h"
-#include "core/texts.h"
 #include "platform/forms/textbox.h"
 
 #include <QApplication>
@@ -199,7 +198,8 @@ TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
     f.chosen = f.folder.file(QStringLiteral("no-such-folder/kovlu"));
     again->Command1->click();
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kFileInUse);
+    EXPECT_EQ(f.boxes[0].text,
+              QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。"));
     EXPECT_EQ(f.boxes[0].style, 16);
     EXPECT_NE(visibleWindow(QStringLiteral("frmBackup")), nullptr) << "the window stays open for another try";
 }
@@ -221,6 +221,7 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     stuck->show();
     EXPECT_THROW(stuck->Command1->click(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kOptimizationLeftOver);
+    EXPECT_EQ(f.boxes[0].text,
+              QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
 }

@@ -1,6 +1,5 @@
 #include "core/conventions.h"
 #include "core/corefixture.h"
-#include "core/texts.h"
 #include "platform/data/error.h"
 #include "platform/forms/dtpicker.h"
 
@@ -81,7 +80,7 @@ TEST(ProgramVersion, ShowsMajorMinorRevision) {
 }
 
 TEST(WindowCaption, BuildsTheFourKinds) {
-    EXPECT_EQ(core::toolCaption(QStringLiteral("初期設定")), core::texts::kCaptionOptions);
+    EXPECT_EQ(core::toolCaption(QStringLiteral("初期設定")), QStringLiteral("初期設定 - ソルメア"));
     EXPECT_EQ(core::listCaption(QStringLiteral("県立病院"), QStringLiteral("入院中の患者")),
               QStringLiteral("県立病院 - ソルメア （入院中の患者）"));
     EXPECT_EQ(core::editorCaption(QStringLiteral("山田 太郎"), QStringLiteral("新しい患者")),

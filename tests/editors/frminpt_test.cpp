@@ -6,7 +6,6 @@
 
 #include "core/hospitaldata.h"
 #include "editors/launch.h"
-#include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
@@ -71,7 +70,7 @@ TEST_F(InPt, LoadShowsTheEpisodeWithItsCaptionLabelsAgeAndHospitalBoxes) {
               QStringLiteral("2024/07/31"));
     // The labels of the date pickers carry the example of a date.
     EXPECT_EQ(qobject_cast<QLabel*>(e->DTPicker5->parentWidget()->findChildren<QLabel*>().first())->toolTip(),
-              editors::texts::kTipDateExample);
+              QStringLiteral("入力例: 1974/7/19"));
     EXPECT_FALSE(e->binder().isChanged());
 
     // Writing the same key into Text1, as the list does after the load, changes nothing.
@@ -166,7 +165,9 @@ TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
         EXPECT_FALSE(e->DTPicker5->isEnabled());
         EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 1, 10));
         ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text, editors::texts::kFinishedRecord);
+        EXPECT_EQ(fx.boxes[0].text,
+                  QStringLiteral(
+                      "真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。"));
         EXPECT_EQ(fx.boxes[0].style, 64);
         touch(e->DTPicker5, how); // disabled: no second message
         EXPECT_EQ(fx.boxes.size(), 1);
