@@ -9,9 +9,12 @@ mkdir -p "$dest"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-chmod 755 "$work" # apt's download user writes here
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+elif id _apt >/dev/null 2>&1; then
+  chown _apt "$work" # apt downloads as its own user when run as root
+fi
 if ! (cd "$work" && apt-get download -qq mrtg-contrib); then
   # The package lists may be missing or stale on a fresh machine.
   "${sudo_cmd[@]}" apt-get update -qq

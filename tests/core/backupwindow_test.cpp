@@ -33,6 +33,13 @@ void closeAll() {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A maintenance window shows the main menu as it closes: that one goes too.
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->parentWidget() == nullptr)
+            left.append(w);
+    for (const QPointer<QWidget>& w : left)
+        delete w.data();
 }
 
 // Counts the moments at which a window is hidden and no window of the program remains shown.
@@ -219,7 +226,9 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb/x"))));
     auto* stuck = new core::frmOptimization;
     stuck->show();
-    EXPECT_THROW(stuck->Command1->click(), ProgramEnded);
+    // The end of the program unwinds as an exception, which must not pass through Qt's widget code
+    // (built without exception support: the button's click would never release what it holds).
+    EXPECT_THROW(Q_EMIT stuck->Command1->clicked(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].text,
               QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));

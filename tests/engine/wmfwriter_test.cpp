@@ -352,6 +352,7 @@ TEST_F(MetaFiles, RecordsKeepTheObjectTableOfADrawingContext) {
     p.append(tavrin::RestoreStateRecord{});
     p.append(tavrin::PenRecord{0, 4, 0});
     const QByteArray mf = tavrin::windowsMetafile(p, 100, 100);
+    ASSERT_GE(mf.size(), 18); // the header the table size is read from
     QStringList ops;
     for (qsizetype at = 18; at + 6 <= mf.size();) {
         const auto size = qFromLittleEndian<quint32>(mf.constData() + at);
