@@ -147,14 +147,14 @@ class Walk {
 public:
     explicit Walk(const QWidget* window) : window_(window) {}
 
-    void container(const QWidget* parent, bool clips = true) {
+    void container(const QWidget* parent) {
         QList<const QWidget*> kids;
         for (const QWidget* w : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!w->isWindow() && w->isVisibleTo(window_))
                 kids.append(w);
         for (qsizetype i = 0; i < kids.size(); ++i) {
             const QWidget* w = kids[i];
-            if (clips && !parent->rect().contains(w->geometry()))
+            if (!parent->rect().contains(w->geometry()))
                 faults << QStringLiteral("%1 at %2 reaches outside %3 of %4")
                               .arg(describe(w), rect(w->geometry()), describe(parent), size(parent->size()));
             for (qsizetype j = i + 1; j < kids.size(); ++j)
