@@ -2,7 +2,7 @@
 # leaks are reported at exit, less those of the system libraries in tests/sanitizers/lsan.supp.
 set(KOVLU_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen" "TZ=Asia/Tokyo")
 if(KOVLU_SANITIZE)
-  # -O1 after the build type's -O2: reports as clear, and the build takes about half the time.
+  # -O1 after the build type's -O2, as ASan advises: reports as clear, and a much shorter build.
   add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   # GCC's bounds warnings misfire on instrumented code (inside Qt's headers); ASan checks bounds
   # at run time here, and the release build keeps the warning.

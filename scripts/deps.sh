@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-# Installed without recommends, so that what a test needs is listed here and arrives by no chance.
+# Installed without recommends: what a test needs is listed here, nothing arrives by chance.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev
