@@ -31,8 +31,8 @@ constexpr const char* kHospitalBoxes[5] = {"Text38", "Text44", "Text49", "Text50
 } // namespace
 
 CertificateEditor::CertificateEditor(QWidget* opener, const CertificateDesign& design)
-    : editors::RecordEditor(
-          opener, {design.objectName, QString(), db::CursorType::Static, editors::texts::kMenuFileSaveAllPt}),
+    : editors::RecordEditor(opener, {design.objectName, QString(), db::CursorType::Static,
+                                     QString::fromUtf16(texts::kMenuFileSave)}),
       design_(design) {
     QWidget* body = buildBody();
     Text1 = control<forms::TextBox>("Text1");
