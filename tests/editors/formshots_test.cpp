@@ -134,11 +134,14 @@ protected:
         o.seed = 11;
         o.today = QDate(2007, 4, 9);
         gen::generate(c, o);
+        // A current admission of an adult, so that the age reads as it would on a real form.
         const qlonglong key =
-            c.scalar(
-                 QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE 外入の別 = 0 AND 入院日 IS NOT NULL "
-                                "AND 退院日 IS NULL ORDER BY 入退院ID LIMIT 1"))
+            c.scalar(QStringLiteral("SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
+                                    "WHERE 入退院情報.カルテID = 患者情報.カルテID AND 外入の別 = 0 "
+                                    "AND 入院日 IS NOT NULL AND 退院日 IS NULL AND 生年月日 < '1980-01-01' "
+                                    "ORDER BY 入退院情報.入退院ID LIMIT 1"))
                 .toLongLong();
+        EXPECT_GT(key, 0);
         editors::frmInPt* e = open(key);
         for (const auto& v : kValues)
             e->control<forms::TextBox>(v.control)->setText(s(v.text));

@@ -23,7 +23,15 @@ QString decoded(const std::string& cp932) {
     return db::fromCp932(QByteArray::fromStdString(cp932));
 }
 
-// Rare kanji, one per field, whose drawn copies tell the fields' texts apart on the page.
+// Rare kanji, one per field, whose drawn copies tell the fields' texts apart on the page; for
+// fields sized in half-width characters, half-width katakana.
+QList<QChar> halfWidthCandidates() {
+    QList<QChar> out;
+    for (char16_t c = 0xFF66; c <= 0xFF9D; ++c)
+        out.append(QChar(c));
+    return out;
+}
+
 QList<QChar> markerCandidates() {
     QList<QChar> out;
     for (int lead : {0x98, 0x99}) {
@@ -169,22 +177,34 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
     QStringList baselineProblems;
     const Drawn baseline = play(path, {}, baselineProblems);
     problems.append(baselineProblems);
-    QList<QChar> markers;
+    QList<QChar> full, half;
     for (QChar c : markerCandidates())
         if (!baseline.contains(c))
-            markers.append(c);
-    if (markers.size() < fields.size())
-        return problems << QStringLiteral("too few characters to tell %1 fields apart").arg(fields.size());
+            full.append(c);
+    for (QChar c : halfWidthCandidates())
+        if (!baseline.contains(c))
+            half.append(c);
+    QList<const Realistic*> sizes;
+    QList<QChar> markers;
     QList<std::pair<QByteArray, QByteArray>> texts;
-    for (int i = 0; i < fields.size(); ++i)
-        texts.append({QByteArray::fromStdString(fields[i]->name),
-                      db::toCp932(QString(fields[i]->capacity / 2 + 2, markers[i]))});
+    for (const tvr::Object* o : fields) {
+        const Realistic* size = realisticSize(rules.layout, decoded(o->name));
+        QList<QChar>& pool = size && size->size == Size::HalfWidth ? half : full;
+        if (pool.isEmpty())
+            return problems
+                   << QStringLiteral("too few characters to tell %1 fields apart").arg(fields.size());
+        const QChar marker = pool.takeFirst();
+        const int count = size && size->size == Size::HalfWidth ? o->capacity + 2 : o->capacity / 2 + 2;
+        sizes.append(size);
+        markers.append(marker);
+        texts.append({QByteArray::fromStdString(o->name), db::toCp932(QString(count, marker))});
+    }
     const Drawn filled = play(path, texts, problems);
 
     for (int i = 0; i < fields.size(); ++i) {
         const tvr::Object& o = *fields[i];
         const QString name = decoded(o.name);
-        const Realistic* size = realisticSize(rules.layout, name);
+        const Realistic* size = sizes[i];
         if (!size) {
             problems.append(
                 QStringLiteral("%1: no realistic size in tests/editors/layoutfields.h").arg(name));
@@ -199,11 +219,13 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
                                  .arg(lines)
                                  .arg(perFirstLine)
                                  .arg(o.textHeight);
-        if (size->size == Size::Chars && drawn < size->count)
-            problems.append(QStringLiteral("%1: holds %2 of its %3 full-width characters %4")
+        if (size->size != Size::Lines && drawn < size->count)
+            problems.append(QStringLiteral("%1: holds %2 of its %3 %4 characters %5")
                                 .arg(name)
                                 .arg(drawn)
                                 .arg(size->count)
+                                .arg(size->size == Size::Chars ? QStringLiteral("full-width")
+                                                               : QStringLiteral("half-width"))
                                 .arg(what));
         if (size->size == Size::Lines && (perFirstLine == 0 || drawn < size->count * perFirstLine))
             problems.append(QStringLiteral("%1: holds %2 characters, not its %3 full lines %4")

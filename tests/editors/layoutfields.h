@@ -5,7 +5,8 @@
 // Adding a layout: the editor's print menu names it, and its fields are then known. Sizing a
 // field: a row of kRealistic below, for one layout (its name) or for every layout (nullptr); the
 // row of the layout wins. Chars: that many full-width characters on the object's lines (a date
-// "2008年04月01日" is 7, a "○" is 1); Lines: that many full lines of the object's own width.
+// "2008年04月01日" is 7, a "○" is 1); HalfWidth: that many half-width ones (digits, "-");
+// Lines: that many full lines of the object's own width.
 // The engine's own line fitting and capacity decide whether the object holds them.
 
 #include "editors/frminpt_tables.h"
@@ -44,7 +45,7 @@ inline constexpr PendingField kPendingFields[] = {
     {"ReportGenoEco", u"診療科"},       {"ReportGenoEco", u"リエゾンC"}, {"ReportGenoEco", u"緩和C"},
 };
 
-enum class Size { Chars, Lines };
+enum class Size { Chars, HalfWidth, Lines };
 
 struct Realistic {
     const char* layout; // nullptr: every layout without a row of its own
@@ -80,13 +81,13 @@ inline constexpr Realistic kRealistic[] = {
     {nullptr, u"注意C", Size::Chars, 1},
     {nullptr, u"リエゾンC", Size::Chars, 1},
     {nullptr, u"緩和C", Size::Chars, 1},
-    {nullptr, u"年齢", Size::Chars, 2},             // "103"
-    {nullptr, u"入院回数", Size::Chars, 2},
+    {nullptr, u"年齢", Size::HalfWidth, 3},        // "103"
+    {nullptr, u"入院回数", Size::HalfWidth, 2},
     {nullptr, u"カルテID", Size::Chars, 8},         // "カルテID: 123456"
-    {nullptr, u"郵便番号", Size::Chars, 4},         // "123-4567"
-    {nullptr, u"病院郵便番号", Size::Chars, 4},
-    {nullptr, u"電話番号", Size::Chars, 7},         // "045-123-4567"
-    {nullptr, u"病院電話番号", Size::Chars, 7},
+    {nullptr, u"郵便番号", Size::HalfWidth, 8},
+    {nullptr, u"病院郵便番号", Size::HalfWidth, 8},
+    {nullptr, u"電話番号", Size::HalfWidth, 13},   // "090-1234-5678"
+    {nullptr, u"病院電話番号", Size::HalfWidth, 12},
     // Names and one-line texts.
     {nullptr, u"病院名", Size::Chars, 16},
     {nullptr, u"診療科名", Size::Chars, 6},
@@ -114,7 +115,7 @@ inline constexpr Realistic kRealistic[] = {
     {nullptr, u"主治医①", Size::Chars, 6},
     {nullptr, u"主治医②", Size::Chars, 6},
     {nullptr, u"入院形態", Size::Chars, 6},
-    {nullptr, u"部屋番号", Size::Chars, 2},
+    {nullptr, u"部屋番号", Size::Chars, 3},          // "保護室"
     {nullptr, u"ベッド番号", Size::Chars, 2},
     {nullptr, u"診断名①", Size::Chars, 21},       // "F10 アルコール使用による精神及び行動の障害"
     {nullptr, u"診断名②", Size::Chars, 21},
@@ -136,14 +137,14 @@ inline constexpr Realistic kRealistic[] = {
     {nullptr, u"備考", Size::Lines, 3},
     {nullptr, u"現病歴", Size::Lines, 8},
     {nullptr, u"現在の治療", Size::Lines, 16},
-    {nullptr, u"血液検査", Size::Lines, 16},
-    {nullptr, u"脳波検査", Size::Lines, 16},
-    {nullptr, u"レントゲン", Size::Lines, 16},
-    {nullptr, u"心理検査", Size::Lines, 16},
-    {nullptr, u"CT", Size::Lines, 16},
-    {nullptr, u"MRI", Size::Lines, 16},
-    {nullptr, u"核医学検査", Size::Lines, 16},
-    {nullptr, u"その他", Size::Lines, 16},
+    {nullptr, u"血液検査", Size::Lines, 15},
+    {nullptr, u"脳波検査", Size::Lines, 15},
+    {nullptr, u"レントゲン", Size::Lines, 15},
+    {nullptr, u"心理検査", Size::Lines, 15},
+    {nullptr, u"CT", Size::Lines, 15},
+    {nullptr, u"MRI", Size::Lines, 15},
+    {nullptr, u"核医学検査", Size::Lines, 15},
+    {nullptr, u"その他", Size::Lines, 15},
     {nullptr, u"注意事項", Size::Lines, 2},
     {nullptr, u"入院時主訴", Size::Lines, 4},
     {nullptr, u"入院治療計画", Size::Lines, 6},

@@ -27,6 +27,7 @@ text 表題 at 60 20 size 90 10 centre bold height 16pt font "ＭＳ ゴシッ�
 box 枠 at 20 35 to 190 120 pen 0.42mm
 text 氏名 at 30 40 size 60 6 capacity 40
 text 今日 at 140 40 size 40 6 capacity 20
+text 年齢 at 100 40 size 10 6 capacity 4
 text 通院 at 30 90 size 10 6 "1"
 text 32条C at 30 89 size 54dot 54dot height 54dot centre capacity 4
 text 入院治療計画 at 25 50 size 160 30 height 9pt capacity 1400
@@ -71,6 +72,7 @@ TEST_F(Layouts, EachRuleBrokenIsNamedWithItsObject) {
         {"capacity 40", "capacity 10", u"氏名: holds 5 of its 8"},
         {"size 160 30", "size 160 15", u"入院治療計画: holds"},
         {"text 今日 at 140 40 size 40 6", "text 今日 at 140 40 size 40 3", u"今日: holds 0 of its 7"},
+        {"size 10 6 capacity 4", "size 10 6 capacity 2", u"年齢: holds 2 of its 3 half-width"},
         // Names: unknown, filled, twice, on a shape.
         {"", "text 患者名 at 30 60 size 60 6", u"患者名: stores no text, and no editor"},
         {"size 60 6 capacity 40", "size 60 6 capacity 40 \"山田\"",

@@ -15,8 +15,10 @@
 #include "platform/forms/textbox.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QTimer>
 
 #include <dlfcn.h>
 
@@ -328,6 +330,28 @@ TEST_F(Printing, ALibraryLackingAFunctionIsReportedBeforeAnythingIsCalled) {
                   .arg(fx.folder.file(QStringLiteral("libtavrin32.so")), QStringLiteral("TV_EndDoc"))
                   .replace(u'\r', u'\n'));
     EXPECT_TRUE(partial.calls().isEmpty());
+}
+
+// The engine itself, loaded from the program folder: with no print server to ask there is no
+// printer, and the engine says so in its own box; the editor stays as it was.
+TEST_F(Printing, TheRealEngineReportsAMissingPrinterInItsOwnBox) {
+    qputenv("CUPS_SERVER", fx.folder.file(QStringLiteral("no-cups.sock")).toLocal8Bit());
+    ASSERT_TRUE(QFile::link(QStringLiteral(TAVRIN32_PATH), fx.folder.file(QStringLiteral("libtavrin32.so"))));
+    frmInPt* e = open(episode);
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown.append(box->windowTitle());
+            box->close();
+        }
+    });
+    closer.start(20);
+    print(e, "mnuReportNinniGI");
+    qunsetenv("CUPS_SERVER");
+    EXPECT_EQ(shown, QStringList{QStringLiteral("ERROR12 - Tavrine Reports")});
+    EXPECT_TRUE(fx.boxes.isEmpty());
+    EXPECT_TRUE(e->isVisible());
 }
 
 } // namespace
