@@ -34,11 +34,11 @@ std::optional<EngineFunctions>& substitute() {
     return f;
 }
 
-template <typename F> bool resolve(void* handle, const char* name, F& target, QString* missing) {
+// Takes the function `name` from the library; the first one missing is named in `missing`.
+template <typename F> void resolve(void* handle, const char* name, F& target, QString* missing) {
     target = reinterpret_cast<F>(dlsym(handle, name));
     if (!target && missing->isEmpty())
         *missing = QString::fromLatin1(name);
-    return target != nullptr;
 }
 
 } // namespace
