@@ -22,7 +22,7 @@ inline const QString kPageHeader = QStringLiteral("Section2");
 inline const QString kDetail = QStringLiteral("Section1");
 inline const QString kPageFooter = QStringLiteral("Section3");
 
-// The default font of every report, and the twips of the portrait reports' page.
+// The face of every report's default font.
 inline const QString kDefaultFace = QStringLiteral("ＭＳ Ｐゴシック");
 
 print::ReportDefinition reportDefinition(ReportId id);

@@ -32,7 +32,7 @@ enum class Show { Modal, Modeless };
 // showing queries again.
 void showReport(ReportId id, print::ReportDefinition report, Show how) {
     QPointer<print::ReportPreview>& open = windowOf(id);
-    if (open) { // a check sheet still open: the same report again
+    if (open && open->isVisible()) { // a check sheet still open: the same report again
         open->show();
         open->raise();
         open->activateWindow();

@@ -32,8 +32,6 @@ public:
     DataEnvironment(const DataEnvironment&) = delete;
     DataEnvironment& operator=(const DataEnvironment&) = delete;
 
-    const QString& dataSource() const { return dataSource_; }
-
     // Raises db::Error (item not found) for an unknown command or parameter.
     void setParameter(const QString& command, const QString& parameter, const QVariant& value);
     QVariant parameter(const QString& command, const QString& parameter) const;

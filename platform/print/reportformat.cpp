@@ -48,20 +48,6 @@ QString shortDate(const QDate& d) {
 
 namespace {
 
-// The date of a value: a date, a date-time or a date stored as text.
-std::optional<QDateTime> dateOf(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return QDateTime(value.toDate(), QTime(0, 0));
-    case QMetaType::QDateTime:
-        return value.toDateTime();
-    case QMetaType::QString:
-        return db::parseJetDate(value.toString());
-    default:
-        return std::nullopt;
-    }
-}
-
 bool hasEraLetters(const QString& format) {
     bool quoted = false;
     for (qsizetype i = 0; i < format.size(); ++i) {
@@ -112,12 +98,16 @@ QString withEra(const QString& format, const QDate& d) {
 QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull())
         return {};
-    if (const auto date = dateOf(value)) {
-        if (format.isEmpty()) {
-            const QString day = shortDate(date->date());
-            return date->time() == QTime(0, 0) ? day : day + date->toString(QStringLiteral(" H:mm:ss"));
-        }
-        return db::jetFormat(*date, hasEraLetters(format) ? withEra(format, date->date()) : format);
+    // A date, or a date stored as text.
+    QDate date;
+    if (value.typeId() == QMetaType::QString)
+        date = db::parseJetDay(value.toString()).value_or(QDate());
+    else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        date = value.toDate();
+    if (date.isValid()) {
+        if (format.isEmpty())
+            return shortDate(date);
+        return db::jetFormat(date, hasEraLetters(format) ? withEra(format, date) : format);
     }
     if (format.isEmpty())
         return db::jetFormat(value, format); // numbers plainly, texts as they are

@@ -38,7 +38,7 @@ QFont reportFont(const FontSpec& spec) {
 }
 
 int textHeight(const QString& text, const QFont& font, int width) {
-    return TextBlock(text, font, width, Align::Left).height();
+    return TextBlock::measure(text, font, QFontMetricsF(font), width, Align::Left, true);
 }
 
 namespace {
@@ -97,6 +97,7 @@ private:
             return static_cast<int>(i);
         out_.fontSpecs.append(spec);
         out_.fonts.append(reportFont(spec));
+        out_.metrics.append(QFontMetricsF(out_.fonts.last()));
         return static_cast<int>(out_.fontSpecs.size() - 1);
     }
 
@@ -191,8 +192,8 @@ private:
             item.rect.translate(0, shift);
             int growth = 0;
             if (c.grows && isText(c.kind) && !item.text.isEmpty()) {
-                const int needed =
-                    TextBlock(item.text, out_.fonts[item.font], c.width, c.align, item.wraps).height();
+                const int needed = TextBlock::measure(item.text, out_.fonts[item.font],
+                                                      out_.metrics[item.font], c.width, c.align, item.wraps);
                 growth = std::max(0, needed - c.height);
                 item.rect.setHeight(c.height + growth);
                 growths.append({c.top + c.height, shift + growth});

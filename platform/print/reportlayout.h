@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -78,6 +79,7 @@ struct LaidOutReport {
     QSize paper;
     QList<FontSpec> fontSpecs;
     QList<QFont> fonts; // fontSpecs made into fonts, sized in twips
+    QList<QFontMetricsF> metrics;
     QList<LaidOutPage> pages;
 };
 

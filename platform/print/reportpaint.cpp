@@ -37,15 +37,15 @@ void paintReport(const LaidOutReport& report, Canvas& canvas) {
 
 PainterCanvas::PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
                              std::function<void()> newPage)
-    : painter_(painter), report_(report), newPage_(std::move(newPage)) {
-    painter_.setWorldTransform(QTransform::fromScale(scale, scale));
-    painter_.setRenderHint(QPainter::Antialiasing);
-    painter_.setRenderHint(QPainter::TextAntialiasing);
-}
+    : painter_(painter), report_(report), scale_(scale), newPage_(std::move(newPage)) {}
 
 void PainterCanvas::beginPage(int number) {
     if (number > 1 && newPage_)
         newPage_();
+    // Again on every page: a new page may be a painter begun afresh on another device.
+    painter_.setWorldTransform(QTransform::fromScale(scale_, scale_));
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
 }
 
 void PainterCanvas::draw(const PlacedItem& item, const QString& text) {

@@ -25,7 +25,8 @@ void paintReport(const LaidOutReport& report, Canvas& canvas);
 // Draws twips on a painter whose device holds the report's paper: `scale` device units per twip.
 class PainterCanvas : public Canvas {
 public:
-    // `newPage` is called before every page but the first.
+    // `newPage` is called before every page but the first (it may end the painter and begin it on
+    // the next page's device).
     PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
                   std::function<void()> newPage);
     void beginPage(int number) override;
@@ -34,6 +35,7 @@ public:
 private:
     QPainter& painter_;
     const LaidOutReport& report_;
+    double scale_;
     std::function<void()> newPage_;
 };
 

@@ -46,6 +46,14 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
     layout_.endLayout();
 }
 
+int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
+                       Align align, bool wraps) {
+    const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
+    if (oneLine && (!wraps || metrics.horizontalAdvance(text) <= width))
+        return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
+    return TextBlock(text, font, width, align, wraps).height();
+}
+
 int TextBlock::height() const {
     const int n = layout_.lineCount();
     if (n == 0)

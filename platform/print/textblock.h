@@ -5,6 +5,7 @@
 #include "platform/print/reportmodel.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
 #include <QTextLayout>
 
@@ -22,7 +23,11 @@ public:
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
 
-    int lineCount() const { return layout_.lineCount(); }
+    // The height the text needs, as a block of it would have: a text of one line that fits is
+    // measured by its advance alone (what most fields of a list hold).
+    static int measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
+                       Align align, bool wraps);
+
     // The height of every line together.
     int height() const;
     // Draws the lines that fit whole into `height` below `topLeft` (at least the first line).

@@ -4,11 +4,15 @@
 #include "reports/reportsfixture.h"
 
 #include "platform/print/reportpaint.h"
+#include "platform/print/reportpreview.h"
 #include "reports/dbmain.h"
+#include "reports/launchers.h"
 #include "tools/generator.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QTimer>
 
 namespace reports_tests {
 namespace {
@@ -46,6 +50,36 @@ TEST_F(ReportsTest, EveryListReportPrintsToPdf) {
         reports::dbMain().close(report.dataMember);
         EXPECT_TRUE(QFile::exists(printer.outputFileName()));
     }
+}
+
+// The preview windows as the user sees them: a modal list and a check sheet opened beside it.
+TEST_F(ReportsTest, PreviewWindowsShowTheirPages) {
+    gen::Options o;
+    o.patients = 200;
+    o.seed = 29;
+    gen::generate(c, o);
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
+    QDir().mkpath(dir);
+    bool shot = false;
+    QTimer::singleShot(200, [&] {
+        if (auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget())) {
+            w->resize(900, 1000);
+            QApplication::processEvents();
+            shot = w->grab().save(dir + u"/preview_rptGenkyoAlert.png"_s);
+            w->close();
+        }
+    });
+    reports::ShowRptGenkyoAlert();
+    EXPECT_TRUE(shot);
+
+    reports::ShowRptAdmPsy();
+    print::ReportPreview* sheet = reports::reportWindow(ReportId::RptAdmPsy3);
+    ASSERT_NE(sheet, nullptr);
+    sheet->resize(1100, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet->grab().save(dir + u"/preview_rptAdmPsy3.png"_s));
+    for (const ReportId id : {ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3})
+        reports::reportWindow(id)->close();
 }
 
 } // namespace

@@ -306,5 +306,21 @@ TEST(ReportLayout, APaintedPageFillsItsBoxesAndCutsTextAtItsHeight) {
     EXPECT_LT(ink, 800);
 }
 
+TEST(ReportLayout, DatesAndPageCodesAreNotSplitAcrossLines) {
+    const QFont font = reportFont({u"ＭＳ Ｐゴシック"_s, 12});
+    const int line = textHeight(u"1"_s, font, 1140);
+    EXPECT_EQ(textHeight(u"24/07/01"_s, font, 600), line) << "runs over its box rather than breaking";
+    EXPECT_GT(textHeight(u"入院精神療法チェックシート"_s, font, 600), line) << "Japanese text breaks";
+
+    // "%D 現在" in a box narrower than the date: one line, ending at the right edge, running left.
+    ReportDefinition report = listReport();
+    report.pageHeader = {kHeader, 735, {label(u"%D 現在"_s, 5000, 0, 1000, 300).right()}};
+    const TableRows rows = names(0);
+    const QImage image = paint(report, rows);
+    const int left = (720 + 5000) / 10;
+    EXPECT_TRUE(anyInk(image, QRect(left - 60, 72, 50, 16))) << "runs left of its box";
+    EXPECT_TRUE(anyInk(image, QRect(left + 80, 72, 18, 16)));
+}
+
 } // namespace
 } // namespace print_tests
