@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace core {
 
@@ -95,30 +96,47 @@ QString certificateCaption(const QString& patientName, const QString& title) {
 
 // ---- Dates ------------------------------------------------------------------------------------
 
-QString EraYearLabel(const QDate& d) {
+namespace {
+
+// The full era name and the era year of a day ("令和", 6); nothing for an invalid date.
+std::optional<std::pair<QString, int>> eraYear(const QDate& d) {
     if (!d.isValid())
-        return {};
+        return std::nullopt;
     // Both calendars on GMT, so the day is the same day whatever the local zone.
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale japanese("ja_JP@calendar=japanese");
     std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), japanese, status));
     icu::GregorianCalendar gregorian(icu::TimeZone::getGMT()->clone(), status);
     if (U_FAILURE(status))
-        return {};
+        return std::nullopt;
     gregorian.clear();
     gregorian.set(d.year(), d.month() - 1, d.day(), 12, 0, 0);
     const UDate when = gregorian.getTime(status);
     cal->setTime(when, status);
-    const int eraYear = cal->get(UCAL_YEAR, status);
+    const int year = cal->get(UCAL_YEAR, status);
     icu::SimpleDateFormat format(icu::UnicodeString(u"GGGG"), japanese, status);
     format.adoptCalendar(cal.release());
     icu::UnicodeString era;
     format.format(when, era);
     if (U_FAILURE(status))
-        return {};
-    const QString eraName = QString::fromUtf16(reinterpret_cast<const char16_t*>(era.getBuffer()), era.length());
-    // ICU would write the first year as "元年"; the system writes the number.
-    return u'(' + eraName + QString::number(eraYear) + u'年' + u')';
+        return std::nullopt;
+    return std::pair(QString::fromUtf16(reinterpret_cast<const char16_t*>(era.getBuffer()), era.length()),
+                     year);
+}
+
+} // namespace
+
+// ICU would write the first year of an era as "元年"; the system writes the number.
+QString EraYearLabel(const QDate& d) {
+    const auto era = eraYear(d);
+    return era ? u'(' + era->first + QString::number(era->second) + u'年' + u')' : QString();
+}
+
+QString EraDate(const QDate& d) {
+    const auto era = eraYear(d);
+    return era ? era->first + QString::number(era->second) + u'年' + QString::number(d.month()) + u'月' +
+                     QString::number(d.day()) + u'日'
+               : QString();
 }
 
 void EraYearLabel(const forms::DTPicker* picker, QLabel* label) {
