@@ -4,6 +4,7 @@
 #include "lists/listform.h"
 #include "platform/context/appcontext.h"
 #include "reports/launchers.h"
+#include "printouts/printouts.h"
 #include "upgrade/frmconvcheck.h"
 
 int main(int argc, char* argv[]) {
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     lists::registerListWindows();
     lists::registerCommands();
     reports::registerReports();
+    printouts::registerPrintouts();
     core::registerMaintenanceWindows();
     upgrade::registerWindows();
     auto* splash = new core::frmSplash;

@@ -100,6 +100,14 @@ QString EraYearLabel(const QDate& d) {
     return u'(' + era->name + QString::number(era->year) + u'年' + u')';
 }
 
+QString EraDate(const QDate& d) {
+    const auto era = print::japaneseEra(d);
+    if (!era)
+        return {};
+    return era->name + QString::number(era->year) + u'年' + QString::number(d.month()) + u'月' +
+           QString::number(d.day()) + u'日';
+}
+
 void EraYearLabel(const forms::DTPicker* picker, QLabel* label) {
     label->setText(picker->hasDate() ? EraYearLabel(picker->date()) : QString());
 }

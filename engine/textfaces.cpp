@@ -20,7 +20,7 @@ constexpr const auto& kFaces = print::kFaceMappings;
 void installSubstitutions() {
     // Also for fonts made from the face name elsewhere (a caller's own device context).
     for (const FaceMapping& m : kFaces)
-        QFont::insertSubstitution(QString::fromUtf16(m.face), QString::fromUtf16(m.family));
+        QFont::insertSubstitution(QStringView(m.face).toString(), QStringView(m.family).toString());
 }
 
 } // namespace
@@ -28,10 +28,7 @@ void installSubstitutions() {
 QString familyForFace(const QString& face) {
     static std::once_flag once;
     std::call_once(once, installSubstitutions);
-    for (const FaceMapping& m : kFaces)
-        if (face == QStringView(m.face))
-            return QString::fromUtf16(m.family);
-    return face;
+    return print::installedFamily(face);
 }
 
 QFont fontForRecord(const FontRecord& record) {

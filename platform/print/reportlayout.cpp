@@ -24,11 +24,7 @@ QVariant RecordsetRows::value(int row, int column) const {
 }
 
 QFont reportFont(const FontSpec& spec) {
-    QString family = spec.face;
-    for (const FaceMapping& m : kFaceMappings)
-        if (spec.face == QStringView(m.face))
-            family = QString::fromUtf16(m.family);
-    QFont font(family);
+    QFont font(installedFamily(spec.face));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.points * 20))));
     font.setBold(spec.bold);
     // Glyph advances as the face defines them, so a text breaks alike on screen and on paper.
