@@ -1,6 +1,7 @@
 #include "core/maintenance.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/fileuse.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,10 +45,31 @@ void removeIfExists(const QString& path) {
         cannotWrite(path);
 }
 
+QString journalOf(const QString& databasePath) { return databasePath + QStringLiteral("-journal"); }
+
+// A database file is never moved or replaced apart from its journal: opening it first rolls back
+// what a writer killed mid-commit left there (SQLite's hot journal), and a journal that is still
+// there afterwards stops the step before anything moves.
+void settleJournal(const QString& databasePath, const QString& password) {
+    db::Connection::open(databasePath, password).close();
+    if (QFileInfo::exists(journalOf(databasePath)))
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("%1 の書きかけの記録（%2）を戻せないため、ファイルを置き換えません。")
+                            .arg(databasePath, journalOf(databasePath)));
+}
+
+// A file put in the database's place keeps the database's permissions (shared folders give the
+// group its access), whatever the copied file had: a backup may be read-only.
+void takePermissions(const QString& path, const QString& databasePath) {
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo database(databasePath);
+    QFile::setPermissions(path, database.exists() ? database.permissions() | own : own);
+}
+
 // A work file beside `path`, in its folder so that the final rename stays on one file system.
 QString partFile(const QString& path) { return path + QStringLiteral(".part"); }
 
-// Copies a closed file to `to` through a work file and a rename.
+// Copies a closed file over the database through a work file and a rename.
 void copyFileSafely(const QString& from, const QString& to) {
     const QString part = partFile(to);
     removeIfExists(part);
@@ -55,6 +77,7 @@ void copyFileSafely(const QString& from, const QString& to) {
         QFile::remove(part);
         cannotWrite(to);
     }
+    takePermissions(part, to);
     try {
         replaceFile(part, to);
     } catch (...) {
@@ -63,9 +86,10 @@ void copyFileSafely(const QString& from, const QString& to) {
     }
 }
 
+// Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
 void checkIsDatabase(const QString& path, const QString& password) {
     try {
-        db::Connection c = db::Connection::open(path, password);
+        db::Connection c = db::Connection::open(path, password, db::Access::ReadOnly);
         if (!c.hasTable(QStringLiteral("患者情報")))
             refuse(QStringLiteral("%1 はソルメアのデータベースではありません。").arg(path));
     } catch (const db::Error& e) {
@@ -130,10 +154,13 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
                      const QString& safetyCopy) {
     if (sameFile(chosen, databasePath))
         refuse(QStringLiteral("使用中のデータベース自身からは復元できません。"));
+    const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     checkIsDatabase(chosen, password);
     const bool databaseExists = QFileInfo::exists(databasePath);
     if (!databaseExists && QFileInfo::exists(safetyCopy))
         refuse(QStringLiteral("データベースがなく、%1 が唯一のコピーのため復元しません。").arg(safetyCopy));
+    if (databaseExists)
+        settleJournal(databasePath, password);
 
     // The chosen file is copied in beside the database first, so nothing is moved before the
     // slow step has succeeded (the chosen file may even be today's safety copy).
@@ -143,8 +170,10 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
         QFile::remove(part);
         cannotWrite(databasePath);
     }
+    takePermissions(part, databasePath);
     try {
         if (databaseExists) {
+            removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
             removeIfExists(safetyCopy);
             std::error_code ec;
             std::filesystem::rename(QFile::encodeName(databasePath).constData(),
@@ -170,6 +199,7 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
 }
 
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
+    const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     const QDir folder(programFolder);
     const QString compacted = folder.filePath(QString::fromUtf16(kCompactedWorkFile));
     const QString old = folder.filePath(QString::fromUtf16(kOldWorkFile));
@@ -197,6 +227,7 @@ void compactDatabase(const QString& databasePath, const QString& password, const
         c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
     db::Connection::open(compacted, password).close();
+    settleJournal(databasePath, password);
 
     removeIfExists(old);
     if (!QFile::copy(databasePath, old))

@@ -15,8 +15,8 @@
 
 namespace db {
 
-// The driver's numbers for a file it cannot write.
-inline constexpr long long kCannotOpenFile = 3051; // cannot create, write or replace the file
+// The driver's number for a file it may not write (kCannotOpenFile for one it cannot create,
+// write or replace).
 inline constexpr long long kPermissionDenied = 70; // the folder or the old file refuses writing
 
 // CP932 of a text, after mapping the characters Linux input methods produce onto their CP932
