@@ -4,8 +4,9 @@
 // double quotes with inner quotes doubled, numbers bare, Yes/No as True/False, dates as
 // "yyyy/mm/dd h:nn:ss"; and the file's section of schema.ini in the same folder.
 //
-// The file is written under a temporary name in its folder and renamed into place once complete,
-// so an export that fails midway leaves the previous file (and schema.ini) as it was.
+// The file and its schema.ini are both written under temporary names in their folder and renamed
+// into place only once both are complete, so an export that fails at any step leaves the previous
+// file and schema.ini as they were.
 
 #include "platform/data/connection.h"
 
