@@ -1,5 +1,6 @@
 #include "core/schema.h"
 #include "schema_expected.h"
+#include "support/errors.h"
 #include "support/programfolder.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <functional>
 
 using namespace schema_expected;
+using testing_support::errorNumberOf;
 using testing_support::ProgramFolder;
 
 namespace {
@@ -105,15 +107,6 @@ long long addRow(const db::Connection& c, const QString& table, long long chartI
     else
         c.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(schema::quote(table)));
     return c.lastInsertRowId();
-}
-
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/maintenance.h"
 #include "core/texts.h"
 #include "platform/data/fileuse.h"
+#include "support/errors.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -27,6 +28,8 @@
 using core_tests::CoreFixture;
 
 namespace {
+
+using testing_support::errorNumberOf;
 
 const QString kPassword = QString::fromUtf16(testing_support::kTestPassword);
 constexpr uid_t kNobody = 65534;
@@ -123,15 +126,6 @@ struct Fixture : CoreFixture {
         return list;
     }
 };
-
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Whether a copy holds the database for maintenance (asked without taking any lock).
 bool heldExclusively(const QString& database) {

@@ -1,6 +1,7 @@
 #include "platform/data/connection.h"
 #include "platform/data/fileuse.h"
 #include "platform/data/password.h"
+#include "support/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 namespace {
 
+using testing_support::errorNumberOf;
+
 const QString kPassword = QStringLiteral("正しいパスワード");
 
 QString newDatabase(const QTemporaryDir& dir) {
@@ -18,15 +21,6 @@ QString newDatabase(const QTemporaryDir& dir) {
     db::Connection c = db::Connection::create(path, kPassword);
     c.executeScript(QStringLiteral("CREATE TABLE t (a TEXT COLLATE ja CHECK(length(a) <= 3), m TEXT COLLATE ja)"));
     return path;
-}
-
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
