@@ -120,7 +120,7 @@ SplitPath splitPath(const QString& path) {
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target) {
     if (sameFile(databasePath, target))
         refuse(QStringLiteral("使用中のデータベース自身には保存できません。"));
-    db::Connection source = db::Connection::open(databasePath, password);
+    db::Connection source = db::Connection::openAsUser(databasePath, password);
     const QString part = partFile(target);
     removeIfExists(part);
     try {

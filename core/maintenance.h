@@ -34,6 +34,7 @@ SplitPath splitPath(const QString& path);
 
 // Writes a consistent copy of the database (SQLite's backup API, so a copy taken while another
 // PC writes is never torn) to `target`, replacing a file there. Refuses the live file itself.
+// Reads the database as one of its users, so it waits while another copy compacts or restores it.
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target);
 
 // Puts `chosen` in place of the database. The chosen file, opened read-only, must open with the
