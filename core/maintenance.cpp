@@ -32,11 +32,15 @@ bool sameFile(const QString& a, const QString& b) {
     throw db::Error(kErrPermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
 }
 
-// Replaces `to` by `from` in one step (both in one folder): readers see the old or the new file.
-void replaceFile(const QString& from, const QString& to) {
+// A rename: in one folder it replaces `to` in one step, so readers see the old or the new file.
+bool moveFile(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), ec);
-    if (ec)
+    return !ec;
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    if (!moveFile(from, to))
         cannotWrite(to);
 }
 
@@ -47,15 +51,16 @@ void removeIfExists(const QString& path) {
 
 QString journalOf(const QString& databasePath) { return databasePath + QStringLiteral("-journal"); }
 
-// A database file is never moved or replaced apart from its journal: opening it first rolls back
-// what a writer killed mid-commit left there (SQLite's hot journal), and a journal that is still
-// there afterwards stops the step before anything moves.
-void settleJournal(const QString& databasePath, const QString& password) {
-    db::Connection::open(databasePath, password).close();
-    if (QFileInfo::exists(journalOf(databasePath)))
-        throw db::Error(db::kUnspecified,
-                        QStringLiteral("%1 の書きかけの記録（%2）を戻せないため、ファイルを置き換えません。")
-                            .arg(databasePath, journalOf(databasePath)));
+// A database file is never moved or replaced apart from its journal. Opening it rolls back what a
+// writer killed mid-commit left there (SQLite's hot journal); a database that does not open (the
+// one a restore replaces may be damaged) keeps its journal, which then moves with it.
+void rollBackJournal(const QString& databasePath, const QString& password) {
+    if (!QFileInfo::exists(journalOf(databasePath)))
+        return;
+    try {
+        db::Connection::open(databasePath, password).close();
+    } catch (const db::Error&) {
+    }
 }
 
 // A file put in the database's place keeps the database's permissions (shared folders give the
@@ -160,7 +165,7 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
     if (!databaseExists && QFileInfo::exists(safetyCopy))
         refuse(QStringLiteral("データベースがなく、%1 が唯一のコピーのため復元しません。").arg(safetyCopy));
     if (databaseExists)
-        settleJournal(databasePath, password);
+        rollBackJournal(databasePath, password);
 
     // The chosen file is copied in beside the database first, so nothing is moved before the
     // slow step has succeeded (the chosen file may even be today's safety copy).
@@ -171,25 +176,31 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
         cannotWrite(databasePath);
     }
     takePermissions(part, databasePath);
+    const bool withJournal = databaseExists && QFileInfo::exists(journalOf(databasePath));
+    // Puts the database (and its journal) back where they were.
+    const auto putBack = [&] {
+        moveFile(safetyCopy, databasePath);
+        if (withJournal)
+            moveFile(journalOf(safetyCopy), journalOf(databasePath));
+    };
     try {
         if (databaseExists) {
             removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
             removeIfExists(safetyCopy);
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(databasePath).constData(),
-                                    QFile::encodeName(safetyCopy).constData(), ec);
-            if (ec)
+            if (!moveFile(databasePath, safetyCopy))
                 throw db::Error(db::kUnspecified,
                                 QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, safetyCopy));
+            if (withJournal && !moveFile(journalOf(databasePath), journalOf(safetyCopy))) {
+                moveFile(safetyCopy, databasePath);
+                throw db::Error(db::kUnspecified, QStringLiteral("%1 を %2 へ移動できません。")
+                                                      .arg(journalOf(databasePath), journalOf(safetyCopy)));
+            }
         }
         try {
             replaceFile(part, databasePath);
         } catch (...) {
-            if (databaseExists) {
-                std::error_code ec;
-                std::filesystem::rename(QFile::encodeName(safetyCopy).constData(),
-                                        QFile::encodeName(databasePath).constData(), ec);
-            }
+            if (databaseExists)
+                putBack();
             throw;
         }
     } catch (...) {
@@ -227,7 +238,11 @@ void compactDatabase(const QString& databasePath, const QString& password, const
         c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
     db::Connection::open(compacted, password).close();
-    settleJournal(databasePath, password);
+    // The export's connection rolled back any journal a killed writer left: none may remain to be
+    // rolled into the compacted file.
+    if (QFileInfo::exists(journalOf(databasePath)))
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
 
     removeIfExists(old);
     if (!QFile::copy(databasePath, old))

@@ -7,6 +7,7 @@
 #include "core/maintenance.h"
 #include "core/texts.h"
 #include "platform/data/fileuse.h"
+#include "platform/data/password.h"
 #include "support/errors.h"
 
 #include <QApplication>
@@ -37,7 +38,11 @@ constexpr uid_t kNobody = 65534;
 // Another running copy of the program. Killed if the test ends before it does.
 class Peer {
 public:
-    Peer(const QString& folder, const QStringList& args, bool asOrdinaryUser = false) {
+    Peer(const QString& folder, const QStringList& args, bool asOrdinaryUser = false,
+         const QString& password = kPassword) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(db::kPasswordVariable), password);
+        process_.setProcessEnvironment(environment);
         if (asOrdinaryUser && ::geteuid() == 0)
             process_.setChildProcessModifier([] {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
@@ -126,6 +131,16 @@ struct Fixture : CoreFixture {
         return list;
     }
 };
+
+// The program folder becomes the ordinary user's (under root, the peers run as nobody), as an
+// installation's folder belongs to its users.
+void giveToOrdinaryUser(const QString& folder) {
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+    for (QDirIterator it(folder, QDir::Files); it.hasNext();)
+        ASSERT_EQ(::chown(QFile::encodeName(it.next()).constData(), kNobody, kNobody), 0);
+}
 
 // Whether a copy holds the database for maintenance (asked without taking any lock).
 bool heldExclusively(const QString& database) {
@@ -243,17 +258,38 @@ TEST(SharedFile, AWriterKilledMidCommitLeavesNoDamagedFile) {
     }
 }
 
+// A journal that cannot be rolled back before a restore (here the database file was set
+// read-only, so the restoring user may not write it) goes aside with the database: the safety
+// copy, opened later, is rolled back whole.
+TEST(SharedFile, ARestoreKeepsAJournalItCannotRollBackWithItsDatabase) {
+    Fixture f;
+    {
+        Peer writer(f.folder.path(), {QStringLiteral("die-mid-commit")});
+        ASSERT_EQ(writer.line(), QStringLiteral("spilled"));
+        writer.finish();
+    }
+    ASSERT_TRUE(QFile::exists(f.database + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.database, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    giveToOrdinaryUser(f.folder.path());
+
+    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
+    EXPECT_EQ(restorer.line(), QStringLiteral("done"));
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
+    EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+}
+
 // A backup on read-only media or set read-only (0444) is restored by an ordinary user, and the
 // restored database can be written again.
 TEST(SharedFile, AReadOnlyBackupIsRestoredByAnOrdinaryUser) {
     Fixture f;
     ASSERT_TRUE(QFile::setPermissions(f.backup, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
-    if (::geteuid() == 0) { // the folder becomes the ordinary user's, as an installation's is
-        ASSERT_EQ(::chown(QFile::encodeName(f.folder.path()).constData(), kNobody, kNobody), 0);
-        for (QDirIterator it(f.folder.path(), QDir::Files); it.hasNext();)
-            ASSERT_EQ(::chown(QFile::encodeName(it.next()).constData(), kNobody, kNobody), 0);
-    }
+    giveToOrdinaryUser(f.folder.path());
     Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
     EXPECT_EQ(restorer.line(), QStringLiteral("done"));
     EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
