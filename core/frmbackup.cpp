@@ -45,7 +45,8 @@ void showMainMenu() {
 // The errors of a maintenance step that leave the window open for another try: a file another
 // copy of the program or another program holds, or a copy refused because it would lose data.
 bool reportRecoverable(const db::Error& e) {
-    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile || e.number() == db::kLocked) {
+    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile ||
+        e.number() == db::kLocked) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);
         return true;
     }

@@ -241,8 +241,9 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     // The export's connection rolled back any journal a killed writer left: none may remain to be
     // rolled into the compacted file.
     if (QFileInfo::exists(journalOf(databasePath)))
-        throw db::Error(db::kUnspecified,
-                        QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
+        throw db::Error(
+            db::kUnspecified,
+            QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
 
     removeIfExists(old);
     if (!QFile::copy(databasePath, old))

@@ -121,12 +121,14 @@ public:
         if (existing.exists() && !existing.isWritable())
             throw Error(kPermissionDenied, fileErrorText(target));
         const QFileDevice::Permissions permissions =
-            existing.exists() ? existing.permissions()
-                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                    QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+            existing.exists()
+                ? existing.permissions()
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
         for (int attempt = 0;; ++attempt) {
-            file_.setFileName(target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                      QLatin1Char('0')));
+            file_.setFileName(target +
+                              QStringLiteral(".%1.part")
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
             // Created new with the target's permissions (as narrowed by the umask).
             if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions))
                 break;
