@@ -7,7 +7,7 @@ packages=(
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
+  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils sqlcipher
 )
 missing=()
 for p in "${packages[@]}"; do
