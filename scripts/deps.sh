@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
+  libcups2-dev cups-daemon cups-client
 )
 missing=()
 for p in "${packages[@]}"; do
