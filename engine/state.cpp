@@ -72,10 +72,6 @@ Engine& engine() {
 } // namespace
 
 void ensureApplication() {
-    // The IPA faces have no bold style; the font engine makes one only below 64 pixels unless
-    // told otherwise, and pages print at 600 dpi, where a form's text is larger than that.
-    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
-        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "tavrin32";
