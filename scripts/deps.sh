@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
   libcups2-dev cups-daemon cups-client
-  fonts-urw-base35
+  fonts-urw-base35 qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do
