@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,9 +84,19 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
         buttons->addWidget(b);
     }
 
+    // The fields are taller than a 1366 by 768 screen leaves room for: they scroll, the menus and
+    // the buttons stay. They never scroll sideways: the window is at least as wide as they need.
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("BodyArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(body);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(body->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(body, 1);
+    layout->addWidget(area, 1);
     layout->addLayout(buttons);
     if (statusBar != nullptr) {
         statusBar->setParent(this);
