@@ -264,11 +264,15 @@ void ListForm::applyListMode(int mode) {
 }
 
 void ListForm::activated() {
-    // The first activation follows the load at once: its rows are current already.
-    if (firstActivation_)
+    // The first activation follows the load at once: its rows are current already. Any later one
+    // re-reads the whole list, which the user waits for.
+    if (firstActivation_) {
         firstActivation_ = false;
-    else
+    } else {
+        forms::setBusy(true);
         requeryList();
+        forms::setBusy(false);
+    }
     DataGrid1->show();
 }
 
