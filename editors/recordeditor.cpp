@@ -113,8 +113,10 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
     connect(mnuHelpIndex, &QAction::triggered, this, [this] { core::OpenOnlineHelp(this); });
     connect(mnuHelpKovLu, &QAction::triggered, this, [this] { core::ShowAboutBox(this); });
 
-    new NameEntry(Text2, Text4, this);
-    Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
+    if (Text4 != nullptr) {
+        new NameEntry(Text2, Text4, this);
+        Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
+    }
     Text1->hide();
 }
 
@@ -122,7 +124,7 @@ void RecordEditor::load(const QVariant& key) {
     forms::setBusy(true);
     try {
         connection_ = core::OpenOwnConnection();
-        connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
+        addMissingRows(key);
         record_ =
             std::make_unique<db::Recordset>(connection_, recordStatement(), QVariantList{key}, setup_.cursor);
         binder_.setRecordset(record_.get());
@@ -133,6 +135,10 @@ void RecordEditor::load(const QVariant& key) {
         core::FatalErrorExit(windowsUnloadedByFailedLoad());
     }
     forms::setBusy(false);
+}
+
+void RecordEditor::addMissingRows(const QVariant& key) {
+    connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
 }
 
 QString RecordEditor::recordStatement() const {

@@ -29,6 +29,14 @@ inline const QString kMenuHelpKovLu = QStringLiteral("バージョン情報(&V)"
 // Print menu.
 inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
 
+// Printing an official form without a usable engine library (%1 its path, %2 a function's name).
+inline const QString kEngineMissing = QStringLiteral("印刷エンジンが見つからないため、印刷できません。\r%1");
+inline const QString kEngineUnloadable =
+    QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、このコンピュータ"
+                   "ーでは使えません）。\r%1");
+inline const QString kEngineIncomplete =
+    QStringLiteral("印刷エンジンの版が違うため、印刷できません（%2 がありません）。\r%1");
+
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
 inline const QString kSizeLine2 =
@@ -45,8 +53,8 @@ inline const QString kFinishedCase =
 // The all-patients editor changing the kind of an episode.
 inline const QString kBecomesAdmission =
     QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
-inline const QString kBecomesOutpatient =
-    QStringLiteral("通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+inline const QString kBecomesOutpatient = QStringLiteral(
+    "通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
 
 // The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");

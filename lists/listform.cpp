@@ -8,6 +8,8 @@
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/gridmodel.h"
+#include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
 
 #include <QAction>
@@ -193,6 +195,14 @@ QString ListForm::currentText(const QString& field) const {
 void ListForm::requeryList() {
     list_->requery();
     DataGrid1->refresh();
+}
+
+void ListForm::currentRowFailed(const db::Error& error) {
+    if (error.number() != forms::kGridNoCurrentRow)
+        core::FatalErrorExit();
+    forms::msgBox(texts::kNoCurrentData, forms::vbCritical);
+    DataGrid1->show();
+    forms::setBusy(false);
 }
 
 namespace {

@@ -85,6 +85,10 @@ public:
     QString currentText(const QString& field) const;
     // Requeries the list recordset and redraws the grid (filter and sort stay).
     void requeryList();
+    // The end of a command on the current row that failed before opening its window: without a
+    // current row (6160) the message, the grid shown again and the normal pointer; any other error
+    // ends the program.
+    void currentRowFailed(const db::Error& error);
 
     // ---- Handlers
     void load();                           // Form_Load, cmdReset, F5

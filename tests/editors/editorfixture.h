@@ -19,6 +19,8 @@ protected:
     EditorTest();
     void TearDown() override;
 
+    // A row of `table` with the given columns.
+    void insertRow(const QString& table, const QVariantMap& columns);
     // A patient (カルテID `chart`) with the given columns of 患者情報.
     void addPatient(int chart, const QVariantMap& columns = {});
     // An episode of that patient with the given columns of 入退院情報, and its examination row.
@@ -30,6 +32,8 @@ protected:
 
     // A column of the episode's joined row, read on a connection of the test's own.
     QVariant stored(qlonglong key, const QString& column);
+    // A column of the first row a statement reads for `key`.
+    QVariant storedBy(const QString& statement, const QVariant& key, const QString& column);
 
     core_tests::CoreFixture fx;
     db::Connection c;
