@@ -20,8 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -252,6 +254,17 @@ void RecordEditor::unload() {
     core::CloseOwnConnection(connection_);
     if (unloadsSettingsWindow_)
         core::UnloadSettingsWindow();
+}
+
+void RecordEditor::showEvent(QShowEvent* event) {
+    // The window's frame is not known before the window is on the screen: room is kept for a
+    // title bar and borders.
+    if (const QScreen* s = screen(); s != nullptr && !event->spontaneous()) {
+        const QSize room = s->availableGeometry().size() - QSize(16, 40);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+    }
+    QDialog::showEvent(event);
 }
 
 void RecordEditor::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,8 @@
 // smallest it fits the screen less a task bar, title bar and frame included, and a window whose
 // content is taller than that scrolls it.
 
+#include "certificates/frm32new.h"
+#include "certificates/frmwelfare.h"
 #include "core/frmabout.h"
 #include "core/frmbackup.h"
 #include "core/frmoptions.h"
@@ -56,6 +58,7 @@ protected:
     void SetUp() override {
         addPatient(7, {{QStringLiteral("氏名"), QStringLiteral("山田　太郎")}});
         episode = addEpisode(7, {{QStringLiteral("入院日"), QStringLiteral("2024-07-01")}});
+        insertRow(QStringLiteral("32条診断書"), {{QStringLiteral("カルテID"), 7}});
     }
     // Checks the window at its smallest, on each page of its tabs, then closes it.
     void check(const char* name, QWidget* w) {
@@ -84,9 +87,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete alive.data();
     }
-    template <typename Editor> Editor* loaded() {
+    // An editor loaded on the episode, or a certificate window on its patient's certificate.
+    template <typename Editor> Editor* loaded(const QVariant& key) {
         auto* e = new Editor;
-        e->load(episode);
+        e->load(key);
         return e;
     }
     qlonglong episode = 0;
@@ -102,9 +106,12 @@ TEST_F(ScreenFit, EveryWindowFitsA1366By768Screen) {
     check("frmInPts", new lists::ListForm(lists::Kind::InPts));
     check("frmAllPts", new lists::ListForm(lists::Kind::AllPts));
     check("frmOutPts", new lists::ListForm(lists::Kind::OutPts));
-    check("frmInPt", loaded<editors::frmInPt>());
-    check("frmAllPt", loaded<editors::frmAllPt>());
-    check("frmNewPt", loaded<editors::frmNewPt>());
+    check("frmInPt", loaded<editors::frmInPt>(episode));
+    check("frmAllPt", loaded<editors::frmAllPt>(episode));
+    check("frmNewPt", loaded<editors::frmNewPt>(episode));
+    check("frm32New", loaded<certificates::frm32New>(7));
+    check("frmWelfare", loaded<certificates::frmWelfare>(7));
+    check("frmJiritsu", loaded<certificates::frmJiritsu>(7));
     check("frmConvCheck", new upgrade::frmConvCheck);
     check("frmConv", new upgrade::frmConv(QStringLiteral("5.420")));
 }
