@@ -85,10 +85,19 @@ QMenu* CertificateEditor::buildReportMenu() {
     sheet1->setObjectName(QString::fromLatin1(m.sheet1));
     QAction* sheet2 = sheets->addAction(QString::fromUtf16(texts::kSheet2));
     sheet2->setObjectName(QString::fromLatin1(m.sheet2));
-    // The preview and the official sheets come with the certificates' printing.
+    // Disabled until wired: the preview by its window (wirePreview), the sheets with the printing.
     for (QAction* a : {preview, sheet1, sheet2})
         a->setEnabled(false);
     return mnuReport;
+}
+
+void CertificateEditor::wirePreview(reports::Certificate certificate) {
+    if (reports::previewCertificate == nullptr)
+        return;
+    auto* item = mnuReport->findChild<QAction*>(QString::fromLatin1(design_.reportMenu->preview));
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this,
+            [this, certificate] { reports::previewCertificate(certificate, *Text1, *Text2); });
 }
 
 // frmJiritsu's menu bar: one ファイル(&F) that opens nothing; no Ctrl+S or Ctrl+Q, no help.
