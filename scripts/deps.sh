@@ -8,6 +8,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
+  libmecab-dev mecab-ipadic-utf8
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do
