@@ -27,8 +27,8 @@ const QString kInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
 // How often and how long a request asks whether fcitx5 has seen the focus move to the program's
 // input context: Qt's fcitx5 module tells it on a connection of its own, and a window's first
 // focus also creates the context first.
-constexpr int kPollMs = 20;
-constexpr int kPatienceMs = 3000;
+constexpr int kPollMs = 50;
+constexpr int kPatienceMs = 5000;
 constexpr int kCallTimeoutMs = 1000;
 // fcitx5 puts a new input context into its display's focus group through a round trip over the
 // X server, and joining the group takes the focus from the context: when the context's first
