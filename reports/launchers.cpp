@@ -5,6 +5,7 @@
 #include "platform/forms/activation.h"
 #include "platform/print/reportpreview.h"
 #include "reports/dbmain.h"
+#include "reports/frmstat.h"
 #include "reports/launch.h"
 #include "reports/texts.h"
 
@@ -121,6 +122,7 @@ void registerReports() {
     showRptPtCaution = &ShowRptPtCaution;
     showRptTreatment = &ShowRptTreatment;
     showRptAdmPsy = &ShowRptAdmPsy;
+    openStatistics = &OpenStatistics;
 }
 
 } // namespace reports

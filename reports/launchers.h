@@ -12,7 +12,7 @@ class ReportPreview;
 
 namespace reports {
 
-// Fills the report slots of reports/launch.h.
+// Fills the slots of reports/launch.h: the six report launchers and the statistics window.
 void registerReports();
 
 void ShowRpt32Alert();
