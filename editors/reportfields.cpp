@@ -59,11 +59,14 @@ std::optional<QString> ReportFieldValueRules(FieldRule rule, const QWidget* cont
         const auto* combo = qobject_cast<const forms::DataCombo*>(control);
         return withoutPictureCommand(combo ? combo->text() : QString());
     }
-    case FieldRule::Check: {
+    case FieldRule::Check:
+    case FieldRule::Tick: {
         const auto* check = qobject_cast<const forms::CheckBox*>(control);
         if (check && check->value() == forms::CheckBox::Grayed)
             return std::nullopt;
-        return check && check->isTicked() ? QStringLiteral("○") : QString();
+        if (!check || !check->isTicked())
+            return QString();
+        return rule == FieldRule::Tick ? QStringLiteral("レ") : QStringLiteral("○");
     }
     }
     return QString();
@@ -73,25 +76,36 @@ void SendReportFields(const QList<ReportField>& fields, const std::function<QWid
                       const ReportTexts& out) {
     const QDate today = app::now().date();
     for (const ReportField& f : fields) {
-        const std::optional<QString> text =
-            ReportFieldValueRules(f.rule, f.control ? control(f.control) : nullptr, today);
-        if (text)
-            out.setText(QString::fromUtf16(f.name), *text);
+        QWidget* source = f.control ? control(f.control) : nullptr;
+        const std::optional<QString> text = ReportFieldValueRules(f.rule, source, today);
+        if (!text)
+            continue;
+        const auto* check = qobject_cast<const forms::CheckBox*>(source);
+        const bool ticked = f.tickedName && check && check->isTicked();
+        out.setText(QString::fromUtf16(ticked ? f.tickedName : f.name), *text);
     }
 }
+
+// clang-format off
+const QList<ReportField>& hospitalFields() {
+    static const QList<ReportField> f = {
+        {u"今日", FieldRule::Today, nullptr},
+        {u"病院名", FieldRule::Text, "Text38"},
+        {u"診療科名", FieldRule::Text, "Text44"},
+        {u"病院郵便番号", FieldRule::Text, "Text49"},
+        {u"病院所在地", FieldRule::Text, "Text50"},
+        {u"病院電話番号", FieldRule::Text, "Text51"},
+    };
+    return f;
+}
+// clang-format on
 
 namespace inpt {
 
 // clang-format off
 const QList<ReportField>& reportFields() {
     using R = FieldRule;
-    static const QList<ReportField> f = {
-        {u"今日", R::Today, nullptr},
-        {u"病院名", R::Text, "Text38"},
-        {u"診療科名", R::Text, "Text44"},
-        {u"病院郵便番号", R::Text, "Text49"},
-        {u"病院所在地", R::Text, "Text50"},
-        {u"病院電話番号", R::Text, "Text51"},
+    static const QList<ReportField> f = hospitalFields() + QList<ReportField>{
         {u"カルテID", R::Text, "Text3"},
         {u"かな", R::Text, "Text4"},
         {u"氏名", R::Text, "Text2"},

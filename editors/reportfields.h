@@ -4,7 +4,8 @@
 // Each editor's fill routine is its list of fields, sent in order whatever the layout holds: the
 // engine ignores the names the loaded layout lacks, so each layout picks the fields it prints.
 //
-// The lists live here, in one place, so that the layout checks read what the editors send.
+// The lists are data beside their editors' tables, so that the layout checks read what the
+// editors send.
 
 #include <QDate>
 #include <QList>
@@ -25,12 +26,16 @@ enum class FieldRule {
     Date,  // a date picker: its date, or the empty text
     Combo, // a data combo: the text it shows
     Check, // a check box: "○" ticked, the empty text clear, nothing at all grayed
+    Tick,  // a check box printed as a tick in a square: "レ" ticked, otherwise as Check
 };
 
 struct ReportField {
     const char16_t* name;
     FieldRule rule;
     const char* control; // objectName of the editor's control; nullptr for Today
+    // A check box whose mark goes to another object than its empty text: the name it is sent
+    // under while ticked (nullptr: `name` both ways).
+    const char16_t* tickedName = nullptr;
 };
 
 // The text sent for a field, by its rule: dates as "yyyy年MM月dd日", line ends as CR LF; nullopt:
@@ -41,6 +46,10 @@ std::optional<QString> ReportFieldValueRules(FieldRule rule, const QWidget* cont
 // Sends each field of `fields` in order, the controls found by name through `control`.
 void SendReportFields(const QList<ReportField>& fields, const std::function<QWidget*(const char*)>& control,
                       const ReportTexts& out);
+
+// Today's date and the five hidden boxes of the hospital's data (Text38, Text44, Text49, Text50,
+// Text51), the fields every editor's form begins with.
+const QList<ReportField>& hospitalFields();
 
 namespace inpt {
 // The inpatient editor's 89 fields, in the order it sends them.

@@ -19,6 +19,7 @@ enum ErrorNumber : long long {
     kCannotConvert = 0x80040E07LL,  // a value a statement's function cannot convert (a bad date)
     kUnknownName = 0x80040E10LL,    // a column the database does not know (an older schema)
     kLocked = 3260,                 // the file is locked by another window or PC (busy)
+    kCannotOpenFile = 3051,         // a file is in use elsewhere, or cannot be created or replaced
     kFileNotFound = 53,             // a file the program reads is missing
     kPathNotFound = 76,             // its folder is missing
     kFileAccess = 75,               // it exists but cannot be read
