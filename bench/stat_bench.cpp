@@ -2,13 +2,10 @@
 // episodes, as its buttons run them (its own connection, the statement, the rows, the grid and the
 // chart), beside the bare statement stepped on a connection already open, in the same run.
 
+#include "bench/generatedfolder.h"
 #include "platform/forms/dtpicker.h"
 #include "reports/frmstat.h"
 #include "reports/statements.h"
-#include "support/programfolder.h"
-#include "tools/generator.h"
-
-#include <QApplication>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -77,21 +74,9 @@ BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing_support::ProgramFolder programFolder;
-    programFolder.createDatabase();
-    db::Connection c = programFolder.open();
-    gen::Options options;
-    options.patients = 20000;
-    options.episodes = 60000;
-    gen::generate(c, options);
-    folder = &programFolder;
-    open = &c;
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto ready = [](testing_support::ProgramFolder& f, db::Connection& c) {
+        folder = &f;
+        open = &c;
+    };
+    return bench_support::runOnGeneratedFolder(argc, argv, ready);
 }
