@@ -24,11 +24,7 @@ class DTPicker;
 
 namespace certificates {
 
-// A date picker and the label showing its era year.
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 
 // The print menu: the preview item, then the submenu of the two sheets, all under one caption.
 struct ReportMenu {

@@ -276,7 +276,7 @@ TEST_F(InPt, ThePrintMenuHoldsItsTwentyFormsDisabled) {
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
     EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
+    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::KanwaPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {

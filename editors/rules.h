@@ -1,0 +1,42 @@
+#pragma once
+// Rules the record editors share, each over the editor's own table of control names (the same
+// name means different columns in different editors): the inputs a check box enables, the era
+// labels of the date pickers, the hidden hospital-data boxes, and the guards that keep the dates
+// of a finished period from being edited again.
+
+#include "editors/formtable.h"
+
+#include <QList>
+#include <QString>
+
+class QObject;
+
+namespace forms {
+class CheckBox;
+class DTPicker;
+} // namespace forms
+
+namespace editors {
+
+// The inputs of every rule disabled, as a clear box leaves them, and each rule run at every change
+// of its box's value (the binding's included).
+void wireEnablingRules(QObject* context, const FormControls& controls, const QList<EnablingRule>& rules);
+// The inputs of the rules of `check` enabled while it is ticked; never a value changed.
+void runEnablingRules(const FormControls& controls, const QList<EnablingRule>& rules,
+                      const forms::CheckBox* check);
+
+// Every era label from its picker, in the order of `pairs`.
+void setEraLabels(const FormControls& controls, const QList<EraPair>& pairs);
+// The era label of one picker (none when `pairs` does not hold it).
+void setEraLabel(const FormControls& controls, const QList<EraPair>& pairs, const forms::DTPicker* picker);
+
+// HospitalData's five texts (name, department, postal code, address, phone) into these boxes.
+void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5]);
+
+// The start picker of a finished period (its end picker holds a date) locks at the first attempt
+// to edit it, and shows `message`; true lets the attempt through.
+bool startDateGuard(forms::DTPicker* start, const forms::DTPicker* end, const QString& message);
+// The end picker locks, silently, at an attempt once the start picker is locked.
+bool endDateGuard(forms::DTPicker* end, const forms::DTPicker* start);
+
+} // namespace editors
