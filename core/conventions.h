@@ -58,6 +58,9 @@ QString certificateCaption(const QString& patientName, const QString& title);
 // "(平成19年)": the full era name and the era year without leading zero; the first year of an
 // era is "1年". An invalid date gives an empty text.
 QString EraYearLabel(const QDate& d);
+// "令和6年5月8日" (Format's "ggge年m月d日"): era name, era year, month and day, no leading zeros,
+// the first year of an era "1年". An invalid date gives an empty text.
+QString EraDate(const QDate& d);
 
 // The label beside a date picker, set when the editor loads and at the picker's focus events:
 // the era year of its date, or empty when it holds none.

@@ -3,6 +3,7 @@
 #include "core/conventions.h"
 #include "editors/frminpt_tables.h"
 #include "editors/rules.h"
+#include "editors/reportfields.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -54,26 +55,14 @@ QWidget* frmInPt::buildBody() {
 QMenu* frmInPt::buildReportMenu() {
     mnuReport = new QMenu(texts::kMenuReport, this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    QMenu* submenu = nullptr;
-    const QList<inpt::ReportItem>& items = inpt::reportMenu();
-    for (int i = 0; i < items.size(); ++i) {
-        const inpt::ReportItem& item = items.at(i);
-        const QString name = QString::fromLatin1(item.name);
-        const QString caption = QString::fromUtf16(item.caption);
-        QMenu* into = item.depth == 0 ? mnuReport : submenu;
-        const bool opensSubmenu = i + 1 < items.size() && items.at(i + 1).depth > item.depth;
-        if (opensSubmenu) {
-            submenu = into->addMenu(caption);
-            submenu->setObjectName(name);
-            continue;
-        }
-        QAction* a = caption == u"-" ? into->addSeparator() : into->addAction(caption);
-        a->setObjectName(name);
-        // The official forms print through the engine once their fill routine is built.
-        if (!a->isSeparator())
-            a->setEnabled(false);
-    }
+    buildPrintMenu(mnuReport, this, inpt::reportMenu(),
+                   [this](const ReportTexts& out) { SetReportInPtFields(out); });
     return mnuReport;
+}
+
+void frmInPt::SetReportInPtFields(const ReportTexts& out) const {
+    SendReportFields(
+        inpt::reportFields(), [this](const char* name) { return control(name); }, out);
 }
 
 void frmInPt::wire() {

@@ -5,6 +5,7 @@
 // the status-bar clock and the print menu.
 
 #include "editors/formtable.h"
+#include "editors/officialform.h"
 #include "editors/recordeditor.h"
 
 class QLabel;
@@ -42,6 +43,9 @@ public:
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_MouseDown();
     bool DTPicker6_MouseDown();
+
+    // The fill routine of every print item: the 89 fields from the controls as they stand.
+    void SetReportInPtFields(const ReportTexts& out) const;
 
 protected:
     void bindControls() override;

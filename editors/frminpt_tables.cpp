@@ -219,8 +219,8 @@ const QList<EnablingRule>& enablingRules() {
     return r;
 }
 
-const QList<ReportItem>& reportMenu() {
-    static const QList<ReportItem> m = {
+const QList<PrintMenuItem>& reportMenu() {
+    static const QList<PrintMenuItem> m = {
         {0, "mnuReportInspection", u"各種検査結果*", "ReportInspection"},
         {0, "mnuReportSocial", u"プロフィール*", "ReportProf"},
         {0, "mnuReportGenoEco", u"ジェノグラム・エコマップ作成（手書き）*", "ReportGenoEco"},

@@ -76,7 +76,7 @@ QWidget* frmOutPt::buildBody() {
 QMenu* frmOutPt::buildReportMenu() {
     mnuReport = new QMenu(texts::kMenuReport, this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    for (const outpt::ReportItem& item : outpt::reportMenu()) {
+    for (const PrintMenuItem& item : outpt::reportMenu()) {
         const QString caption = QString::fromUtf16(item.caption);
         QAction* a = caption == u"-" ? mnuReport->addSeparator() : mnuReport->addAction(caption);
         a->setObjectName(QString::fromLatin1(item.name));

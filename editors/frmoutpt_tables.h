@@ -3,7 +3,7 @@
 // binding order, the era labels, the enabling rules, the case block and the print menu.
 
 #include "editors/formtable.h"
-#include "editors/frminpt_tables.h"
+#include "editors/officialform.h"
 
 #include <QList>
 #include <QString>
@@ -29,9 +29,8 @@ const QList<EnablingRule>& enablingRules();
 // the case-type boxes is ticked.
 const QList<const char*>& caseBlock();
 
-// The print menu (depth 0 only); the entries of `hiddenReportItems` are never shown.
-using inpt::ReportItem;
-const QList<ReportItem>& reportMenu();
+// The print menu; the entries of `hiddenReportItems` are never shown.
+const QList<PrintMenuItem>& reportMenu();
 const QList<const char*>& hiddenReportItems();
 
 // The hidden hospital-data boxes, in the order of HospitalData's five texts.

@@ -37,6 +37,14 @@ inline const QString kMenuHelpKovLu = QStringLiteral("バージョン情報(&V)"
 // Print menu.
 inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
 
+// Printing an official form without a usable engine library (%1 its path, %2 a function's name).
+inline const QString kEngineMissing = QStringLiteral("印刷エンジンが見つからないため、印刷できません。\r%1");
+inline const QString kEngineUnloadable =
+    QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、このコンピュータ"
+                   "ーでは使えません）。\r%1");
+inline const QString kEngineIncomplete =
+    QStringLiteral("印刷エンジンの版が違うため、印刷できません（%2 がありません）。\r%1");
+
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
 inline const QString kSizeLine2 =

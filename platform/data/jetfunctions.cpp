@@ -603,6 +603,11 @@ std::optional<QDateTime> parseJetDate(const QString& text) {
     return s ? std::optional<QDateTime>(dateTimeOf(*s)) : std::nullopt;
 }
 
+std::optional<QDate> parseJetDay(const QString& text) {
+    const auto s = parseStamp(text);
+    return s ? std::optional<QDate>(s->date) : std::nullopt;
+}
+
 QString jetDateText(const QDateTime& t) {
     return QString::fromLatin1(stampText(stampOf(t)));
 }

@@ -24,6 +24,9 @@ void registerJetFunctions(sqlite3* db);
 // A date or date-time written as the database stores it, or as the user and Jet write it
 // ("2024/7/31", " 2024/07/31 10:00"); nullopt when the text is no valid date.
 std::optional<QDateTime> parseJetDate(const QString& text);
+// The day of such a text, its time ignored; read without a local time, so no time zone is
+// consulted (what a report formatting thousands of dates needs).
+std::optional<QDate> parseJetDay(const QString& text);
 // The stored text of a date: "yyyy-MM-dd", with " HH:mm:ss" unless the time is midnight.
 QString jetDateText(const QDateTime& t);
 

@@ -30,6 +30,14 @@ TEST(EraYearLabel, ErasChangeOnTheirFirstDayAndTheFirstYearIsOne) {
     EXPECT_EQ(core::EraYearLabel(QDate()), QString());
 }
 
+TEST(EraDate, EraNameYearMonthAndDayWithoutLeadingZeros) {
+    EXPECT_EQ(core::EraDate(QDate(2024, 5, 8)), QStringLiteral("令和6年5月8日"));
+    EXPECT_EQ(core::EraDate(QDate(2019, 4, 30)), QStringLiteral("平成31年4月30日"));
+    EXPECT_EQ(core::EraDate(QDate(2019, 5, 1)), QStringLiteral("令和1年5月1日"));
+    EXPECT_EQ(core::EraDate(QDate(2007, 12, 31)), QStringLiteral("平成19年12月31日"));
+    EXPECT_EQ(core::EraDate(QDate()), QString());
+}
+
 TEST(AgeRule, TurnsOnTheBirthdayAndOnFirstMarchForTwentyNinthFebruary) {
     const struct {
         QDate birth;

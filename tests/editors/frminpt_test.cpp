@@ -261,14 +261,14 @@ TEST_F(InPt, AFailedLoadShowsTheFatalMessageUnloadsTheListAndEndsTheProgram) {
     EXPECT_TRUE(guard.isNull()); // unloaded
 }
 
-TEST_F(InPt, ThePrintMenuHoldsItsTwentyFormsDisabled) {
+TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
     frmInPt* e = open(admitted);
     int forms = 0;
     for (QAction* a : e->mnuReport->findChildren<QAction*>()) {
         if (a->isSeparator() || a->menu() != nullptr || a->objectName().isEmpty())
             continue;
         ++forms;
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     }
     EXPECT_EQ(forms, 20);
     EXPECT_EQ(e->findChild<QMenu*>(QStringLiteral("mnuReportIhoCondition"))->actions().size(), 2);

@@ -1,0 +1,50 @@
+#pragma once
+// The texts the editors' fill routines send to a form: each field is a name (the name of the text
+// object a layout gives it) and a source, turned into text by the rules every fill routine shares.
+// Each editor's fill routine is its list of fields, sent in order whatever the layout holds: the
+// engine ignores the names the loaded layout lacks, so each layout picks the fields it prints.
+//
+// The lists live here, in one place, so that the layout checks read what the editors send.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace editors {
+
+class ReportTexts;
+
+enum class FieldRule {
+    Today, // today's date (no control)
+    Text,  // a text box: its text as it shows it (the chart ID with its display format)
+    Date,  // a date picker: its date, or the empty text
+    Combo, // a data combo: the text it shows
+    Check, // a check box: "○" ticked, the empty text clear, nothing at all grayed
+};
+
+struct ReportField {
+    const char16_t* name;
+    FieldRule rule;
+    const char* control; // objectName of the editor's control; nullptr for Today
+};
+
+// The text sent for a field, by its rule: dates as "yyyy年MM月dd日", line ends as CR LF; nullopt:
+// no call (a grayed check box keeps the layout's own text). A value beginning "#BMP=" or "#WMF=" would make
+// the engine open that file as a picture: it goes with a full-width "＃" in front instead.
+std::optional<QString> ReportFieldValueRules(FieldRule rule, const QWidget* control, const QDate& today);
+
+// Sends each field of `fields` in order, the controls found by name through `control`.
+void SendReportFields(const QList<ReportField>& fields, const std::function<QWidget*(const char*)>& control,
+                      const ReportTexts& out);
+
+namespace inpt {
+// The inpatient editor's 89 fields, in the order it sends them.
+const QList<ReportField>& reportFields();
+} // namespace inpt
+
+} // namespace editors

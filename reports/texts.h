@@ -1,0 +1,30 @@
+#pragma once
+// The texts the list reports show, in one place so that tests compare against the same strings.
+
+#include <QString>
+
+namespace reports::texts {
+
+// Titles printed at the top of the deadline lists.
+inline const QString kTitle32Alert = QStringLiteral("通院医療費公費負担申請 期限確認リスト");
+inline const QString kTitleWelfareAlert = QStringLiteral("精神障害者保健福祉手帳申請 期限確認リスト");
+inline const QString kTitleGenkyoAlert = QStringLiteral("障害年金現況届 期限確認リスト");
+inline const QString kTitlePtCaution = QStringLiteral("対応に注意を要する患者リスト（五十音順）");
+inline const QString kTitleAdmPsy1 = QStringLiteral("入院精神療法（おおよそ４週未満）");
+inline const QString kTitleAdmPsy2 = QStringLiteral("入院精神療法（おおよそ４週以上３ヶ月未満）");
+inline const QString kTitleAdmPsy3 = QStringLiteral("入院精神療法（おおよそ３ヶ月以上）");
+
+// Preview window captions, as the reports carry them (some differ from the printed titles).
+inline const QString kCaption32Alert = QStringLiteral("通院医療費公費負担申請 期限確認リスト");
+inline const QString kCaptionWelfareAlert = QStringLiteral("精神障害者福祉手帳申請 期限確認リスト");
+inline const QString kCaptionGenkyoAlert = QStringLiteral("障害年金現況届 期限確認リスト");
+inline const QString kCaptionPtCaution = QStringLiteral("対応に注意を要する患者リスト");
+inline const QString kCaptionAdmPsy1 = QStringLiteral("入院精神療法（おおよそ４週間未満）");
+inline const QString kCaptionAdmPsy2 = QStringLiteral("入院精神療法（おおよそ４週以上３ヶ月未満）");
+inline const QString kCaptionAdmPsy3 = QStringLiteral("入院精神療法（おおよそ３ヶ月以上）");
+
+// The treatment sheet's title and caption: hospital, "　", department, then this.
+inline const QString kTreatmentSeparator = QStringLiteral("　");
+inline const QString kTreatmentSuffix = QStringLiteral("　処置伝票");
+
+} // namespace reports::texts
