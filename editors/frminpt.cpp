@@ -2,8 +2,8 @@
 
 #include "core/conventions.h"
 #include "editors/frminpt_tables.h"
-#include "editors/rules.h"
 #include "editors/reportfields.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"

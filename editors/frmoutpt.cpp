@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "editors/frmoutpt_tables.h"
+#include "editors/reportfields.h"
 #include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
@@ -76,18 +77,20 @@ QWidget* frmOutPt::buildBody() {
 QMenu* frmOutPt::buildReportMenu() {
     mnuReport = new QMenu(texts::kMenuReport, this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    for (const PrintMenuItem& item : outpt::reportMenu()) {
+    buildPrintMenu(mnuReport, this, outpt::reportMenu(),
+                   [this](const ReportTexts& out) { SetReportOutPtFields(out); });
+    for (const PrintMenuItem& item : outpt::hiddenReportItems()) {
         const QString caption = QString::fromUtf16(item.caption);
         QAction* a = caption == u"-" ? mnuReport->addSeparator() : mnuReport->addAction(caption);
         a->setObjectName(QString::fromLatin1(item.name));
-        // The official forms print through the engine once their fill routine is built.
-        a->setEnabled(false);
+        a->setVisible(false);
     }
-    for (const char* name : outpt::hiddenReportItems())
-        for (QAction* a : mnuReport->actions())
-            if (a->objectName() == QLatin1String(name))
-                a->setVisible(false);
     return mnuReport;
+}
+
+void frmOutPt::SetReportOutPtFields(const ReportTexts& out) const {
+    SendReportFields(
+        outpt::reportFields(), [this](const char* name) { return control(name); }, out);
 }
 
 void frmOutPt::styleControls() {

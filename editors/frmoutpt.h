@@ -6,6 +6,7 @@
 // finished case, the status-bar clock and the print menu.
 
 #include "editors/formtable.h"
+#include "editors/officialform.h"
 #include "editors/recordeditor.h"
 
 class QLabel;
@@ -48,6 +49,9 @@ public:
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_EditGuard();
     bool DTPicker6_EditGuard();
+
+    // The fill routine of every print item: the 80 fields from the controls as they stand.
+    void SetReportOutPtFields(const ReportTexts& out) const;
 
 protected:
     void bindControls() override;

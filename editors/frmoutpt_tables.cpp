@@ -253,16 +253,17 @@ const QList<PrintMenuItem>& reportMenu() {
         {0, "mnuReportInspection", u"各種検査結果*", "ReportInspection"},
         {0, "mnuReportSocial", u"プロフィール*", "ReportProf"},
         {0, "mnuReportGenoEco", u"ジェノグラム・エコマップ作成（手書き）*", "ReportGenoEco"},
+    };
+    return m;
+}
+
+const QList<PrintMenuItem>& hiddenReportItems() {
+    static const QList<PrintMenuItem> m = {
         {0, "mnuReportStep", u"-", nullptr},
         {0, "mnuReportKanwaProf", u"緩和ケア患者プロフィール", nullptr},
         {0, "mnuReportKanwaSum", u"緩和ケア終了時サマリー", nullptr},
     };
     return m;
-}
-
-const QList<const char*>& hiddenReportItems() {
-    static const QList<const char*> h = {"mnuReportStep", "mnuReportKanwaProf", "mnuReportKanwaSum"};
-    return h;
 }
 
 } // namespace editors::outpt

@@ -29,9 +29,9 @@ const QList<EnablingRule>& enablingRules();
 // the case-type boxes is ticked.
 const QList<const char*>& caseBlock();
 
-// The print menu; the entries of `hiddenReportItems` are never shown.
+// The print menu: its three forms, then entries that are never shown and do nothing.
 const QList<PrintMenuItem>& reportMenu();
-const QList<const char*>& hiddenReportItems();
+const QList<PrintMenuItem>& hiddenReportItems();
 
 // The hidden hospital-data boxes, in the order of HospitalData's five texts.
 inline constexpr const char* kHospitalBoxes[5] = {"Text55", "Text56", "Text57", "Text58", "Text59"};

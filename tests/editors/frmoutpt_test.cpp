@@ -333,11 +333,15 @@ TEST_F(OutPt, ThePrintMenuShowsItsThreeFormsAndHidesThePalliativeOnes) {
         if (!a->isVisible())
             continue;
         visible.append(a->text());
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString(); // until the forms print
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     }
     EXPECT_EQ(visible, (QStringList{s(u"各種検査結果*"), s(u"プロフィール*"),
                                     s(u"ジェノグラム・エコマップ作成（手書き）*")}));
     EXPECT_EQ(e->mnuReport->actions().size(), 6);
+    // The palliative entries do nothing, even when triggered.
+    for (const char* name : {"mnuReportKanwaProf", "mnuReportKanwaSum"})
+        e->mnuReport->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    EXPECT_TRUE(fx.boxes.isEmpty());
     const QList<QAction*> bar = e->menuBar->actions();
     ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[1]->menu(), e->mnuReport);

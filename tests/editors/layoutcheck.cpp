@@ -116,9 +116,6 @@ LayoutRules rulesFor(const QString& layoutName) {
         for (const editors::ReportField& f : p.fields())
             rules.sent.insert(QString::fromUtf16(f.name));
     }
-    for (const PendingField& f : kPendingFields)
-        if (QString::fromLatin1(f.layout) == layoutName)
-            rules.sent.insert(QString::fromUtf16(f.field));
     return rules;
 }
 
