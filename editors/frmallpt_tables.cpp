@@ -1,6 +1,6 @@
 #include "editors/frmallpt_tables.h"
 
-#include "editors/statements.h"
+#include "editors/rules.h"
 
 namespace editors::allpt {
 
@@ -111,18 +111,7 @@ const QList<ControlSpec>& controls() {
 // clang-format on
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
-        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo16", sql::kDepartments, u"診療科ID", u"診療科"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 

@@ -1,6 +1,6 @@
 #include "editors/frminpt_tables.h"
 
-#include "editors/statements.h"
+#include "editors/rules.h"
 
 namespace editors::inpt {
 
@@ -159,23 +159,7 @@ const QList<QString>& dateTipFrames() {
 }
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
-        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo7", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo8", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo9", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo12", sql::kOutcomes, u"転帰ID", u"転帰"},
-        {"DataCombo13", sql::kHandlings, u"扱別ID", u"扱別"},
-        {"DataCombo14", sql::kOutOfHours, u"時間外頻度ID", u"時間外頻度"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 

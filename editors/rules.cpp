@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
+#include "editors/statements.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
@@ -9,7 +10,57 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
+#include <stdexcept>
+
 namespace editors {
+
+namespace {
+
+// The master behind each referencing column: its list, the ID stored and the text shown.
+struct Master {
+    const char16_t* column;
+    const char16_t* statement;
+    const char16_t* boundColumn;
+    const char16_t* listField;
+};
+
+constexpr Master kMasters[] = {
+    {u"患者情報.性別", sql::kSexes, u"性別ID", u"性別"},
+    {u"患者情報.診断名①", sql::kDiagnoses, u"診断ID", u"診断"},
+    {u"患者情報.診断名②", sql::kDiagnoses, u"診断ID", u"診断"},
+    {u"患者情報.診断名③", sql::kDiagnoses, u"診断ID", u"診断"},
+    {u"患者情報.介護度", sql::kCareLevels, u"介護度ID", u"介護度"},
+    {u"患者情報.障害者等級", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
+    {u"患者情報.障害年金等級", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
+    {u"入退院情報.入院形態", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
+    {u"入退院情報.病室番号", sql::kRooms, u"病室ID", u"病室番号"},
+    {u"入退院情報.ベッド番号", sql::kBeds, u"ベッドID", u"ベッド番号"},
+    {u"入退院情報.主治医①", sql::kDoctors, u"主治医ID", u"主治医"},
+    {u"入退院情報.主治医②", sql::kDoctors, u"主治医ID", u"主治医"},
+    {u"入退院情報.診療科", sql::kDepartments, u"診療科ID", u"診療科"},
+    {u"入退院情報.転帰", sql::kOutcomes, u"転帰ID", u"転帰"},
+    {u"入退院情報.扱別", sql::kHandlings, u"扱別ID", u"扱別"},
+    {u"入退院情報.時間外頻度", sql::kOutOfHours, u"時間外頻度ID", u"時間外頻度"},
+};
+
+} // namespace
+
+QList<Lookup> comboLookups(const QList<ControlSpec>& controls) {
+    QList<Lookup> out;
+    for (const ControlSpec& c : controls) {
+        if (c.kind != ControlKind::Combo)
+            continue;
+        const QString column = QString::fromUtf16(c.column);
+        const auto m = std::find_if(std::begin(kMasters), std::end(kMasters),
+                                    [&](const Master& k) { return column == QString::fromUtf16(k.column); });
+        if (m == std::end(kMasters))
+            throw std::logic_error(std::string("a combo without its master: ") + c.name);
+        out.append({c.name, m->statement, m->boundColumn, m->listField});
+    }
+    return out;
+}
 
 void wireEnablingRules(QObject* context, const FormControls& controls, const QList<EnablingRule>& rules) {
     for (const EnablingRule& rule : rules) {

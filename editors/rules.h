@@ -25,6 +25,11 @@ void wireEnablingRules(QObject* context, const FormControls& controls, const QLi
 void runEnablingRules(const FormControls& controls, const QList<EnablingRule>& rules,
                       const forms::CheckBox* check);
 
+// The lists of a window's data combos, each the master of the column its combo is bound to (the
+// same column shows the same master in every editor). A combo bound to a column without a master
+// is a fault of the tables (std::logic_error).
+QList<Lookup> comboLookups(const QList<ControlSpec>& controls);
+
 // Every era label from its picker, in the order of `pairs`.
 void setEraLabels(const FormControls& controls, const QList<EraPair>& pairs);
 // The era label of one picker (none when `pairs` does not hold it).

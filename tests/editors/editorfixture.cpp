@@ -3,9 +3,22 @@
 #include "core/hospitaldata.h"
 #include "editors/statements.h"
 
+#include "platform/forms/dtpicker.h"
+
 #include <QApplication>
+#include <QDateEdit>
+#include <QTest>
 
 namespace editor_tests {
+
+void touch(forms::DTPicker* picker, Touch how) {
+    if (how == Touch::Mouse) {
+        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
+        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
+    } else {
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
+    }
+}
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 

@@ -10,9 +10,17 @@
 
 #include <gtest/gtest.h>
 
+namespace forms {
+class DTPicker;
+}
+
 namespace editor_tests {
 
 using core_tests::ProgramEnded;
+
+// How the user reaches a date picker: a mouse press, or a key that edits the date.
+enum class Touch { Mouse, Keyboard };
+void touch(forms::DTPicker* picker, Touch how);
 
 class EditorTest : public ::testing::Test {
 protected:

@@ -163,12 +163,17 @@ protected:
     }
 
     // The current admission of a generated database, with realistic texts in its boxes.
-    editors::frmInPt* openRealisticRecord() {
+    // The generated records the forms are filled from, on the day of the pictures.
+    void generateRecords() {
         gen::Options o;
         o.patients = 30;
         o.seed = 11;
         o.today = QDate(2007, 4, 9);
         gen::generate(c, o);
+    }
+
+    editors::frmInPt* openRealisticRecord() {
+        generateRecords();
         // A current admission of an adult, so that the age reads as it would on a real form.
         const qlonglong key =
             c.scalar(QStringLiteral("SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
@@ -237,11 +242,7 @@ TEST_F(FormShots, EveryFormTheBuildHasIsDrawnFilledFromTheEditor) {
 // The sheets the outpatient editor shares with the inpatient one, filled from a finished liaison
 // case: its start, end and department on the places of the admission's dates and form.
 TEST_F(FormShots, TheOutpatientEditorsFormsAreDrawnFilledFromIt) {
-    gen::Options o;
-    o.patients = 30;
-    o.seed = 11;
-    o.today = QDate(2007, 4, 9);
-    gen::generate(c, o);
+    generateRecords();
     const qlonglong key =
         c.scalar(QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE リエゾン = -1 AND 終診日 IS NOT NULL "
                                 "ORDER BY 入退院ID LIMIT 1"))

@@ -139,18 +139,6 @@ TEST_F(InPt, APickerFocusEventRefreshesItsEraLabelAndTheAge) {
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和1年)"));
 }
 
-// How the user reaches a picker: a mouse press, or a key that edits the date.
-enum class Touch { Mouse, Keyboard };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    }
-}
-
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard}) {
         SCOPED_TRACE(how == Touch::Mouse ? "mouse" : "keyboard");

@@ -69,6 +69,14 @@ public:
             out.append(c.first());
         return out;
     }
+    // The names of the fields sent, in order.
+    QStringList sentNames() const {
+        QStringList out;
+        for (const QByteArrayList& c : calls())
+            if (c.first() == "TV_RepSetText")
+                out.append(db::fromCp932(c.at(1)));
+        return out;
+    }
     // The texts sent, by field name (names and texts decoded).
     QMap<QString, QByteArray> texts() const {
         QMap<QString, QByteArray> out;
@@ -138,8 +146,9 @@ protected:
         return e;
     }
 
-    static void print(frmInPt* e, const char* item) {
-        QAction* a = e->mnuReport->findChild<QAction*>(QString::fromLatin1(item));
+    // An item of the editor's print menu, clicked.
+    static void print(QWidget* editor, const char* item) {
+        QAction* a = editor->findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
@@ -164,12 +173,7 @@ TEST_F(Printing, APrintItemStartsLoadsFillsPlaysAndEndsInOrder) {
     EXPECT_EQ(calls[0],
               (QByteArrayList{"TV_Start", owner, "\x83\x5C\x83\x8B\x83\x81\x83\x41", "", "9", "0", "0"}));
     EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes("ReportAdmPlan")}));
-    QStringList names;
-    for (int i = 2; i < 2 + 89; ++i) {
-        EXPECT_EQ(calls[i].first(), "TV_RepSetText");
-        names.append(db::fromCp932(calls[i].at(1)));
-    }
-    EXPECT_EQ(names, kFieldOrder);
+    EXPECT_EQ(engine->sentNames(), kFieldOrder);
     EXPECT_EQ(calls[91], QByteArrayList{"TV_PlayReport"});
     EXPECT_EQ(calls[92], QByteArrayList{"TV_EndDoc"});
     // The field name as the layouts hold it, in CP932.
@@ -376,11 +380,6 @@ protected:
         engine = std::make_unique<RecordingEngine>(fx.folder.path());
         return outPt_;
     }
-    static void print(editors::frmOutPt* e, const char* item) {
-        QAction* a = e->mnuReport->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-    }
 
     qlonglong liaison = 0;
 
@@ -398,12 +397,7 @@ TEST_F(OutPtPrinting, EachOfTheThreeItemsSendsTheEightyFieldsToItsLayout) {
         ASSERT_EQ(calls.size(), 2 + 80 + 2);
         EXPECT_EQ(calls[0].first(), "TV_Start");
         EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes(item.layout)}));
-        QStringList names;
-        for (int i = 2; i < 2 + 80; ++i) {
-            EXPECT_EQ(calls[i].first(), "TV_RepSetText");
-            names.append(db::fromCp932(calls[i].at(1)));
-        }
-        EXPECT_EQ(names, kOutPtFieldOrder);
+        EXPECT_EQ(engine->sentNames(), kOutPtFieldOrder);
         EXPECT_EQ(calls[82], QByteArrayList{"TV_PlayReport"});
         EXPECT_EQ(calls[83], QByteArrayList{"TV_EndDoc"});
     }
