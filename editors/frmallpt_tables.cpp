@@ -130,22 +130,12 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label66"}, {"DTPicker3", "Label68"},
-        {"DTPicker4", "Label69"}, {"DTPicker5", "Label71"}, {"DTPicker6", "Label67"},
-        {"DTPicker7", "Label75"}, {"DTPicker8", "Label73"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check10", {"DataCombo15", "Text47"}},
-    };
+    static const QList<EnablingRule> r = enablingRulesOf(applicationRules(), controls());
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "editors/frminpt_tables.h"
 
 #include "editors/rules.h"
+#include "editors/texts.h"
 
 namespace editors::inpt {
 
@@ -10,8 +11,8 @@ using K = ControlKind;
 
 // Tips.
 constexpr char16_t kRequired[] = u"必須";
-constexpr char16_t kMaster[] = u"オプションで編集可能";
-constexpr char16_t kDiagnosis[] = u"病名の追加はオプションで可能";
+constexpr const char16_t* kMaster = texts::kTipMaster;
+constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
 constexpr char16_t kTipDischargeHistory[] = u"退院病歴の印刷に必須";
 
 } // namespace
@@ -183,23 +184,18 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label45"},
-        {"DTPicker4", "Label57"}, {"DTPicker5", "Label13"}, {"DTPicker6", "Label44"},
-        {"DTPicker7", "Label70"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check10", {"DataCombo15", "Text47"}},
-        {"Check8", {"Text52"}, true},
-    };
+    static const QList<EnablingRule> r =
+        enablingRulesOf(applicationRules() +
+                            QList<ColumnRule>{
+                                // The planned discharge: a grayed head leaves its date as it is.
+                                {u"入退院情報.退院予約する", {u"入退院情報.退院予約予定日"}, true},
+                            },
+                        controls());
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "editors/frmoutpt_tables.h"
 
 #include "editors/rules.h"
+#include "editors/texts.h"
 
 namespace editors::outpt {
 
@@ -9,8 +10,8 @@ namespace {
 using K = ControlKind;
 
 // Tips.
-constexpr char16_t kMaster[] = u"オプションで編集可能";
-constexpr char16_t kDiagnosis[] = u"病名の追加はオプションで可能";
+constexpr const char16_t* kMaster = texts::kTipMaster;
+constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
 constexpr char16_t kForPlanAndHistory[] = u"退院療養計画書、退院病歴の印刷に必須";
 constexpr char16_t kForPlan[] = u"退院療養計画書の印刷に必須";
 
@@ -207,24 +208,21 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label68"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label72"},
-        {"DTPicker4", "Label73"}, {"DTPicker5", "Label70"}, {"DTPicker6", "Label71"},
-        {"DTPicker7", "Label74"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check13", {"DataCombo15", "Text52"}},
-        // The reservation row: a grayed head leaves it as it is.
-        {"Check19", {"Check20", "Check21", "Text61", "DTPicker8"}, true},
-    };
+    static const QList<EnablingRule> r =
+        enablingRulesOf(applicationRules() +
+                            QList<ColumnRule>{
+                                // The reservation row: a grayed head leaves it as it is.
+                                {u"入退院情報.入院予約する",
+                                 {u"入退院情報.入院予約緊急", u"入退院情報.入院予約個室",
+                                  u"入退院情報.入院予約予定日", u"入退院情報.入院予約日"},
+                                 true},
+                            },
+                        controls());
     return r;
 }
 

@@ -62,6 +62,48 @@ QList<Lookup> comboLookups(const QList<ControlSpec>& controls) {
     return out;
 }
 
+const QList<ColumnRule>& applicationRules() {
+    static const QList<ColumnRule> r = {
+        {u"患者情報.32条申請", {u"患者情報.通院公費申請日"}},
+        {u"患者情報.介護保険申請", {u"患者情報.介護度"}},
+        {u"患者情報.障害者手帳申請", {u"患者情報.障害者等級", u"患者情報.手帳申請日"}},
+        {u"患者情報.特定疾患申請", {u"患者情報.特定疾患内容"}},
+        {u"患者情報.障害年金申請", {u"患者情報.障害年金等級", u"患者情報.障害年金種類"}},
+    };
+    return r;
+}
+
+namespace {
+
+const char* controlOf(const char16_t* column, const QList<ControlSpec>& controls) {
+    const QString wanted = QString::fromUtf16(column);
+    for (const ControlSpec& c : controls)
+        if (c.column != nullptr && wanted == QString::fromUtf16(c.column))
+            return c.name;
+    throw std::logic_error("no control bound to " + wanted.toStdString());
+}
+
+} // namespace
+
+QList<EnablingRule> enablingRulesOf(const QList<ColumnRule>& rules, const QList<ControlSpec>& controls) {
+    QList<EnablingRule> out;
+    for (const ColumnRule& r : rules) {
+        EnablingRule rule{controlOf(r.check, controls), {}, r.grayedKeeps};
+        for (const char16_t* input : r.inputs)
+            rule.inputs.append(controlOf(input, controls));
+        out.append(rule);
+    }
+    return out;
+}
+
+QList<EraPair> eraPairsOf(const QList<ControlSpec>& controls) {
+    QList<EraPair> out;
+    for (const ControlSpec& c : controls)
+        if (c.kind == ControlKind::Date && c.eraLabel != nullptr)
+            out.append(EraPair{c.name, c.eraLabel});
+    return out;
+}
+
 void wireEnablingRules(QObject* context, const FormControls& controls, const QList<EnablingRule>& rules) {
     for (const EnablingRule& rule : rules) {
         for (const char* input : rule.inputs)

@@ -18,6 +18,21 @@ class DTPicker;
 
 namespace editors {
 
+// An enabling rule by columns: the head box's column and its inputs' columns, in order. The same
+// columns follow the same rule in every editor, whatever its controls are named.
+struct ColumnRule {
+    const char16_t* check;
+    QList<const char16_t*> inputs;
+    bool grayedKeeps = false;
+};
+// The application boxes of the social resources, each enabling the inputs of its row.
+const QList<ColumnRule>& applicationRules();
+// The rules over the window's controls (a column no control is bound to: std::logic_error).
+QList<EnablingRule> enablingRulesOf(const QList<ColumnRule>& rules, const QList<ControlSpec>& controls);
+
+// The era labels of the window's date pickers, as its control table gives them.
+QList<EraPair> eraPairsOf(const QList<ControlSpec>& controls);
+
 // The inputs of every rule disabled, as a clear box leaves them, and each rule run at every change
 // of its box's value (the binding's included).
 void wireEnablingRules(QObject* context, const FormControls& controls, const QList<EnablingRule>& rules);

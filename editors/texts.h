@@ -64,6 +64,10 @@ inline const QString kBecomesAdmission =
 inline const QString kBecomesOutpatient = QStringLiteral(
     "通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
 
+// The tips of the data combos whose master lists the settings window edits.
+inline constexpr char16_t kTipMaster[] = u"オプションで編集可能";
+inline constexpr char16_t kTipDiagnosis[] = u"病名の追加はオプションで可能";
+
 // The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
 
