@@ -3,6 +3,7 @@
 #include "editors/frminpt_tables.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
+#include "editors/rules.h"
 #include "platform/context/appcontext.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -98,10 +99,12 @@ const char* sourceControl(const EpisodeField& f, const QList<ControlSpec>& contr
     for (int i = 0; i < 5; ++i)
         if (source == QString::fromUtf16(kHospitalColumns[i]))
             return hospitalBoxes[i];
+    if (f.source != nullptr)
+        return boundControl(f.source, controls);
     for (const ControlSpec& c : controls)
-        if (f.source ? c.column && source == QString::fromUtf16(c.column) : c.kind == ControlKind::Age)
+        if (c.kind == ControlKind::Age)
             return c.name;
-    throw std::logic_error("a report field without its control: " + QString::fromUtf16(f.name).toStdString());
+    throw std::logic_error("an editor without its age box");
 }
 
 // Fields the episode editors send alike, in segments between those of their own.

@@ -73,9 +73,7 @@ const QList<ColumnRule>& applicationRules() {
     return r;
 }
 
-namespace {
-
-const char* controlOf(const char16_t* column, const QList<ControlSpec>& controls) {
+const char* boundControl(const char16_t* column, const QList<ControlSpec>& controls) {
     const QString wanted = QString::fromUtf16(column);
     for (const ControlSpec& c : controls)
         if (c.column != nullptr && wanted == QString::fromUtf16(c.column))
@@ -83,14 +81,12 @@ const char* controlOf(const char16_t* column, const QList<ControlSpec>& controls
     throw std::logic_error("no control bound to " + wanted.toStdString());
 }
 
-} // namespace
-
 QList<EnablingRule> enablingRulesOf(const QList<ColumnRule>& rules, const QList<ControlSpec>& controls) {
     QList<EnablingRule> out;
     for (const ColumnRule& r : rules) {
-        EnablingRule rule{controlOf(r.check, controls), {}, r.grayedKeeps};
+        EnablingRule rule{boundControl(r.check, controls), {}, r.grayedKeeps};
         for (const char16_t* input : r.inputs)
-            rule.inputs.append(controlOf(input, controls));
+            rule.inputs.append(boundControl(input, controls));
         out.append(rule);
     }
     return out;

@@ -18,6 +18,9 @@ class DTPicker;
 
 namespace editors {
 
+// The name of the control the table binds to `column` (none: std::logic_error).
+const char* boundControl(const char16_t* column, const QList<ControlSpec>& controls);
+
 // An enabling rule by columns: the head box's column and its inputs' columns, in order. The same
 // columns follow the same rule in every editor, whatever its controls are named.
 struct ColumnRule {
