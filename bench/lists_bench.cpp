@@ -119,6 +119,19 @@ void BM_AllPtsRaw(benchmark::State& state) {
     rawRead(lists::windowTable(Kind::AllPts).modes.first(), state);
 }
 
+// The re-read of すべての患者 when the window is active again after an editor: the list requeried
+// and the grid redrawn from it; beside BM_AllPtsRaw, the floor.
+void BM_RequeryOnReturn(benchmark::State& state) {
+    auto* w = new ListForm(Kind::AllPts);
+    w->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w->requeryList();
+        QCoreApplication::processEvents(); // the grid repaints its rows
+    }
+    closeWindow(w);
+}
+
 BENCHMARK(BM_OpenWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindowRaw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
@@ -127,6 +140,7 @@ BENCHMARK(BM_ApplyModeRaw)->Apply(modeArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KanaSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllPtsRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequeryOnReturn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -73,22 +73,16 @@ QWidget* CertificateEditor::buildBody() {
 }
 
 QMenu* CertificateEditor::buildReportMenu() {
-    const ReportMenu& m = *design_.reportMenu;
-    const QString caption = QString::fromUtf16(m.caption);
     mnuReport = new QMenu(editors::texts::kMenuReport, this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    QAction* preview = mnuReport->addAction(caption);
-    preview->setObjectName(QString::fromLatin1(m.preview));
-    QMenu* sheets = mnuReport->addMenu(caption);
-    sheets->setObjectName(QString::fromLatin1(m.submenu));
-    QAction* sheet1 = sheets->addAction(QString::fromUtf16(texts::kSheet1));
-    sheet1->setObjectName(QString::fromLatin1(m.sheet1));
-    QAction* sheet2 = sheets->addAction(QString::fromUtf16(texts::kSheet2));
-    sheet2->setObjectName(QString::fromLatin1(m.sheet2));
-    // The preview and the official sheets come with the certificates' printing.
-    for (QAction* a : {preview, sheet1, sheet2})
-        a->setEnabled(false);
+    editors::buildPrintMenu(mnuReport, this, *design_.reportMenu,
+                            [this](const editors::ReportTexts& out) { SetReportFields(out); });
     return mnuReport;
+}
+
+void CertificateEditor::SetReportFields(const editors::ReportTexts& out) const {
+    editors::SendReportFields(
+        *design_.reportFields, [this](const char* name) { return control(name); }, out);
 }
 
 // frmJiritsu's menu bar: one ファイル(&F) that opens nothing; no Ctrl+S or Ctrl+Q, no help.

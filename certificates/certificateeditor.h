@@ -3,12 +3,15 @@
 // frame on one patient's row of 32条診断書 joined with the patient's row of 患者情報, read by the
 // bound chart ID. A window is its design (tables) plus its own rules: the tabs and frames built
 // from the control tables, the ten condition groups with their head rule, the hidden key and
-// hospital boxes, the clock status bar, the era labels and the age, the print menu (its items
-// disabled until the certificates print), the caption "<氏名> - <title>".
+// hospital boxes, the clock status bar, the era labels and the age, the print menu of the two
+// official sheets (the preview of the stored certificate disabled until it is built), the caption
+// "<氏名> - <title>".
 
 #include "certificates/conditiongroups.h"
 #include "editors/formtable.h"
+#include "editors/officialform.h"
 #include "editors/recordeditor.h"
+#include "editors/reportfields.h"
 
 #include <QList>
 #include <QString>
@@ -26,15 +29,6 @@ namespace certificates {
 
 using editors::EraPair;
 
-// The print menu: the preview item, then the submenu of the two sheets, all under one caption.
-struct ReportMenu {
-    const char* preview;
-    const char* submenu;
-    const char* sheet1;
-    const char* sheet2;
-    const char16_t* caption;
-};
-
 struct CertificateDesign {
     QString objectName;
     const char16_t* title; // after the patient's name in the caption
@@ -50,7 +44,10 @@ struct CertificateDesign {
     const char* birthPicker;
     // Era labels, set after the caption in this order and at every change of their picker.
     QList<EraPair> eraPairs;
-    const ReportMenu* reportMenu; // nullptr: a bare file menu, no help menu (frmJiritsu)
+    // The print menu and the fields its sheets are filled with; nullptr: a bare file menu and no
+    // help menu (frmJiritsu).
+    const QList<editors::PrintMenuItem>* reportMenu;
+    const QList<editors::ReportField>* reportFields;
     QSize size;
 };
 
@@ -70,6 +67,10 @@ public:
     void pickerChange(forms::DTPicker* picker);
     // A head's change: its group enabled while it is ticked.
     void headClick(forms::CheckBox* head);
+
+    // The fill routine of both sheets (SetReport32Fields, SetReportWelfareFields): every field of
+    // the design, read from the controls as they stand, saved or not.
+    void SetReportFields(const editors::ReportTexts& out) const;
 
 protected:
     CertificateEditor(QWidget* opener, const CertificateDesign& design);

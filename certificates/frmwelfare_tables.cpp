@@ -8,9 +8,6 @@ namespace {
 using editors::ControlSpec;
 using K = editors::ControlKind;
 
-const ReportMenu kReportWelfare = {"mnuReportTecho", "mnuReportWelfare", "mnuReportWelfare_1",
-                                   "mnuReportWelfare_2", texts::kTitleWelfare};
-
 constexpr char16_t kCan[] = u"自発的にできる";
 constexpr char16_t kCanAssisted[] = u"自発的にできるが援助が必要";
 constexpr char16_t kMostly[] = u"おおむねできるが援助が必要";
@@ -143,7 +140,8 @@ const CertificateDesign& frmWelfareDesign() {
         c.bindAfterGroups = kBindAfter;
         c.birthPicker = "DTPicker2";
         c.eraPairs = {{"DTPicker1", "Label68"}, {"DTPicker2", "Label7"}};
-        c.reportMenu = &kReportWelfare;
+        c.reportMenu = &reportMenuWelfare();
+        c.reportFields = &reportFieldsWelfare();
         c.size = QSize(820, 700);
         return c;
     }();

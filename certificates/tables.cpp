@@ -13,9 +13,6 @@ using K = editors::ControlKind;
 
 // ---- frm32New and frmJiritsu ------------------------------------------------------------------
 
-const ReportMenu kReport32 = {"mnuReport32New", "mnuReport32", "mnuReport32_1", "mnuReport32_2",
-                              texts::kTitle32New};
-
 // clang-format off
 // Every control of frm32New but those of 基本情報 and 診断医師名, which frmJiritsu places apart.
 const QList<ControlSpec> kCommon32New = {
@@ -127,7 +124,8 @@ const CertificateDesign& frm32NewDesign() {
         c.bindAfterGroups = kBind32NewAfter;
         c.birthPicker = "DTPicker1";
         c.eraPairs = {{"DTPicker1", "Label7"}};
-        c.reportMenu = &kReport32;
+        c.reportMenu = &reportMenu32New();
+        c.reportFields = &reportFields32New();
         c.size = QSize(800, 680);
         return c;
     }();
@@ -174,6 +172,7 @@ const CertificateDesign& frmJiritsuDesign() {
         } + diagnoses("Frame6") + kCommon32New;
         // clang-format on
         c.reportMenu = nullptr;
+        c.reportFields = nullptr;
         return c;
     }();
     return d;

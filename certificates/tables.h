@@ -3,6 +3,8 @@
 // binding order, era labels, print menus; and frmWelfare's one-of groups.
 
 #include "certificates/certificateeditor.h"
+#include "editors/officialform.h"
+#include "editors/reportfields.h"
 
 namespace certificates {
 
@@ -11,6 +13,13 @@ const CertificateDesign& frm32NewDesign();
 // same order, and a basic-data tab of its own.
 const CertificateDesign& frmJiritsuDesign();
 const CertificateDesign& frmWelfareDesign();
+
+// The print menus (表示と印刷): the preview of the stored certificate, then the two sheets of the
+// official form. The fields each window's fill routine sends, in order, to either sheet.
+const QList<editors::PrintMenuItem>& reportMenu32New();
+const QList<editors::ReportField>& reportFields32New();
+const QList<editors::PrintMenuItem>& reportMenuWelfare();
+const QList<editors::ReportField>& reportFieldsWelfare();
 
 // Pieces the windows share.
 namespace shared {

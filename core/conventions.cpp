@@ -35,7 +35,22 @@ QList<QPointer<QWidget>> loadedWindows(const QStringList& names) {
     return found;
 }
 
+void TellMendableRefusal(std::exception_ptr error) {
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        if (e.number() == db::kNoPassword)
+            forms::msgBox(e.message(), forms::vbCritical);
+        else if (e.number() == db::kCannotOpenFile)
+            forms::msgBox(texts::kFileInUse, forms::vbCritical);
+    } catch (...) {
+    }
+}
+
 void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {
+    TellMendableRefusal(std::current_exception());
     forms::msgBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, forms::vbCritical);
     for (const QPointer<QWidget>& w : unload)
         unloadWindow(w.data());

@@ -27,7 +27,14 @@ namespace core {
 // then the listed windows are unloaded in order (their unload handlers run; a null pointer is a
 // window that is not loaded), then the program ends through the context's terminator: no other
 // window's unload handler runs and nothing else is saved.
+// Called while an error is being handled, it first tells a refusal the user can mend
+// (TellMendableRefusal).
 [[noreturn]] void FatalErrorExit(const QList<QPointer<QWidget>>& unload = {});
+
+// A refusal the user can mend, told in a critical box in its own words: no usable database
+// password (a key file that others may read is named, with the fix "chmod 600"), or a database
+// another copy holds for maintenance (the file-in-use message). Any other error: nothing.
+void TellMendableRefusal(std::exception_ptr error);
 
 // The report of an error that reached no handler: its number and text in a box under the
 // program's title; then the program ends. Called at the event loop's boundary.

@@ -66,6 +66,10 @@ void buildPrintMenu(QMenu* menu, QWidget* window, const QList<PrintMenuItem>& it
         }
         QAction* a = into->addAction(caption);
         a->setObjectName(name);
+        if (!item.layout) {
+            a->setEnabled(false); // an item whose command is not in the program yet
+            continue;
+        }
         const QString layout = QString::fromLatin1(item.layout);
         QObject::connect(a, &QAction::triggered, window,
                          [window, layout, fill] { PrintOfficialForm(window, layout, fill); });

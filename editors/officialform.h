@@ -39,7 +39,8 @@ QString layoutPath(const QString& layoutName);
 void PrintOfficialForm(QWidget* window, const QString& layoutName, const FillRoutine& fill);
 
 // A print menu as data: depth 0 the items of the menu, depth 1 the entries of the submenu named
-// by the item before them; a caption "-" is a separator. `layout` names the item's form.
+// by the item before them; a caption "-" is a separator. `layout` names the item's form; an item
+// without one that opens no submenu is shown disabled.
 struct PrintMenuItem {
     int depth;
     const char* name;

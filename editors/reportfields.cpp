@@ -64,11 +64,14 @@ std::optional<QString> ReportFieldValueRules(FieldRule rule, const QWidget* cont
         const auto* combo = qobject_cast<const forms::DataCombo*>(control);
         return withoutPictureCommand(combo ? combo->text() : QString());
     }
-    case FieldRule::Check: {
+    case FieldRule::Check:
+    case FieldRule::Tick: {
         const auto* check = qobject_cast<const forms::CheckBox*>(control);
         if (check && check->value() == forms::CheckBox::Grayed)
             return std::nullopt;
-        return check && check->isTicked() ? QStringLiteral("○") : QString();
+        if (!check || !check->isTicked())
+            return QString();
+        return rule == FieldRule::Tick ? QStringLiteral("レ") : QStringLiteral("○");
     }
     }
     return QString();
@@ -78,10 +81,13 @@ void SendReportFields(const QList<ReportField>& fields, const std::function<QWid
                       const ReportTexts& out) {
     const QDate today = app::now().date();
     for (const ReportField& f : fields) {
-        const std::optional<QString> text =
-            ReportFieldValueRules(f.rule, f.control ? control(f.control) : nullptr, today);
-        if (text)
-            out.setText(QString::fromUtf16(f.name), *text);
+        QWidget* source = f.control ? control(f.control) : nullptr;
+        const std::optional<QString> text = ReportFieldValueRules(f.rule, source, today);
+        if (!text)
+            continue;
+        const auto* check = qobject_cast<const forms::CheckBox*>(source);
+        const bool ticked = f.tickedName && check && check->isTicked();
+        out.setText(QString::fromUtf16(ticked ? f.tickedName : f.name), *text);
     }
 }
 
@@ -111,15 +117,19 @@ const char* sourceControl(const EpisodeField& f, const QList<ControlSpec>& contr
 using R = FieldRule;
 
 // clang-format off
-// Today, the hospital, the patient, the contacts, the social resources, the profile, the family,
-// the remarks and the attending physicians.
-const QList<EpisodeField> kPatientFields = {
+// Today and the hospital: the fields every editor's form begins with.
+const QList<EpisodeField> kHospitalFields = {
     {u"今日", R::Today, nullptr},
     {u"病院名", R::Text, u"病院名.病院名0"},
     {u"診療科名", R::Text, u"病院名.診療担当科名"},
     {u"病院郵便番号", R::Text, u"病院名.郵便番号"},
     {u"病院所在地", R::Text, u"病院名.所在地"},
     {u"病院電話番号", R::Text, u"病院名.電話番号"},
+};
+
+// The patient, the contacts, the social resources, the profile, the family, the remarks and the
+// attending physicians.
+const QList<EpisodeField> kPatientFields = {
     {u"カルテID", R::Text, u"患者情報.カルテID"},
     {u"かな", R::Text, u"患者情報.かな氏名"},
     {u"氏名", R::Text, u"患者情報.氏名"},
@@ -216,12 +226,17 @@ QList<ReportField> resolveFields(const QList<EpisodeField>& fields, const QList<
     return out;
 }
 
+// The certificate windows name their hidden hospital boxes as the inpatient editor does.
+const QList<ReportField>& hospitalFields() {
+    static const QList<ReportField> f = resolveFields(kHospitalFields, {}, inpt::kHospitalBoxes);
+    return f;
+}
 namespace inpt {
 
 // clang-format off
 const QList<ReportField>& reportFields() {
     static const QList<ReportField> f = resolveFields(
-        kPatientFields + QList<EpisodeField>{
+        kHospitalFields + kPatientFields + QList<EpisodeField>{
             {u"入院日", R::Date, u"入退院情報.入院日"},
             {u"退院日", R::Date, u"入退院情報.退院日"},
             {u"入院形態", R::Combo, u"入退院情報.入院形態"},
@@ -252,7 +267,7 @@ namespace outpt {
 // clang-format off
 const QList<ReportField>& reportFields() {
     static const QList<ReportField> f = resolveFields(
-        kPatientFields + QList<EpisodeField>{
+        kHospitalFields + kPatientFields + QList<EpisodeField>{
             {u"開始日", R::Date, u"入退院情報.初診日"},
             {u"終了日", R::Date, u"入退院情報.終診日"},
             {u"リエゾンC", R::Check, u"入退院情報.リエゾン"},

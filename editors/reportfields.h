@@ -4,7 +4,8 @@
 // Each editor's fill routine is its list of fields, sent in order whatever the layout holds: the
 // engine ignores the names the loaded layout lacks, so each layout picks the fields it prints.
 //
-// The lists live here, in one place, so that the layout checks read what the editors send.
+// The lists are data beside their editors' tables, so that the layout checks read what the
+// editors send.
 
 #include "editors/formtable.h"
 
@@ -27,12 +28,16 @@ enum class FieldRule {
     Date,  // a date picker: its date, or the empty text
     Combo, // a data combo: the text it shows
     Check, // a check box: "○" ticked, the empty text clear, nothing at all grayed
+    Tick,  // a check box printed as a tick in a square: "レ" ticked, otherwise as Check
 };
 
 struct ReportField {
     const char16_t* name;
     FieldRule rule;
     const char* control; // objectName of the editor's control; nullptr for Today
+    // A check box whose mark goes to another object than its empty text: the name it is sent
+    // under while ticked (nullptr: `name` both ways).
+    const char16_t* tickedName = nullptr;
 };
 
 // The text sent for a field, by its rule: dates as "yyyy年MM月dd日", line ends as CR LF; nullopt:
@@ -59,6 +64,10 @@ struct EpisodeField {
 // of the tables (std::logic_error).
 QList<ReportField> resolveFields(const QList<EpisodeField>& fields, const QList<ControlSpec>& controls,
                                  const char* const (&hospitalBoxes)[5]);
+
+// Today's date and the five hidden boxes of the hospital's data (Text38, Text44, Text49, Text50,
+// Text51), the fields every certificate's form begins with.
+const QList<ReportField>& hospitalFields();
 
 namespace inpt {
 // The inpatient editor's 89 fields, in the order it sends them.

@@ -70,6 +70,11 @@ void ListForm::buildControls() {
     // The header buttons above the grid are its column heads.
     DataGrid1->verticalHeader()->hide();
     DataGrid1->horizontalHeader()->hide();
+    // The grid is hidden while a list is read or exported; its place stays, and the header
+    // buttons stay in their row above it.
+    QSizePolicy keepPlace = DataGrid1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    DataGrid1->setSizePolicy(keepPlace);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(DataGrid1->frameWidth(), 0, 0, 0);
@@ -269,11 +274,15 @@ void ListForm::applyListMode(int mode) {
 }
 
 void ListForm::activated() {
-    // The first activation follows the load at once: its rows are current already.
-    if (firstActivation_)
+    // The first activation follows the load at once: its rows are current already. Any later one
+    // re-reads the whole list, which the user waits for.
+    if (firstActivation_) {
         firstActivation_ = false;
-    else
+    } else {
+        forms::setBusy(true);
         requeryList();
+        forms::setBusy(false);
+    }
     DataGrid1->show();
 }
 

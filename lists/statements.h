@@ -96,7 +96,7 @@ inline constexpr char16_t kWhereFinishedPalliative[] =
 inline constexpr char16_t kWhereAllEpisodes[] = u"WHERE 患者情報.カルテID = 入退院情報.カルテID ";
 
 inline constexpr char16_t kOrderNewestFirst[] = u"ORDER BY 入退院情報.入退院ID DESC;";
-inline constexpr char16_t kOrderPalliativeCase[] = u"ORDER BY 入退院情報.緩和カルテID ASC;";
+inline constexpr char16_t kOrderPalliativeCase[] = u"ORDER BY 入退院情報.緩和カルテID COLLATE ja ASC;";
 
 // ---- the display modes ---------------------------------------------------------------------
 

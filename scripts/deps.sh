@@ -7,7 +7,9 @@ packages=(
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils
+  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils sqlcipher
+  libcups2-dev cups-daemon cups-client
+  fonts-urw-base35 qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

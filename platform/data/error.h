@@ -17,6 +17,7 @@ enum ErrorNumber : long long {
     kSizeExceeded = 0x80040E4ELL,   // a value longer than its column's defined size
     kUpdateConflict = 0x80040E38LL, // the row changed or vanished since it was read
     kLocked = 3260,                 // the file is locked by another window or PC (busy)
+    kCannotOpenFile = 3051,         // a file is in use elsewhere, or cannot be created or replaced
     kFileNotFound = 53,             // a file the program reads is missing
     kPathNotFound = 76,             // its folder is missing
     kFileAccess = 75,               // it exists but cannot be read

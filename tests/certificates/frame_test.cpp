@@ -107,7 +107,7 @@ TEST_F(Frame, AWindowOpensOnThePatientWithItsCaptionTabHospitalDataEraAndAge) {
     }
 }
 
-TEST_F(Frame, ThePrintMenuWaitsForPrintingAndFrmJiritsuHasABareFileMenu) {
+TEST_F(Frame, ThePrintMenuPrintsTheTwoSheetsAndFrmJiritsuHasABareFileMenu) {
     struct Menu {
         const char* preview;
         const char* sheets;
@@ -125,7 +125,7 @@ TEST_F(Frame, ThePrintMenuWaitsForPrintingAndFrmJiritsuHasABareFileMenu) {
         QStringList sheets;
         for (QAction* a : items[1]->menu()->actions()) {
             sheets.append(a->text());
-            EXPECT_FALSE(a->isEnabled());
+            EXPECT_TRUE(a->isEnabled());
         }
         EXPECT_EQ(sheets, (QStringList{s(u"1枚目（左）*"), s(u"2枚目（右）*")}));
         EXPECT_EQ(e->mnuFileSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));

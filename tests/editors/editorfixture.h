@@ -18,8 +18,10 @@ namespace editor_tests {
 
 using core_tests::ProgramEnded;
 
-// How the user reaches a date picker: a mouse press, or a key that edits the date.
-enum class Touch { Mouse, Keyboard };
+// How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
+// typed.
+enum class Touch { Mouse, Keyboard, Typing };
+const char* touchName(Touch how);
 void touch(forms::DTPicker* picker, Touch how);
 
 class EditorTest : public ::testing::Test {

@@ -1,12 +1,16 @@
-// Pictures of the official forms of the inpatient and outpatient editors, for a person to look at:
-// each print item whose layout the build produced, printed by the editor's own fill routine from a
-// generated record whose notes and names have realistic lengths, drawn by the real engine onto an
-// A4 page. The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png (the
-// outpatient editor's <layout>_frmOutPt.png).
+// Pictures of the official forms, for a person to look at: each print item whose layout the build
+// produced, printed by its editor's own fill routine, drawn by the real engine onto an A4 page: the
+// inpatient and outpatient editors' forms from a generated record whose notes and names have
+// realistic lengths, the two certificates' sheets from a certificate filled in as a doctor would.
+// The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png (the outpatient
+// editor's <layout>_frmOutPt.png).
 
 #include "editors/editorfixture.h"
 #include "editors/layoutfields.h"
 
+#include "certificates/frm32new.h"
+#include "certificates/frmwelfare.h"
+#include "certificates/tables.h"
 #include "editors/frmoutpt.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -187,7 +192,7 @@ protected:
         return e;
     }
 
-    // The layouts the build produced, where the program folder's engine looks for them.
+    // The layouts the build produced, in the program folder.
     QDir linkBuiltLayouts() {
         const QDir built(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/rpts"));
         for (const QString& file : built.entryList({QStringLiteral("*.TVR")}, QDir::Files))
@@ -195,9 +200,10 @@ protected:
         return built;
     }
 
-    // Each item of a print menu whose layout the build has, drawn as <layout><suffix>.png.
-    int drawMenu(QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built,
-                 const QString& suffix) {
+    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture
+    // <layout><suffix>.png.
+    int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built,
+                     const QString& suffix = QString()) {
         int printed = 0;
         for (const editors::PrintMenuItem& item : items) {
             if (!item.layout || !built.exists(QString::fromLatin1(item.layout) + QStringLiteral(".TVR")))
@@ -234,7 +240,7 @@ TEST_F(FormShots, EveryFormTheBuildHasIsDrawnFilledFromTheEditor) {
     EXPECT_TRUE(drawn.contains(s(u"不眠と被害的な訴えが出現した。")));
     EXPECT_TRUE(QFile::exists(pictureTarget));
 
-    const int printed = drawMenu(e->mnuReport, editors::inpt::reportMenu(), built, QString());
+    const int printed = drawEachItem(e->mnuReport, editors::inpt::reportMenu(), built);
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d forms drawn into %s\n", printed, qPrintable(shots));
 }
@@ -253,13 +259,144 @@ TEST_F(FormShots, TheOutpatientEditorsFormsAreDrawnFilledFromIt) {
     const std::unique_ptr<editors::frmOutPt> owner(e);
     e->load(key);
     fillRealistic([e](const char* name) { return e->control(name); }, editors::outpt::reportFields());
-    EXPECT_EQ(drawMenu(e->mnuReport, editors::outpt::reportMenu(), built, QStringLiteral("_frmOutPt")), 3);
+    EXPECT_EQ(drawEachItem(e->mnuReport, editors::outpt::reportMenu(), built, QStringLiteral("_frmOutPt")),
+              3);
     // The examinations sheet carries the case's end date where an admission's discharge goes.
     pictureTarget = shots + QStringLiteral("/ReportInspection_frmOutPt.png");
     e->mnuReport->findChild<QAction*>(QStringLiteral("mnuReportInspection"))->trigger();
     EXPECT_TRUE(drawnTexts.join(QString()).contains(
         e->control<forms::DTPicker>("DTPicker6")->date().toString(QStringLiteral("yyyy年MM月dd日"))));
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
+}
+
+// A certificate as a doctor fills it in: every section written, a few conditions circled, the
+// statements and the kind of physician ticked.
+const struct {
+    const char16_t* column;
+    QVariant value;
+} kCertificate[] = {
+    {u"身体合併症",
+     QString::fromUtf16(u"２型糖尿病（内服加療中）、高血圧症、脂質異常症、逆流性食道炎、腰椎椎間板ヘルニア")},
+    {u"推定発病時期", QString::fromUtf16(u"平成１５年の春")},
+    {u"○幻覚妄想状態", -1},
+    {u"幻覚", -1},
+    {u"妄想", -1},
+    {u"その他(幻覚妄想状態)チェック", -1},
+    {u"その他(幻覚妄想状態)0", QString::fromUtf16(u"注察念慮、被害関係念慮")},
+    {u"○残遺症状", -1},
+    {u"感情鈍麻", -1},
+    {u"意欲の減退", -1},
+    {u"○乱用依存", -1},
+    {u"アルコール", -1},
+    {u"病状の持続", -1},
+    {u"訪問看護指示", -1},
+    {u"継続治療が必要", -1},
+    {u"医師氏名0", QString::fromUtf16(u"佐藤　一郎")},
+    {u"生活環境入所", -1},
+    {u"生活環境入所名", QString::fromUtf16(u"援護寮　みどり荘")},
+    {u"食事できる援助", -1},
+    {u"清潔できる援助", -1},
+    {u"金銭援助", -1},
+    {u"通院要不要", -1},
+    {u"通院援助", -1},
+    {u"対人援助", -1},
+    {u"安全おおむね", -1},
+    {u"社会援助", -1},
+    {u"参加できない", -1},
+    {u"程度3", -1},
+    {u"指定医", -1},
+    {u"従事する医師", -1},
+};
+
+// Its notes, each as long as the layouts are sized for.
+const struct {
+    const char16_t* column;
+    const char16_t* text;
+} kCertificateNotes[] = {
+    {u"病歴および経過など0",
+     u"２００３年春、職場の人間関係を契機に不眠と被害的な訴えが出現した。\n"
+     u"同年夏、近医精神科を受診し統合失調症と診断され、抗精神病薬の内服を開始した。\n"
+     u"服薬は不規則で、２００５年秋より通院が途絶えていた。\n"
+     u"２００６年２月頃より「隣人に監視されている」と訴え始め、夜間に大声を出すようになった。\n"
+     u"家族に付き添われて当院外来を受診し、同年３月から５月まで医療保護入院した。\n"
+     u"退院後は外来通院を継続し、服薬は家族の管理のもとで規則的になっている。\n"
+     u"幻聴は軽減したが、被害的な解釈はなお残っており、外出は家族の付き添いを要する。\n"
+     u"飲酒量は入院前に比べ減少したが、週末の飲酒がときに見られる。\n"
+     u"作業所への通所を週２回から開始し、生活リズムは徐々に整いつつある。\n"
+     u"本年１月に抗精神病薬を変更し、副作用は目立たない。\n"
+     u"就労への意欲はあるが、現時点では疲れやすさが残る。\n"
+     u"家族は本人の病状をよく理解し、協力的である。"},
+    {u"状態の程度0", u"幻聴と被害妄想が持続し、外出には家族の付き添いを要する。\n"
+                     u"自発性の低下と感情の平板化がみられ、日中は臥床して過ごすことが多い。\n"
+                     u"服薬は家族の管理のもとで規則的である。\n"
+                     u"週末の飲酒がときに見られ、翌日の生活に支障が出ることがある。\n"
+                     u"作業所への通所は週２回であるが、疲労のため欠席することがある。\n"
+                     u"家族以外との対人交流は乏しく、金銭の管理は家族が行っている。\n"
+                     u"病状は消長を繰り返しながら持続している。\n"
+                     u"以上により、日常生活に著しい制限を受けている。"},
+    {u"投薬内容", u"リスペリドン錠２ｍｇ　１日２回　朝夕食後\n"
+                  u"ビペリデン錠１ｍｇ　１日２回　朝夕食後\n"
+                  u"フルニトラゼパム錠２ｍｇ　１日１回　就寝前\n"
+                  u"酸化マグネシウム錠３３０ｍｇ　１日３回　毎食後\n"
+                  u"ブロチゾラム錠０．２５ｍｇ　不眠時頓用\n"
+                  u"リスペリドン内用液１ｍｇ　不穏時頓用"},
+    {u"精神療法", u"通院精神療法（月２回）により、病状の評価と服薬の必要性についての説明を継続している。\n"
+                  u"家族面接を適宜行い、家族の対応について助言している。\n"
+                  u"生活リズムの維持と飲酒の節制について指導している。\n"
+                  u"精神科デイケアへの参加を検討中である。"},
+    {u"治療方針", u"外来通院による薬物療法と精神療法を継続し、病状の安定を図る。\n"
+                  u"訪問看護により服薬と生活の状況を確認する。\n"
+                  u"作業所への通所を継続し、社会生活技能の向上を目指す。\n"
+                  u"飲酒については節酒を指導し、必要に応じて専門治療を検討する。"},
+    {u"福祉サービス", u"精神障害者小規模作業所（週２回）に通所中。\n"
+                      u"精神障害者居宅生活支援事業（ホームヘルプ）の利用を申請中。\n"
+                      u"保健所の精神保健福祉相談員が定期的に訪問している。\n"
+                      u"障害基礎年金２級を受給中。"},
+    {u"備考0", u"平成１８年３月から５月まで当院に医療保護入院。\n"
+               u"身体合併症については内科に通院中。\n"
+               u"母と二人暮らし。"},
+};
+
+TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
+    const QDir built = linkBuiltLayouts();
+    c.execute(s(u"INSERT INTO 性別 (性別, 略称) VALUES ('男', '男')"));
+    const qlonglong male = c.lastInsertRowId();
+    c.execute(s(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('統合失調症', 'F20')"));
+    const qlonglong main = c.lastInsertRowId();
+    c.execute(s(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) "
+                u"VALUES ('アルコール使用による精神及び行動の障害', 'F10')"));
+    const qlonglong secondary = c.lastInsertRowId();
+    addPatient(1234, {{s(u"氏名"), s(u"山田　太郎")},
+                      {s(u"生年月日"), s(u"1962-08-15")},
+                      {s(u"性別"), male},
+                      {s(u"郵便番号"), s(u"2230061")},
+                      {s(u"住所"), s(u"神奈川県横浜市港北区日吉本町四丁目１２−３")},
+                      {s(u"外来初診日"), s(u"2003-07-14")}});
+    QVariantMap certificate = {
+        {s(u"カルテID"), 1234}, {s(u"主精神障害"), main}, {s(u"従精神障害"), secondary}};
+    for (const auto& v : kCertificate)
+        certificate.insert(s(v.column), v.value);
+    for (const auto& v : kCertificateNotes)
+        certificate.insert(s(v.column), s(v.text));
+    insertRow(s(u"32条診断書"), certificate);
+
+    int printed = 0;
+    for (certificates::CertificateEditor* e : std::initializer_list<certificates::CertificateEditor*>{
+             new certificates::frm32New, new certificates::frmWelfare}) {
+        std::unique_ptr<certificates::CertificateEditor> owner(e);
+        e->load(1234);
+        e->show();
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::hospitalFields());
+        const bool welfare = e->objectName() == u"frmWelfare";
+        printed += drawEachItem(e->mnuReport,
+                                welfare ? certificates::reportMenuWelfare() : certificates::reportMenu32New(),
+                                built);
+        const QString drawn = drawnTexts.join(QString());
+        EXPECT_TRUE(drawn.contains(s(u"佐藤"))) << drawn.toStdString();
+        EXPECT_TRUE(drawn.contains(s(u"レ")));
+    }
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
+    std::printf("%d certificate sheets drawn into %s\n", printed, qPrintable(shots));
 }
 
 } // namespace

@@ -139,9 +139,24 @@ TEST_F(InPt, APickerFocusEventRefreshesItsEraLabelAndTheAge) {
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和1年)"));
 }
 
+TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
+    frmInPt* e = open(admitted);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    e->DTPicker1->dateEdit()->setFocus();
+    e->DTPicker1->dateEdit()->selectAll();
+    QTest::keyClicks(e->DTPicker1->dateEdit(), QStringLiteral("1950/3/15"));
+    e->Text2->setFocus();
+    EXPECT_EQ(e->DTPicker1->date(), QDate(1950, 3, 15));
+    EXPECT_EQ(e->Text37->text(), QStringLiteral("74")); // today 2024-07-31
+    EXPECT_EQ(e->control<QLabel>("Label65")->text(), s(u"(昭和25年)"));
+    e->mnuFileSave_Click();
+    EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
+}
+
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
-    for (const Touch how : {Touch::Mouse, Touch::Keyboard}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : "keyboard");
+    for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmInPt* e = open(discharged);
         // The discharge date stays editable while the admission date is not locked.

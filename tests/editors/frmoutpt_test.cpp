@@ -234,8 +234,8 @@ TEST_F(OutPt, ThePickersUpdateTheirEraLabelsAndTheAgeAtEachChange) {
 }
 
 TEST_F(OutPt, TheGuardsLockTheDatesOfAFinishedCaseByMouseAndByKeyboard) {
-    for (const Touch how : {Touch::Mouse, Touch::Keyboard}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : "keyboard");
+    for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmOutPt* e = openOutPt(liaison);
         // The end date stays editable while the start date is not locked.

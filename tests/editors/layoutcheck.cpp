@@ -87,8 +87,10 @@ int total(const QMap<int, int>& perLine) {
     return n;
 }
 
-const Realistic* realisticSize(const QString& layout, const QString& field) {
-    const Realistic* general = nullptr;
+const Realistic* realisticSize(const LayoutRules& rules, const QString& field) {
+    const QString& layout = rules.layout;
+    static constexpr Realistic kMark = {nullptr, u"", Size::Chars, 1};
+    const Realistic* general = rules.marks.contains(field) ? &kMark : nullptr;
     for (const Realistic& r : kRealistic) {
         if (QString::fromUtf16(r.field) != field)
             continue;
@@ -113,8 +115,16 @@ LayoutRules rulesFor(const QString& layoutName) {
         if (!prints)
             continue;
         rules.printedBy.append(QString::fromLatin1(p.editor));
-        for (const editors::ReportField& f : p.fields())
-            rules.sent.insert(QString::fromUtf16(f.name));
+        for (const editors::ReportField& f : p.fields()) {
+            const bool mark = f.rule == editors::FieldRule::Check || f.rule == editors::FieldRule::Tick;
+            for (const char16_t* name : {f.name, f.tickedName}) {
+                if (!name)
+                    continue;
+                rules.sent.insert(QString::fromUtf16(name));
+                if (mark)
+                    rules.marks.insert(QString::fromUtf16(name));
+            }
+        }
     }
     return rules;
 }
@@ -185,7 +195,7 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
     QList<QChar> markers;
     QList<std::pair<QByteArray, QByteArray>> texts;
     for (const tvr::Object* o : fields) {
-        const Realistic* size = realisticSize(rules.layout, decoded(o->name));
+        const Realistic* size = realisticSize(rules, decoded(o->name));
         QList<QChar>& pool = size && size->size == Size::HalfWidth ? half : full;
         if (pool.isEmpty())
             return problems

@@ -12,6 +12,7 @@ namespace layout_tests {
 // What one layout is held to.
 struct LayoutRules {
     QSet<QString> sent;    // the names the editors printing it send
+    QSet<QString> marks;   // those of them that receive a check box's mark
     QStringList printedBy; // those editors; empty: nobody prints the layout
     QString layout;        // the layout's name, for its rows of the size table
 };

@@ -6,9 +6,11 @@
 // field: a row of kRealistic below, for one layout (its name) or for every layout (nullptr); the
 // row of the layout wins. Chars: that many full-width characters on the object's lines (a date
 // "2008年04月01日" is 7, a "○" is 1); HalfWidth: that many half-width ones (digits, "-");
-// Lines: that many full lines of the object's own width.
+// Lines: that many full lines of the object's own width. A check box's mark is one character
+// without a row.
 // The engine's own line fitting and capacity decide whether the object holds them.
 
+#include "certificates/tables.h"
 #include "editors/frminpt_tables.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
@@ -29,6 +31,8 @@ inline const QList<FormPrinter>& formPrinters() {
     static const QList<FormPrinter> p = {
         {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields},
         {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields},
+        {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New},
+        {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare},
     };
     return p;
 }
@@ -142,6 +146,29 @@ inline constexpr Realistic kRealistic[] = {
     {nullptr, u"退院時処方", Size::Lines, 6},
     {nullptr, u"退院注意点", Size::Lines, 3},
     {nullptr, u"退院サービス", Size::Lines, 3},
+    // The certificates.
+    {nullptr, u"主病名", Size::Chars, 21},
+    {nullptr, u"従病名", Size::Chars, 21},
+    {nullptr, u"身体合併症", Size::Chars, 42},     // the window's limit
+    {nullptr, u"発病年月", Size::Chars, 10},       // "平成１５年の春"
+    {nullptr, u"抑うつ他", Size::Chars, 20},
+    {nullptr, u"そう他", Size::Chars, 20},
+    {nullptr, u"幻妄他", Size::Chars, 20},
+    {nullptr, u"興奮昏迷他", Size::Chars, 20},
+    {nullptr, u"残遺他", Size::Chars, 20},
+    {nullptr, u"情動行動他", Size::Chars, 20},
+    {nullptr, u"不安他", Size::Chars, 20},
+    {nullptr, u"痙攣意識他", Size::Chars, 20},
+    {nullptr, u"依存他", Size::Chars, 20},
+    {nullptr, u"施設名", Size::Chars, 14},
+    {nullptr, u"生活他", Size::Chars, 14},
+    {nullptr, u"診断医", Size::Chars, 10},
+    {nullptr, u"病歴", Size::Lines, 14},
+    {nullptr, u"状態像", Size::Lines, 8},
+    {nullptr, u"投薬内容", Size::Lines, 6},
+    {nullptr, u"精神療法", Size::Lines, 4},
+    {nullptr, u"治療方針", Size::Lines, 4},
+    {nullptr, u"福祉サービス", Size::Lines, 4},
     // Forms that give a field more or less room than elsewhere.
     {"ReportAdmSum", u"現病歴", Size::Lines, 12},
     {"ReportAdmSum", u"生育歴", Size::Lines, 4},
@@ -155,6 +182,9 @@ inline constexpr Realistic kRealistic[] = {
     {"ReportSochiCondition_1", u"生育歴", Size::Lines, 4},
     {"ReportSochiCondition_1", u"現在の治療", Size::Lines, 18},
     {"ReportIhoDis", u"退院サービス", Size::Lines, 5},
+    {"Report32_2", u"備考", Size::Lines, 4},
+    {"ReportWelfare_1", u"病歴", Size::Lines, 12},
+    {"ReportWelfare_1", u"状態像", Size::Lines, 10},
 };
 // clang-format on
 

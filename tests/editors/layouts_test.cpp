@@ -111,7 +111,8 @@ TEST(LayoutFields, EverySentFieldHasARealisticSizeForEveryLayout) {
     QStringList names;
     for (const FormPrinter& p : formPrinters())
         for (const editors::ReportField& f : p.fields())
-            names.append(QString::fromUtf16(f.name));
+            if (f.rule != editors::FieldRule::Check && f.rule != editors::FieldRule::Tick) // a mark's is one
+                names.append(QString::fromUtf16(f.name));
     for (const QString& name : names) {
         const bool general =
             std::any_of(std::begin(kRealistic), std::end(kRealistic), [&](const Realistic& r) {
