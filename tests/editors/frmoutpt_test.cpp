@@ -377,6 +377,7 @@ TEST_F(OutPt, EveryTabIsDrawn) {
               {liaisonCase});
     QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
     const auto shoot = [](frmOutPt* e, const QString& name) {
+        e->resize(960, 720);
         const QImage shot = e->grab().toImage();
         EXPECT_FALSE(shot.isNull());
         EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmOutPt_%1.png").arg(name)));
