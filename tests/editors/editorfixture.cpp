@@ -3,9 +3,29 @@
 #include "core/hospitaldata.h"
 #include "editors/statements.h"
 
+#include "platform/forms/dtpicker.h"
+
 #include <QApplication>
+#include <QDateEdit>
+#include <QTest>
 
 namespace editor_tests {
+
+void touch(forms::DTPicker* picker, Touch how) {
+    if (how == Touch::Mouse) {
+        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
+        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
+    } else if (how == Touch::Keyboard) {
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
+    } else {
+        picker->dateEdit()->selectAll();
+        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
+    }
+}
+
+const char* touchName(Touch how) {
+    return how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing";
+}
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 

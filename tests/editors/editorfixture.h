@@ -10,9 +10,19 @@
 
 #include <gtest/gtest.h>
 
+namespace forms {
+class DTPicker;
+}
+
 namespace editor_tests {
 
 using core_tests::ProgramEnded;
+
+// How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
+// typed.
+enum class Touch { Mouse, Keyboard, Typing };
+const char* touchName(Touch how);
+void touch(forms::DTPicker* picker, Touch how);
 
 class EditorTest : public ::testing::Test {
 protected:

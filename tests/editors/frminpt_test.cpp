@@ -154,24 +154,9 @@ TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
     EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
 }
 
-// How the user reaches a picker: a mouse press, a key that edits the date, or a whole date typed.
-enum class Touch { Mouse, Keyboard, Typing };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else if (how == Touch::Keyboard) {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    } else {
-        picker->dateEdit()->selectAll();
-        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
-    }
-}
-
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing");
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmInPt* e = open(discharged);
         // The discharge date stays editable while the admission date is not locked.
@@ -294,7 +279,7 @@ TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
     EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
+    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::KanwaPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {

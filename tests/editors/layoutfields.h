@@ -12,6 +12,7 @@
 
 #include "certificates/tables.h"
 #include "editors/frminpt_tables.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/reportfields.h"
 
@@ -29,25 +30,12 @@ struct FormPrinter {
 inline const QList<FormPrinter>& formPrinters() {
     static const QList<FormPrinter> p = {
         {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields},
+        {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields},
         {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New},
         {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare},
     };
     return p;
 }
-
-// Names that editors not built yet send to the layouts they share with the inpatient editor
-// (the outpatient and palliative-care editors); replaced by their printers once they exist.
-struct PendingField {
-    const char* layout;
-    const char16_t* field;
-};
-inline constexpr PendingField kPendingFields[] = {
-    {"ReportInspection", u"開始日"},    {"ReportInspection", u"終了日"}, {"ReportInspection", u"診療科"},
-    {"ReportInspection", u"リエゾンC"}, {"ReportInspection", u"緩和C"},  {"ReportProf", u"開始日"},
-    {"ReportProf", u"終了日"},          {"ReportProf", u"診療科"},       {"ReportProf", u"リエゾンC"},
-    {"ReportProf", u"緩和C"},           {"ReportGenoEco", u"開始日"},    {"ReportGenoEco", u"終了日"},
-    {"ReportGenoEco", u"診療科"},       {"ReportGenoEco", u"リエゾンC"}, {"ReportGenoEco", u"緩和C"},
-};
 
 enum class Size { Chars, HalfWidth, Lines };
 

@@ -1,11 +1,14 @@
-// Printing official forms from the inpatient editor, through a recording stand-in for the engine
-// library placed in the program folder: the call sequence and its arguments, the 89 fields and
-// their value rules as bytes, the engine's error paths, and a missing or unusable library.
+// Printing official forms from the inpatient and outpatient editors, through a recording stand-in
+// for the engine library placed in the program folder: the call sequence and its arguments, the 89
+// and 80 fields and their value rules as bytes, the engine's error paths, and a missing or unusable
+// library.
 
 #include "editors/editorfixture.h"
 #include "editors/recordingengine.h"
 
 #include "editors/frminpt_tables.h"
+#include "editors/frmoutpt.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/printengine.h"
 #include "editors/texts.h"
@@ -80,8 +83,9 @@ protected:
         return e;
     }
 
-    static void print(frmInPt* e, const char* item) {
-        QAction* a = e->mnuReport->findChild<QAction*>(QString::fromLatin1(item));
+    // An item of the editor's print menu, clicked.
+    static void print(QWidget* editor, const char* item) {
+        QAction* a = editor->findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
@@ -106,12 +110,7 @@ TEST_F(Printing, APrintItemStartsLoadsFillsPlaysAndEndsInOrder) {
     EXPECT_EQ(calls[0],
               (QByteArrayList{"TV_Start", owner, "\x83\x5C\x83\x8B\x83\x81\x83\x41", "", "9", "0", "0"}));
     EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes("ReportAdmPlan")}));
-    QStringList names;
-    for (int i = 2; i < 2 + 89; ++i) {
-        EXPECT_EQ(calls[i].first(), "TV_RepSetText");
-        names.append(db::fromCp932(calls[i].at(1)));
-    }
-    EXPECT_EQ(names, kFieldOrder);
+    EXPECT_EQ(engine->sentNames(), kFieldOrder);
     EXPECT_EQ(calls[91], QByteArrayList{"TV_PlayReport"});
     EXPECT_EQ(calls[92], QByteArrayList{"TV_EndDoc"});
     // The field name as the layouts hold it, in CP932.
@@ -275,6 +274,108 @@ TEST_F(Printing, ALibraryLackingAFunctionIsReportedBeforeAnythingIsCalled) {
                   .arg(fx.folder.file(QStringLiteral("libtavrin32.so")), QStringLiteral("TV_EndDoc"))
                   .replace(u'\r', u'\n'));
     EXPECT_TRUE(partial.calls().isEmpty());
+}
+
+// ---- The outpatient editor ----------------------------------------------------------------------
+
+// Its 80 fields: the inpatient editor's, with the case's start, end, kinds and department in place
+// of the admission's dates, form, room and bed, and without the admission's own texts.
+const QStringList kOutPtFieldOrder =
+    QStringLiteral(
+        "今日 病院名 診療科名 病院郵便番号 病院所在地 病院電話番号 カルテID かな 氏名 生年月日 "
+        "性別 初診日 入院回数 年齢 郵便番号 住所 電話番号 生保担当者 ケアマネ キーパーソン ワーカー "
+        "健康保険 32条C 32条申請日 手帳C 手帳申請日 手帳等級 介護保険C 介護度 特定疾患C "
+        "特定疾患内容 障害年金C 障害年金種類 障害年金等級 社会資源 職業 生育歴 性格 身体活動 "
+        "社会心理 内服薬 既往歴 家族歴 家族関係 備考 主治医① 主治医② 開始日 終了日 リエゾンC "
+        "緩和C 診療科 一時診断 現病歴 現在の治療 カウンセC 心理士 服薬指導C 栄養指導C 診断名① "
+        "診断名② 診断名③ 血液検査 脳波検査 レントゲン 心理検査 CT MRI 核医学検査 その他 注意C "
+        "注意開始日 来院頻度 注意事項 転帰 扱別 退院計画 退院時処方 退院注意点 退院サービス")
+        .split(u' ');
+
+class OutPtPrinting : public Printing {
+protected:
+    void SetUp() override {
+        Printing::SetUp();
+        c.execute(
+            s(u"UPDATE 患者情報 SET \"32条申請\" = 0, 通院公費申請日 = '2007-01-15', 障害者手帳申請 = 0, "
+              u"障害者等級 = 1 WHERE カルテID = 1234"));
+        liaison = addEpisode(1234, {{s(u"外入の別"), -1},
+                                    {s(u"リエゾン"), -1},
+                                    {s(u"初診日"), s(u"2007-02-01")},
+                                    {s(u"終診日"), s(u"2007-03-30")},
+                                    {s(u"診療科"), 2},
+                                    {s(u"緩和SW"), s(u"主婦")}});
+    }
+    void TearDown() override {
+        delete outPt_.data();
+        Printing::TearDown();
+    }
+    editors::frmOutPt* openOutPtWithEngine() {
+        outPt_ = new editors::frmOutPt;
+        outPt_->load(liaison);
+        outPt_->show();
+        engine = std::make_unique<RecordingEngine>(fx.folder.path());
+        return outPt_;
+    }
+
+    qlonglong liaison = 0;
+
+private:
+    QPointer<editors::frmOutPt> outPt_;
+};
+
+TEST_F(OutPtPrinting, EachOfTheThreeItemsSendsTheEightyFieldsToItsLayout) {
+    editors::frmOutPt* e = openOutPtWithEngine();
+    for (const editors::PrintMenuItem& item : editors::outpt::reportMenu()) {
+        SCOPED_TRACE(item.name);
+        engine->clear();
+        print(e, item.name);
+        const QList<QByteArrayList> calls = engine->calls();
+        ASSERT_EQ(calls.size(), 2 + 80 + 2);
+        EXPECT_EQ(calls[0].first(), "TV_Start");
+        EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes(item.layout)}));
+        EXPECT_EQ(engine->sentNames(), kOutPtFieldOrder);
+        EXPECT_EQ(calls[82], QByteArrayList{"TV_PlayReport"});
+        EXPECT_EQ(calls[83], QByteArrayList{"TV_EndDoc"});
+    }
+}
+
+TEST_F(OutPtPrinting, TheCaseAndTheRowsOfClearHeadsPrintAsTheControlsShowThem) {
+    editors::frmOutPt* e = openOutPtWithEngine();
+    ASSERT_FALSE(e->control("DTPicker3")->isEnabled());          // 32条申請 clear: its date disabled
+    e->control<forms::TextBox>("Text11")->setText(s(u"大阪府")); // not saved
+    print(e, "mnuReportInspection");
+    const QMap<QString, QByteArray> t = engine->texts();
+    const struct {
+        const char16_t* field;
+        QByteArray bytes;
+    } cases[] = {
+        {u"開始日", db::toCp932(s(u"2007年02月01日"))},
+        {u"終了日", db::toCp932(s(u"2007年03月30日"))},
+        {u"診療科", db::toCp932(s(u"救急センター"))},
+        {u"リエゾンC", "\x81\x9B"},
+        {u"緩和C", ""},
+        {u"職業", db::toCp932(s(u"主婦"))}, // the episode's own 緩和SW
+        {u"32条C", ""},
+        {u"32条申請日", db::toCp932(s(u"2007年01月15日"))}, // disabled, still printed
+        {u"手帳等級", "-"},                                 // disabled, still printed
+        {u"転帰", ""},                                      // no master row chosen
+        {u"年齢", "46"},
+        {u"カルテID", db::toCp932(s(u"カルテID: 1234"))},
+        {u"病院名", db::toCp932(e->control<forms::TextBox>("Text55")->text())},
+        {u"住所", db::toCp932(s(u"大阪府"))},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(t.value(s(k.field), "(not sent)"), k.bytes) << s(k.field).toStdString();
+    EXPECT_EQ(stored(liaison, s(u"住所")).toString(), s(u"横浜市港北区"));
+    EXPECT_TRUE(e->binder().isChanged());
+
+    // A grayed box is not sent.
+    engine->clear();
+    e->control<forms::CheckBox>("Check16")->setValue(forms::CheckBox::Grayed);
+    print(e, "mnuReportGenoEco");
+    EXPECT_EQ(engine->names().count("TV_RepSetText"), 79);
+    EXPECT_FALSE(engine->texts().contains(s(u"カウンセC")));
 }
 
 // The engine itself, loaded from the program folder: with no print server to ask there is no
