@@ -3,6 +3,8 @@
 #include "core/frmsplash.h"
 #include "lists/listform.h"
 #include "platform/context/appcontext.h"
+#include "reports/launchers.h"
+#include "printouts/printouts.h"
 #include "upgrade/frmconvcheck.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +17,8 @@ int main(int argc, char* argv[]) {
     // The windows above core register their openers.
     lists::registerListWindows();
     lists::registerCommands();
+    reports::registerReports();
+    printouts::registerPrintouts();
     core::registerMaintenanceWindows();
     upgrade::registerWindows();
     auto* splash = new core::frmSplash;

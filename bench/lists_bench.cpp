@@ -2,10 +2,9 @@
 // each window, each change of mode, a kana search and a sort, each beside the same statement read
 // through the raw C API (every row stepped, every column read) in the same run: the floor.
 
+#include "bench/generatedfolder.h"
 #include "lists/listform.h"
 #include "lists/statements.h"
-#include "support/programfolder.h"
-#include "tools/generator.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -119,6 +118,19 @@ void BM_AllPtsRaw(benchmark::State& state) {
     rawRead(lists::windowTable(Kind::AllPts).modes.first(), state);
 }
 
+// The re-read of すべての患者 when the window is active again after an editor: the list requeried
+// and the grid redrawn from it; beside BM_AllPtsRaw, the floor.
+void BM_RequeryOnReturn(benchmark::State& state) {
+    auto* w = new ListForm(Kind::AllPts);
+    w->show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        w->requeryList();
+        QCoreApplication::processEvents(); // the grid repaints its rows
+    }
+    closeWindow(w);
+}
+
 BENCHMARK(BM_OpenWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWindowRaw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
@@ -127,26 +139,15 @@ BENCHMARK(BM_ApplyModeRaw)->Apply(modeArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KanaSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByReading)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllPtsRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RequeryOnReturn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing_support::ProgramFolder programFolder;
-    programFolder.createDatabase();
-    db::Connection c = programFolder.open();
-    gen::Options options;
-    options.patients = 20000;
-    options.episodes = 60000;
-    gen::generate(c, options);
-    folder = &programFolder;
-    raw = &c;
-    lists::registerListWindows();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto ready = [](testing_support::ProgramFolder& f, db::Connection& c) {
+        folder = &f;
+        raw = &c;
+        lists::registerListWindows();
+    };
+    return bench_support::runOnGeneratedFolder(argc, argv, ready);
 }

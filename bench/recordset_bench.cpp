@@ -155,7 +155,7 @@ BENCHMARK(BM_ListFilterPrefixAndSort)->Unit(benchmark::kMillisecond);
 void BM_ListFilterPrefixAndSortRaw(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     QString sql = kList;
-    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB ? ORDER BY 患者情報.かな氏名"_s);
+    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB ? ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
     if (!sql.contains(u"GLOB"_s))
         state.SkipWithError("the list statement changed shape");
     for (auto _ : state)
@@ -178,8 +178,8 @@ BENCHMARK(BM_ListSortAll)->Unit(benchmark::kMillisecond);
 void BM_ListSortAllRaw(benchmark::State& state) {
     const db::Connection c = db::Connection::open(databasePath(), password());
     QString sql = kList;
-    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名"_s);
-    if (!sql.contains(u"ORDER BY 患者情報.かな氏名"_s))
+    sql.replace(kListWhere, u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
+    if (!sql.contains(u"ORDER BY 患者情報.かな氏名 COLLATE ja"_s))
         state.SkipWithError("the list statement changed shape");
     for (auto _ : state)
         benchmark::DoNotOptimize(readEveryRow(c.handle(), sql));

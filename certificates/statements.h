@@ -24,7 +24,7 @@ inline constexpr char16_t kCertificateRecordByKey[] =
 inline constexpr char16_t kSexes[] = u"SELECT * FROM 性別";
 inline constexpr char16_t kDiagnoses[] =
     u"SELECT 診断ID,診断名,ICDコード,ifnull(ICDコード,'') || ' ' || ifnull(診断名,'') AS 診断 "
-    u"FROM \"診断名(ICD10)\" ORDER BY ICDコード";
+    u"FROM \"診断名(ICD10)\" ORDER BY ICDコード COLLATE ja";
 
 inline db::StatementList allStatements() {
     using db::sqlText;

@@ -6,6 +6,7 @@
 #include "platform/data/error.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
+#include "platform/print/reportformat.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,13 +14,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <cstdlib>
-#include <memory>
 
 namespace core {
 
@@ -40,7 +35,22 @@ QList<QPointer<QWidget>> loadedWindows(const QStringList& names) {
     return found;
 }
 
+void TellMendableRefusal(std::exception_ptr error) {
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error& e) {
+        if (e.number() == db::kNoPassword)
+            forms::msgBox(e.message(), forms::vbCritical);
+        else if (e.number() == db::kCannotOpenFile)
+            forms::msgBox(texts::kFileInUse, forms::vbCritical);
+    } catch (...) {
+    }
+}
+
 void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {
+    TellMendableRefusal(std::current_exception());
     forms::msgBox(texts::kFatalLine1 + u'\r' + texts::kFatalLine2, forms::vbCritical);
     for (const QPointer<QWidget>& w : unload)
         unloadWindow(w.data());
@@ -79,7 +89,9 @@ void ReportUnhandledError(std::exception_ptr error) {
 
 // ---- Captions ---------------------------------------------------------------------------------
 
-QString toolCaption(const QString& function) { return function + texts::kCaptionSuffix; }
+QString toolCaption(const QString& function) {
+    return function + texts::kCaptionSuffix;
+}
 
 QString listCaption(const QString& hospitalName, const QString& mode) {
     return hospitalName + texts::kCaptionSuffix + QStringLiteral(" （") + mode + u'）';
@@ -96,29 +108,19 @@ QString certificateCaption(const QString& patientName, const QString& title) {
 // ---- Dates ------------------------------------------------------------------------------------
 
 QString EraYearLabel(const QDate& d) {
-    if (!d.isValid())
+    const auto era = print::japaneseEra(d);
+    if (!era)
         return {};
-    // Both calendars on GMT, so the day is the same day whatever the local zone.
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale japanese("ja_JP@calendar=japanese");
-    std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(), japanese, status));
-    icu::GregorianCalendar gregorian(icu::TimeZone::getGMT()->clone(), status);
-    if (U_FAILURE(status))
-        return {};
-    gregorian.clear();
-    gregorian.set(d.year(), d.month() - 1, d.day(), 12, 0, 0);
-    const UDate when = gregorian.getTime(status);
-    cal->setTime(when, status);
-    const int eraYear = cal->get(UCAL_YEAR, status);
-    icu::SimpleDateFormat format(icu::UnicodeString(u"GGGG"), japanese, status);
-    format.adoptCalendar(cal.release());
-    icu::UnicodeString era;
-    format.format(when, era);
-    if (U_FAILURE(status))
-        return {};
-    const QString eraName = QString::fromUtf16(reinterpret_cast<const char16_t*>(era.getBuffer()), era.length());
     // ICU would write the first year as "元年"; the system writes the number.
-    return u'(' + eraName + QString::number(eraYear) + u'年' + u')';
+    return u'(' + era->name + QString::number(era->year) + u'年' + u')';
+}
+
+QString EraDate(const QDate& d) {
+    const auto era = print::japaneseEra(d);
+    if (!era)
+        return {};
+    return era->name + QString::number(era->year) + u'年' + QString::number(d.month()) + u'月' +
+           QString::number(d.day()) + u'日';
 }
 
 void EraYearLabel(const forms::DTPicker* picker, QLabel* label) {
@@ -144,7 +146,9 @@ void showAge(const forms::DTPicker* birthPicker, QLineEdit* ageBox) {
 
 // ---- Version ----------------------------------------------------------------------------------
 
-Version programVersionNumbers() { return {KOVLU_VERSION_MAJOR, KOVLU_VERSION_MINOR, KOVLU_VERSION_REVISION}; }
+Version programVersionNumbers() {
+    return {KOVLU_VERSION_MAJOR, KOVLU_VERSION_MINOR, KOVLU_VERSION_REVISION};
+}
 
 QString ProgramVersion() {
     const Version v = programVersionNumbers();

@@ -27,7 +27,14 @@ namespace core {
 // then the listed windows are unloaded in order (their unload handlers run; a null pointer is a
 // window that is not loaded), then the program ends through the context's terminator: no other
 // window's unload handler runs and nothing else is saved.
+// Called while an error is being handled, it first tells a refusal the user can mend
+// (TellMendableRefusal).
 [[noreturn]] void FatalErrorExit(const QList<QPointer<QWidget>>& unload = {});
+
+// A refusal the user can mend, told in a critical box in its own words: no usable database
+// password (a key file that others may read is named, with the fix "chmod 600"), or a database
+// another copy holds for maintenance (the file-in-use message). Any other error: nothing.
+void TellMendableRefusal(std::exception_ptr error);
 
 // The report of an error that reached no handler: its number and text in a box under the
 // program's title; then the program ends. Called at the event loop's boundary.
@@ -58,6 +65,9 @@ QString certificateCaption(const QString& patientName, const QString& title);
 // "(平成19年)": the full era name and the era year without leading zero; the first year of an
 // era is "1年". An invalid date gives an empty text.
 QString EraYearLabel(const QDate& d);
+// "令和6年5月8日" (Format's "ggge年m月d日"): era name, era year, month and day, no leading zeros,
+// the first year of an era "1年". An invalid date gives an empty text.
+QString EraDate(const QDate& d);
 
 // The label beside a date picker, set when the editor loads and at the picker's focus events:
 // the era year of its date, or empty when it holds none.

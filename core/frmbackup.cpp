@@ -42,13 +42,15 @@ void showMainMenu() {
     (new frmSelector)->show();
 }
 
-// The errors of a maintenance step that leave the window open for another try.
+// The errors of a maintenance step that leave the window open for another try: a file another
+// copy of the program or another program holds, or a copy refused because it would lose data.
 bool reportRecoverable(const db::Error& e) {
-    if (e.number() == kErrPermissionDenied || e.number() == 3051 || e.number() == db::kLocked) {
+    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile ||
+        e.number() == db::kLocked) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);
         return true;
     }
-    if (e.number() == db::kFileAccess) { // a copy refused because it would lose data
+    if (e.number() == db::kFileAccess) {
         forms::msgBox(e.message(), forms::vbCritical);
         return true;
     }
@@ -177,6 +179,9 @@ void frmOptimization::compact() {
             app::context().terminator(1);
             return;
         }
+        forms::setBusy(false);
+        if (reportRecoverable(e)) // another copy has the database open: nothing was changed
+            return;
         FatalErrorExit();
     }
     close();

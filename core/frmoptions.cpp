@@ -4,6 +4,7 @@
 #include "core/hospitaldata.h"
 #include "core/launch.h"
 #include "core/settingsfile.h"
+#include "core/statements.h"
 #include "core/texts.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/messagebox.h"
@@ -42,26 +43,26 @@ struct MasterSpec {
 
 // In table order (recordsets 2 to 13). Grid n sits on tab n.
 const MasterSpec kMasters[] = {
-    {1, u"診断名", "Frame2", nullptr, u"SELECT * FROM `診断名(ICD10)` ORDER BY ICDコード",
+    {1, u"診断名", "Frame2", nullptr, sql::kDiagnoses,
      {{u"診断コード", u"ICDコード"}, {u"診断名", u"診断名"}}},
-    {2, u"主治医", "Frame3", "Label7", u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 ASC",
+    {2, u"主治医", "Frame3", "Label7", sql::kDoctors,
      {{u"主治医", u"主治医"}, {}}},
-    {3, u"部屋", "Frame5", "Label8", u"SELECT * FROM 病室番号 ORDER BY 病室番号",
+    {3, u"部屋", "Frame5", "Label8", sql::kRooms,
      {{u"部屋", u"病室番号"}, {}}},
-    {4, u"ベッド", "Frame7", "Label9", u"SELECT * FROM ベッド番号 ORDER BY ベッド番号",
+    {4, u"ベッド", "Frame7", "Label9", sql::kBeds,
      {{u"ベッド", u"ベッド番号"}, {}}},
-    {5, u"診療科", "Frame9", "Label10", u"SELECT * FROM 診療科 ORDER BY 表示順",
+    {5, u"診療科", "Frame9", "Label10", sql::kDepartments,
      {{u"診療科", u"診療科"}, {u"表示順", u"表示順"}}},
-    {7, u"入院形態", "Frame13", "Label11", u"SELECT * FROM 入院形態",
+    {7, u"入院形態", "Frame13", "Label11", sql::kAdmissionForms,
      {{u"入院形態", u"入院形態"}, {u"略称", u"略称"}}},
-    {8, u"介護度", "Frame15", "Label12", u"SELECT * FROM 介護度", {{u"介護度", u"介護度"}, {}}},
-    {9, u"障害者等級", "Frame17", "Label13", u"SELECT * FROM 障害者等級",
+    {8, u"介護度", "Frame15", "Label12", sql::kCareLevels, {{u"介護度", u"介護度"}, {}}},
+    {9, u"障害者等級", "Frame17", "Label13", sql::kDisabilityGrades,
      {{u"障害者等級", u"障害者等級"}, {}}},
-    {10, u"扱別", "Frame19", "Label14", u"SELECT * FROM 扱別", {{u"扱別", u"扱別"}, {}}},
-    {11, u"転帰", "Frame21", "Label15", u"SELECT * FROM 転帰", {{u"転帰", u"転帰"}, {}}},
-    {12, u"性別", "Frame23", "Label16", u"SELECT * FROM 性別",
+    {10, u"扱別", "Frame19", "Label14", sql::kHandlings, {{u"扱別", u"扱別"}, {}}},
+    {11, u"転帰", "Frame21", "Label15", sql::kOutcomes, {{u"転帰", u"転帰"}, {}}},
+    {12, u"性別", "Frame23", "Label16", sql::kSexes,
      {{u"性別", u"性別"}, {u"略称", u"略称"}}},
-    {13, u"時間外頻度", "Frame25", "Label17", u"SELECT * FROM 時間外頻度",
+    {13, u"時間外頻度", "Frame25", "Label17", sql::kOutOfHours,
      {{u"時間外頻度", u"時間外頻度"}, {}}},
 };
 
@@ -283,7 +284,7 @@ void frmOptions::load() {
         const QString path = ReadDatabasePath();
         connection_ = OpenOwnConnection();
         auto& hospital = recordsets_.emplace_back(
-            std::make_unique<db::Recordset>(connection_, QStringLiteral("SELECT * FROM 病院名")));
+            std::make_unique<db::Recordset>(connection_, QString::fromUtf16(sql::kHospital)));
         hospital_.setRecordset(hospital.get());
         forms::TextBox* boxes[5] = {Text1, Text2, Text3, Text4, Text5};
         for (int i : kBindingOrder)

@@ -89,8 +89,8 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addWidget(Label3);
-    // 4485 x 2970 twips at 96 dpi.
-    setFixedSize(299, 198);
+    // 4485 x 2970 twips at 96 dpi, or wider where the notice needs it in the fonts at hand.
+    setFixedSize(sizeHint().expandedTo(QSize(299, 198)));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 

@@ -1,6 +1,7 @@
 #include "core/maintenance.h"
 
 #include "platform/data/connection.h"
+#include "platform/data/fileuse.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,15 @@ bool sameFile(const QString& a, const QString& b) {
     throw db::Error(kErrPermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
 }
 
-// Replaces `to` by `from` in one step (both in one folder): readers see the old or the new file.
-void replaceFile(const QString& from, const QString& to) {
+// A rename: in one folder it replaces `to` in one step, so readers see the old or the new file.
+bool moveFile(const QString& from, const QString& to) {
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), ec);
-    if (ec)
+    return !ec;
+}
+
+void replaceFile(const QString& from, const QString& to) {
+    if (!moveFile(from, to))
         cannotWrite(to);
 }
 
@@ -44,10 +49,32 @@ void removeIfExists(const QString& path) {
         cannotWrite(path);
 }
 
+QString journalOf(const QString& databasePath) { return databasePath + QStringLiteral("-journal"); }
+
+// A database file is never moved or replaced apart from its journal. Opening it rolls back what a
+// writer killed mid-commit left there (SQLite's hot journal); a database that does not open (the
+// one a restore replaces may be damaged) keeps its journal, which then moves with it.
+void rollBackJournal(const QString& databasePath, const QString& password) {
+    if (!QFileInfo::exists(journalOf(databasePath)))
+        return;
+    try {
+        db::Connection::open(databasePath, password).close();
+    } catch (const db::Error&) {
+    }
+}
+
+// A file put in the database's place keeps the database's permissions (shared folders give the
+// group its access), whatever the copied file had: a backup may be read-only.
+void takePermissions(const QString& path, const QString& databasePath) {
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo database(databasePath);
+    QFile::setPermissions(path, database.exists() ? database.permissions() | own : own);
+}
+
 // A work file beside `path`, in its folder so that the final rename stays on one file system.
 QString partFile(const QString& path) { return path + QStringLiteral(".part"); }
 
-// Copies a closed file to `to` through a work file and a rename.
+// Copies a closed file over the database through a work file and a rename.
 void copyFileSafely(const QString& from, const QString& to) {
     const QString part = partFile(to);
     removeIfExists(part);
@@ -55,6 +82,7 @@ void copyFileSafely(const QString& from, const QString& to) {
         QFile::remove(part);
         cannotWrite(to);
     }
+    takePermissions(part, to);
     try {
         replaceFile(part, to);
     } catch (...) {
@@ -63,9 +91,10 @@ void copyFileSafely(const QString& from, const QString& to) {
     }
 }
 
+// Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
 void checkIsDatabase(const QString& path, const QString& password) {
     try {
-        db::Connection c = db::Connection::open(path, password);
+        db::Connection c = db::Connection::open(path, password, db::Access::ReadOnly);
         if (!c.hasTable(QStringLiteral("患者情報")))
             refuse(QStringLiteral("%1 はソルメアのデータベースではありません。").arg(path));
     } catch (const db::Error& e) {
@@ -96,7 +125,7 @@ SplitPath splitPath(const QString& path) {
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target) {
     if (sameFile(databasePath, target))
         refuse(QStringLiteral("使用中のデータベース自身には保存できません。"));
-    db::Connection source = db::Connection::open(databasePath, password);
+    db::Connection source = db::Connection::openAsUser(databasePath, password);
     const QString part = partFile(target);
     removeIfExists(part);
     try {
@@ -130,10 +159,13 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
                      const QString& safetyCopy) {
     if (sameFile(chosen, databasePath))
         refuse(QStringLiteral("使用中のデータベース自身からは復元できません。"));
+    const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     checkIsDatabase(chosen, password);
     const bool databaseExists = QFileInfo::exists(databasePath);
     if (!databaseExists && QFileInfo::exists(safetyCopy))
         refuse(QStringLiteral("データベースがなく、%1 が唯一のコピーのため復元しません。").arg(safetyCopy));
+    if (databaseExists)
+        rollBackJournal(databasePath, password);
 
     // The chosen file is copied in beside the database first, so nothing is moved before the
     // slow step has succeeded (the chosen file may even be today's safety copy).
@@ -143,24 +175,32 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
         QFile::remove(part);
         cannotWrite(databasePath);
     }
+    takePermissions(part, databasePath);
+    const bool withJournal = databaseExists && QFileInfo::exists(journalOf(databasePath));
+    // Puts the database (and its journal) back where they were.
+    const auto putBack = [&] {
+        moveFile(safetyCopy, databasePath);
+        if (withJournal)
+            moveFile(journalOf(safetyCopy), journalOf(databasePath));
+    };
     try {
         if (databaseExists) {
+            removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
             removeIfExists(safetyCopy);
-            std::error_code ec;
-            std::filesystem::rename(QFile::encodeName(databasePath).constData(),
-                                    QFile::encodeName(safetyCopy).constData(), ec);
-            if (ec)
+            if (!moveFile(databasePath, safetyCopy))
                 throw db::Error(db::kUnspecified,
                                 QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, safetyCopy));
+            if (withJournal && !moveFile(journalOf(databasePath), journalOf(safetyCopy))) {
+                moveFile(safetyCopy, databasePath);
+                throw db::Error(db::kUnspecified, QStringLiteral("%1 を %2 へ移動できません。")
+                                                      .arg(journalOf(databasePath), journalOf(safetyCopy)));
+            }
         }
         try {
             replaceFile(part, databasePath);
         } catch (...) {
-            if (databaseExists) {
-                std::error_code ec;
-                std::filesystem::rename(QFile::encodeName(safetyCopy).constData(),
-                                        QFile::encodeName(databasePath).constData(), ec);
-            }
+            if (databaseExists)
+                putBack();
             throw;
         }
     } catch (...) {
@@ -170,6 +210,7 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
 }
 
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
+    const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     const QDir folder(programFolder);
     const QString compacted = folder.filePath(QString::fromUtf16(kCompactedWorkFile));
     const QString old = folder.filePath(QString::fromUtf16(kOldWorkFile));
@@ -197,6 +238,12 @@ void compactDatabase(const QString& databasePath, const QString& password, const
         c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
     db::Connection::open(compacted, password).close();
+    // The export's connection rolled back any journal a killed writer left: none may remain to be
+    // rolled into the compacted file.
+    if (QFileInfo::exists(journalOf(databasePath)))
+        throw db::Error(
+            db::kUnspecified,
+            QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
 
     removeIfExists(old);
     if (!QFile::copy(databasePath, old))

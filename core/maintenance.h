@@ -1,7 +1,9 @@
 #pragma once
 // Copies of the database file: backup, restore and compaction. The windows that offer them
-// close every connection of the program first; these routines never leave the live file
-// half-written and never delete the only copy of the data.
+// close every connection of the program first; restore and compaction also take the file for
+// themselves (the lock file beside it), so they run only while no other copy has it open. These
+// routines never leave the live file half-written, never part it from its journal, and never
+// delete the only copy of the data.
 
 #include <QDate>
 #include <QString>
@@ -32,16 +34,19 @@ SplitPath splitPath(const QString& path);
 
 // Writes a consistent copy of the database (SQLite's backup API, so a copy taken while another
 // PC writes is never torn) to `target`, replacing a file there. Refuses the live file itself.
+// Reads the database as one of its users, so it waits while another copy compacts or restores it.
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target);
 
-// Puts `chosen` in place of the database. The chosen file must open with the password and hold
-// 患者情報; the database is first moved to `safetyCopy` (a second restore on one day replaces
-// that day's copy), and put back if any later step fails.
+// Puts `chosen` in place of the database. The chosen file, opened read-only, must open with the
+// password and hold 患者情報; the database is first moved to `safetyCopy` (a second restore on
+// one day replaces that day's copy), and put back if any later step fails. Raises db::Error
+// kCannotOpenFile, changing nothing, while another copy has the database open.
 void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
                      const QString& safetyCopy);
 
 // Compacts the database through the two work files in the program folder, with the same password
-// and cipher settings. The live file is replaced by a rename, never half-written.
+// and cipher settings. The live file is replaced by a rename, never half-written. Raises db::Error
+// kCannotOpenFile, changing nothing, while another copy has the database open.
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder);
 
 } // namespace core

@@ -146,13 +146,11 @@ QString columnSql(const Column& column, std::optional<int> defaultValue) {
         sql = name + QStringLiteral(" INTEGER");
         break;
     case Type::Date:
+    case Type::Memo:
         sql = name + QStringLiteral(" TEXT");
         break;
     case Type::Text:
-        sql = name + QStringLiteral(" TEXT COLLATE ja CHECK(length(%1) <= %2)").arg(name).arg(column.size);
-        break;
-    case Type::Memo:
-        sql = name + QStringLiteral(" TEXT COLLATE ja");
+        sql = name + QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(name).arg(column.size);
         break;
     }
     if (defaultValue)

@@ -156,7 +156,9 @@ constexpr Index kBaseIndexes[] = {
     {u"診断名", u"診断名(ICD10)", u"診断名"},
 };
 
-// Row 1 of each master means "not set". Further master rows are the hospital's own data.
+// Row 1 of each master means "not set". The care levels and disability grades are fixed lists
+// the program relies on (IDs 1 to 7 and 1 to 4); further rows of the other masters are the
+// hospital's own data.
 constexpr SeedValue kBaseSeeds[] = {
     {u"診断名(ICD10)", 1, u"診断名", u"-"},
     {u"主治医", 1, u"主治医", u"-"},
@@ -165,7 +167,16 @@ constexpr SeedValue kBaseSeeds[] = {
     {u"入院形態", 1, u"入院形態", u"-"},
     {u"入院形態", 1, u"略称", u"-"},
     {u"介護度", 1, u"介護度", u"-"},
+    {u"介護度", 2, u"介護度", u"要支援"},
+    {u"介護度", 3, u"介護度", u"要介護1"},
+    {u"介護度", 4, u"介護度", u"要介護2"},
+    {u"介護度", 5, u"介護度", u"要介護3"},
+    {u"介護度", 6, u"介護度", u"要介護4"},
+    {u"介護度", 7, u"介護度", u"要介護5"},
     {u"障害者等級", 1, u"障害者等級", u"-"},
+    {u"障害者等級", 2, u"障害者等級", u"1級"},
+    {u"障害者等級", 3, u"障害者等級", u"2級"},
+    {u"障害者等級", 4, u"障害者等級", u"3級"},
     {u"扱別", 1, u"扱別", u"-"},
     {u"転帰", 1, u"転帰", u"-"},
     {u"性別", 1, u"性別", u"-"},

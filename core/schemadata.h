@@ -16,8 +16,10 @@ namespace schema {
 //   YesNo       INTEGER NOT NULL DEFAULT 0, holding -1 (yes) or 0 (no)
 //   Date        TEXT, local "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss"; binary order, which is the
 //               order of the days for that form
-//   Text        TEXT COLLATE ja CHECK(length <= size): a longer value is refused
-//   Memo        TEXT COLLATE ja; the size is the declared one and limits nothing
+//   Text        TEXT CHECK(length <= size): a longer value is refused
+//   Memo        TEXT; the size is the declared one and limits nothing
+// No column names a collation of the program's own, so that standard SQLCipher tools can read
+// and compare every column; Japanese order is asked for where a statement sorts (COLLATE ja).
 enum class Type { AutoNumber, Key, Long, YesNo, Date, Text, Memo };
 
 // The lengths chosen for the base Text columns, whose length the program leaves open: one line of

@@ -50,7 +50,7 @@ QString ReadDatabasePath() {
 
 db::Connection OpenOwnConnection() {
     const QString path = ReadDatabasePath();
-    return db::Connection::open(path, db::installationPassword(app::programFolder()));
+    return db::Connection::openAsUser(path, db::installationPassword(app::programFolder()));
 }
 
 void CloseOwnConnection(db::Connection& c) { c.close(); }

@@ -17,7 +17,8 @@ QString firstItem(const QByteArray& text);
 // empty first item, raises db::Error.
 QString ReadDatabasePath();
 
-// Opens this window's own connection on the database the settings file names.
+// Opens this window's own connection on the database the settings file names, as one of the
+// file's users (the program's connections together are one user of the file).
 db::Connection OpenOwnConnection();
 
 // Closes a window's connection (its recordsets are closed first by their owners).

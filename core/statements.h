@@ -15,11 +15,11 @@ inline constexpr char16_t kVersion[] = u"SELECT * FROM バージョン";
 
 // Settings window (frmOptions): the hospital record (Text1 to Text5) and the masters of DataGrid1 to 13.
 inline constexpr char16_t kHospital[] = u"SELECT * FROM 病院名";
-inline constexpr char16_t kDiagnoses[] = u"SELECT * FROM \"診断名(ICD10)\" ORDER BY ICDコード";
-inline constexpr char16_t kDoctors[] = u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 ASC";
-inline constexpr char16_t kRooms[] = u"SELECT * FROM 病室番号 ORDER BY 病室番号";
-inline constexpr char16_t kBeds[] = u"SELECT * FROM ベッド番号 ORDER BY ベッド番号";
-inline constexpr char16_t kDepartments[] = u"SELECT * FROM 診療科 ORDER BY 表示順";
+inline constexpr char16_t kDiagnoses[] = u"SELECT * FROM \"診断名(ICD10)\" ORDER BY ICDコード COLLATE ja";
+inline constexpr char16_t kDoctors[] = u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 COLLATE ja ASC";
+inline constexpr char16_t kRooms[] = u"SELECT * FROM 病室番号 ORDER BY 病室番号 COLLATE ja";
+inline constexpr char16_t kBeds[] = u"SELECT * FROM ベッド番号 ORDER BY ベッド番号 COLLATE ja";
+inline constexpr char16_t kDepartments[] = u"SELECT * FROM 診療科 ORDER BY 表示順 COLLATE ja";
 inline constexpr char16_t kAdmissionForms[] = u"SELECT * FROM 入院形態";
 inline constexpr char16_t kCareLevels[] = u"SELECT * FROM 介護度";
 inline constexpr char16_t kDisabilityGrades[] = u"SELECT * FROM 障害者等級";

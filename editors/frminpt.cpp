@@ -1,14 +1,14 @@
 #include "editors/frminpt.h"
 
 #include "core/conventions.h"
-#include "core/hospitaldata.h"
 #include "editors/frminpt_tables.h"
+#include "editors/reportfields.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
-#include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
 
 #include <QLabel>
@@ -55,26 +55,14 @@ QWidget* frmInPt::buildBody() {
 QMenu* frmInPt::buildReportMenu() {
     mnuReport = new QMenu(texts::kMenuReport, this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
-    QMenu* submenu = nullptr;
-    const QList<inpt::ReportItem>& items = inpt::reportMenu();
-    for (int i = 0; i < items.size(); ++i) {
-        const inpt::ReportItem& item = items.at(i);
-        const QString name = QString::fromLatin1(item.name);
-        const QString caption = QString::fromUtf16(item.caption);
-        QMenu* into = item.depth == 0 ? mnuReport : submenu;
-        const bool opensSubmenu = i + 1 < items.size() && items.at(i + 1).depth > item.depth;
-        if (opensSubmenu) {
-            submenu = into->addMenu(caption);
-            submenu->setObjectName(name);
-            continue;
-        }
-        QAction* a = caption == u"-" ? into->addSeparator() : into->addAction(caption);
-        a->setObjectName(name);
-        // The official forms print through the engine once their fill routine is built.
-        if (!a->isSeparator())
-            a->setEnabled(false);
-    }
+    buildPrintMenu(mnuReport, this, inpt::reportMenu(),
+                   [this](const ReportTexts& out) { SetReportInPtFields(out); });
     return mnuReport;
+}
+
+void frmInPt::SetReportInPtFields(const ReportTexts& out) const {
+    SendReportFields(
+        inpt::reportFields(), [this](const char* name) { return control(name); }, out);
 }
 
 void frmInPt::wire() {
@@ -89,12 +77,7 @@ void frmInPt::wire() {
     for (const char* name : {"Text10", "Text12"})
         control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
-        auto* check = control<forms::CheckBox>(rule.check);
-        for (const char* input : rule.inputs)
-            control(QString::fromLatin1(input))->setEnabled(false); // as a clear box leaves them
-        connect(check, &forms::CheckBox::valueChanged, this, [this, check] { checkClick(check); });
-    }
+    wireEnablingRules(this, controls_, inpt::enablingRules());
     for (const inpt::EraPair& pair : inpt::eraPairs()) {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::focusGained, this, [this, picker] { pickerFocusEvent(picker); });
@@ -114,52 +97,24 @@ void frmInPt::bindControls() {
 }
 
 void frmInPt::afterCaption() {
-    const core::HospitalInfo h = core::HospitalData();
-    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
-    for (int i = 0; i < 5; ++i)
-        control<forms::TextBox>(inpt::kHospitalBoxes[i])->setText(values[i]);
-    for (const inpt::EraPair& pair : inpt::eraPairs())
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+    fillHospitalBoxes(controls_, inpt::kHospitalBoxes);
+    setEraLabels(controls_, inpt::eraPairs());
 }
 
 // ---- Events -----------------------------------------------------------------------------------
 
 void frmInPt::pickerFocusEvent(forms::DTPicker* picker) {
-    for (const inpt::EraPair& pair : inpt::eraPairs())
-        if (control(QString::fromLatin1(pair.picker)) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, inpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text37);
 }
 
-void frmInPt::checkClick(forms::CheckBox* check) {
-    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
-        if (control(QString::fromLatin1(rule.check)) != check)
-            continue;
-        if (check->value() == forms::CheckBox::Grayed && rule.grayedKeeps)
-            return;
-        for (const char* input : rule.inputs)
-            control(QString::fromLatin1(input))->setEnabled(check->isTicked());
-    }
-}
-
 bool frmInPt::DTPicker5_MouseDown() {
-    if (!DTPicker5->isEnabled())
-        return false; // locked already: a disabled picker takes nothing
-    if (!DTPicker6->hasDate())
-        return true;
-    DTPicker5->setEnabled(false);
-    forms::msgBox(texts::kFinishedRecord, forms::vbInformation);
-    return false;
+    return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedRecord);
 }
 
 bool frmInPt::DTPicker6_MouseDown() {
-    if (!DTPicker6->isEnabled())
-        return false;
-    if (DTPicker5->isEnabled())
-        return true;
-    DTPicker6->setEnabled(false);
-    return false;
+    return endDateGuard(DTPicker6, DTPicker5);
 }
 
 } // namespace editors

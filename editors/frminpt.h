@@ -5,6 +5,7 @@
 // the status-bar clock and the print menu.
 
 #include "editors/formtable.h"
+#include "editors/officialform.h"
 #include "editors/recordeditor.h"
 
 class QLabel;
@@ -39,11 +40,12 @@ public:
 
     // The focus event of a date picker: its era label, and the age for the birth date.
     void pickerFocusEvent(forms::DTPicker* picker);
-    // The click of a check box with inputs of its own.
-    void checkClick(forms::CheckBox* check);
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_MouseDown();
     bool DTPicker6_MouseDown();
+
+    // The fill routine of every print item: the 89 fields from the controls as they stand.
+    void SetReportInPtFields(const ReportTexts& out) const;
 
 protected:
     void bindControls() override;

@@ -1,6 +1,7 @@
 #include "editors/frminpt_tables.h"
 
-#include "editors/statements.h"
+#include "editors/rules.h"
+#include "editors/texts.h"
 
 namespace editors::inpt {
 
@@ -10,8 +11,8 @@ using K = ControlKind;
 
 // Tips.
 constexpr char16_t kRequired[] = u"必須";
-constexpr char16_t kMaster[] = u"オプションで編集可能";
-constexpr char16_t kDiagnosis[] = u"病名の追加はオプションで可能";
+constexpr const char16_t* kMaster = texts::kTipMaster;
+constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
 constexpr char16_t kTipDischargeHistory[] = u"退院病歴の印刷に必須";
 
 } // namespace
@@ -159,23 +160,7 @@ const QList<QString>& dateTipFrames() {
 }
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
-        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo7", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo8", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo9", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo12", sql::kOutcomes, u"転帰ID", u"転帰"},
-        {"DataCombo13", sql::kHandlings, u"扱別ID", u"扱別"},
-        {"DataCombo14", sql::kOutOfHours, u"時間外頻度ID", u"時間外頻度"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 
@@ -199,28 +184,23 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label45"},
-        {"DTPicker4", "Label57"}, {"DTPicker5", "Label13"}, {"DTPicker6", "Label44"},
-        {"DTPicker7", "Label70"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check10", {"DataCombo15", "Text47"}},
-        {"Check8", {"Text52"}, true},
-    };
+    static const QList<EnablingRule> r =
+        enablingRulesOf(applicationRules() +
+                            QList<ColumnRule>{
+                                // The planned discharge: a grayed head leaves its date as it is.
+                                {u"入退院情報.退院予約する", {u"入退院情報.退院予約予定日"}, true},
+                            },
+                        controls());
     return r;
 }
 
-const QList<ReportItem>& reportMenu() {
-    static const QList<ReportItem> m = {
+const QList<PrintMenuItem>& reportMenu() {
+    static const QList<PrintMenuItem> m = {
         {0, "mnuReportInspection", u"各種検査結果*", "ReportInspection"},
         {0, "mnuReportSocial", u"プロフィール*", "ReportProf"},
         {0, "mnuReportGenoEco", u"ジェノグラム・エコマップ作成（手書き）*", "ReportGenoEco"},

@@ -3,6 +3,7 @@
 // binding order, the era labels, the enabling rules and the print menu.
 
 #include "editors/formtable.h"
+#include "editors/officialform.h"
 
 #include <QList>
 #include <QString>
@@ -20,30 +21,14 @@ const QList<Lookup>& lookups();
 // Load order of the bound controls.
 const QList<const char*>& bindingOrder();
 
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 const QList<EraPair>& eraPairs();
 
-// A check box and the inputs it enables while ticked. `grayedKeeps`: grayed leaves them as they are
-// (otherwise grayed disables them like clear).
-struct EnablingRule {
-    const char* check;
-    QList<const char*> inputs;
-    bool grayedKeeps = false;
-};
+using editors::EnablingRule;
 const QList<EnablingRule>& enablingRules();
 
-// The print menu: depth 0 items of 表示と印刷, depth 1 the entries of the submenu before them;
-// a caption "-" is a separator. `layout` names the form's layout file.
-struct ReportItem {
-    int depth;
-    const char* name;
-    const char16_t* caption;
-    const char* layout;
-};
-const QList<ReportItem>& reportMenu();
+// The print menu (表示と印刷): the twenty forms, each with its layout.
+const QList<PrintMenuItem>& reportMenu();
 
 // The hidden hospital-data boxes, in the order of HospitalData's five texts.
 inline constexpr const char* kHospitalBoxes[5] = {"Text38", "Text44", "Text49", "Text50", "Text51"};

@@ -3,6 +3,7 @@
 #include "editors/frmallpt.h"
 #include "editors/frminpt.h"
 #include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
 #include "platform/forms/textbox.h"
 
 #include <QPointer>
@@ -10,7 +11,7 @@
 namespace editors {
 
 bool hasRecordEditor(RecordEditorKind kind) {
-    return kind == RecordEditorKind::InPt || kind == RecordEditorKind::AllPt;
+    return kind != RecordEditorKind::KanwaPt;
 }
 
 bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
@@ -18,10 +19,19 @@ bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
         return false;
     // A new editor at each opening: it loads on exactly the row asked for.
     QPointer<RecordEditor> editor;
-    if (kind == RecordEditorKind::AllPt)
-        editor = new frmAllPt(list);
-    else
+    switch (kind) {
+    case RecordEditorKind::InPt:
         editor = new frmInPt(list);
+        break;
+    case RecordEditorKind::AllPt:
+        editor = new frmAllPt(list);
+        break;
+    case RecordEditorKind::OutPt:
+        editor = new frmOutPt(list);
+        break;
+    case RecordEditorKind::KanwaPt:
+        return false;
+    }
     editor->load(key);
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();

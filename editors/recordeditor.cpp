@@ -20,6 +20,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,9 +86,19 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
         buttons->addWidget(b);
     }
 
+    // The fields are taller than a 1366 by 768 screen leaves room for: they scroll, the menus and
+    // the buttons stay. They never scroll sideways: the window is at least as wide as they need.
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("BodyArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(body);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(body->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
+
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
-    layout->addWidget(body, 1);
+    layout->addWidget(area, 1);
     layout->addLayout(buttons);
     if (statusBar != nullptr) {
         statusBar->setParent(this);
@@ -101,8 +115,10 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
     connect(mnuHelpIndex, &QAction::triggered, this, [this] { core::OpenOnlineHelp(this); });
     connect(mnuHelpKovLu, &QAction::triggered, this, [this] { core::ShowAboutBox(this); });
 
-    new NameEntry(Text2, Text4, this);
-    Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
+    if (Text4 != nullptr) {
+        new NameEntry(Text2, Text4, this);
+        Text4->setFocusPolicy(Qt::ClickFocus); // no tab stop: Tab passes it by
+    }
     Text1->hide();
 }
 
@@ -110,7 +126,7 @@ void RecordEditor::load(const QVariant& key) {
     forms::setBusy(true);
     try {
         connection_ = core::OpenOwnConnection();
-        connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
+        addMissingRows(key);
         record_ =
             std::make_unique<db::Recordset>(connection_, recordStatement(), QVariantList{key}, setup_.cursor);
         binder_.setRecordset(record_.get());
@@ -121,6 +137,10 @@ void RecordEditor::load(const QVariant& key) {
         core::FatalErrorExit(windowsUnloadedByFailedLoad());
     }
     forms::setBusy(false);
+}
+
+void RecordEditor::addMissingRows(const QVariant& key) {
+    connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
 }
 
 QString RecordEditor::recordStatement() const {
@@ -234,6 +254,17 @@ void RecordEditor::unload() {
     core::CloseOwnConnection(connection_);
     if (unloadsSettingsWindow_)
         core::UnloadSettingsWindow();
+}
+
+void RecordEditor::showEvent(QShowEvent* event) {
+    // The window's frame is not known before the window is on the screen: room is kept for a
+    // title bar and borders.
+    if (const QScreen* s = screen(); s != nullptr && !event->spontaneous()) {
+        const QSize room = s->availableGeometry().size() - QSize(16, 40);
+        if (width() > room.width() || height() > room.height())
+            resize(size().boundedTo(room));
+    }
+    QDialog::showEvent(event);
 }
 
 void RecordEditor::closeEvent(QCloseEvent* event) {

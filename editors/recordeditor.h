@@ -81,14 +81,17 @@ protected:
     RecordEditor(QWidget* opener, Setup setup);
 
     // Lays the window out: the menus (file, the editor's own, help), the body, the buttons from
-    // left to right Command3, Command2, Command1, and the status bar when given. Text1, Text2 and
-    // Text4 must be set by then.
+    // left to right Command3, Command2, Command1, and the status bar when given. Text1 and Text2
+    // must be set by then; Text4, the reading box, may stay null for an editor without name entry.
     void buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QStatusBar* statusBar);
 
     // Load steps 6 to 10, run with the record open: bind in the editor's order (the age after the
     // birth date), then what the editor adds after the caption (hidden hospital boxes, era labels).
     virtual void bindControls() = 0;
     virtual void afterCaption() {}
+
+    // Rows the record needs before it is read: the episode's examination row.
+    virtual void addMissingRows(const QVariant& key);
 
     // What the new-record editor does its own way: the statement of the joined record (bound: the
     // key), the caption the load sets, and the windows a failed load unloads, in order.
@@ -112,6 +115,8 @@ protected:
                      const QList<Lookup>& lookups, const std::function<void(const QString&)>& afterEach);
 
     void closeEvent(QCloseEvent* event) override;
+    // Opens no larger than the screen leaves room for: the fields scroll.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void unload();

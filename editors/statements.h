@@ -39,8 +39,8 @@ inline constexpr char16_t kAdmissionForms[] = u"SELECT * FROM 入院形態";
 inline constexpr char16_t kSexes[] = u"SELECT * FROM 性別";
 inline constexpr char16_t kRooms[] = u"SELECT * FROM 病室番号";
 inline constexpr char16_t kBeds[] = u"SELECT * FROM ベッド番号";
-inline constexpr char16_t kDoctors[] = u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 ASC";
-inline constexpr char16_t kDepartments[] = u"SELECT * FROM 診療科 ORDER BY 表示順";
+inline constexpr char16_t kDoctors[] = u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 COLLATE ja ASC";
+inline constexpr char16_t kDepartments[] = u"SELECT * FROM 診療科 ORDER BY 表示順 COLLATE ja";
 inline constexpr char16_t kCareLevels[] = u"SELECT * FROM 介護度";
 inline constexpr char16_t kDisabilityGrades[] = u"SELECT * FROM 障害者等級";
 inline constexpr char16_t kOutcomes[] = u"SELECT * FROM 転帰";
@@ -49,7 +49,7 @@ inline constexpr char16_t kOutOfHours[] = u"SELECT * FROM 時間外頻度";
 // Diagnoses shown as code, a blank and name ("ICDコード & ' ' & 診断名 AS 診断").
 inline constexpr char16_t kDiagnoses[] =
     u"SELECT 診断ID,診断名,ICDコード,ifnull(ICDコード,'') || ' ' || ifnull(診断名,'') AS 診断 "
-    u"FROM \"診断名(ICD10)\" ORDER BY ICDコード";
+    u"FROM \"診断名(ICD10)\" ORDER BY ICDコード COLLATE ja";
 
 inline db::StatementList allStatements() {
     using db::sqlText;

@@ -8,13 +8,21 @@ namespace editors::texts {
 // The kinds of patient in the editors' captions.
 inline const QString kKindInPt = QStringLiteral("入院中の患者");
 inline const QString kKindAllPt = QStringLiteral("すべての患者");
+inline const QString kKindOutPt = QStringLiteral("通院中の患者");
+inline const QString kKindLiaison = QStringLiteral("コンサルテーションリエゾンの患者");
+
+// frmOutPt's kind-of-patient label: neither case box ticked, the liaison box, the palliative box.
+inline const QString kLabelOutPt = QStringLiteral("通院患者");
+inline const QString kLabelLiaison = QStringLiteral("リエゾン患者");
+inline const QString kLabelKanwa = QStringLiteral("緩和ケア患者");
 
 // Buttons of every record editor.
 inline const QString kCommand1 = QStringLiteral("閉じる(Esc)");
 inline const QString kCommand2 = QStringLiteral("保存して閉じる");
 inline const QString kCommand3 = QStringLiteral("保存する(&S)");
 
-// File menu (frmInPt's captions; the all-patients editor writes the save item with an access key).
+// File menu (frmInPt's captions; the all-patients and outpatient editors write the save item with
+// an access key).
 inline const QString kMenuFile = QStringLiteral("ファイル(&F)");
 inline const QString kMenuFileSave = QStringLiteral("保存する(S)");
 inline const QString kMenuFileSaveAllPt = QStringLiteral("保存する(&S)");
@@ -28,6 +36,14 @@ inline const QString kMenuHelpKovLu = QStringLiteral("バージョン情報(&V)"
 
 // Print menu.
 inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
+
+// Printing an official form without a usable engine library (%1 its path, %2 a function's name).
+inline const QString kEngineMissing = QStringLiteral("印刷エンジンが見つからないため、印刷できません。\r%1");
+inline const QString kEngineUnloadable =
+    QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、このコンピュータ"
+                   "ーでは使えません）。\r%1");
+inline const QString kEngineIncomplete =
+    QStringLiteral("印刷エンジンの版が違うため、印刷できません（%2 がありません）。\r%1");
 
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
@@ -45,8 +61,12 @@ inline const QString kFinishedCase =
 // The all-patients editor changing the kind of an episode.
 inline const QString kBecomesAdmission =
     QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
-inline const QString kBecomesOutpatient =
-    QStringLiteral("通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+inline const QString kBecomesOutpatient = QStringLiteral(
+    "通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+
+// The tips of the data combos whose master lists the settings window edits.
+inline constexpr char16_t kTipMaster[] = u"オプションで編集可能";
+inline constexpr char16_t kTipDiagnosis[] = u"病名の追加はオプションで可能";
 
 // The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");

@@ -130,8 +130,6 @@ Code decode(const unsigned char* block, std::size_t size, const Info& info, Imag
     const std::int64_t h = info.height < 0 ? -static_cast<std::int64_t>(info.height) : info.height;
     if (w <= 0 || h <= 0)
         return Ok;
-    if (w * h > kMaxPixels)
-        return NoMemory;
     const unsigned bpp = info.bitCount;
     const bool rle = (info.compression == Rle8 && bpp == 8) || (info.compression == Rle4 && bpp == 4);
     const bool fields = info.compression == BitFields && (bpp == 16 || bpp == 32);
@@ -144,20 +142,25 @@ Code decode(const unsigned char* block, std::size_t size, const Info& info, Imag
 
     const unsigned char* data = block + info.pixelOffset;
     const std::size_t available = size - info.pixelOffset;
+    const std::size_t rleBytes = info.imageSize < available ? info.imageSize : available;
+    // A run-length stream yields at most 255 pixels for each two-byte code; the rest of a picture
+    // larger than its codes can describe would only be skipped space, which a file of a few bytes
+    // must not make us allocate, fill and draw.
+    if (rle && w * h > static_cast<std::int64_t>(rleBytes / 2) * 255)
+        return Unreadable;
+    const std::int64_t stride = (static_cast<std::int64_t>(bpp) * w + 31) / 32 * 4;
+    if (!rle && stride > static_cast<std::int64_t>(available) / h)
+        return Unreadable;
+    if (w * h > kMaxPixels)
+        return NoMemory;
     const Palette pal{block + kInfoSize + (info.compression == BitFields ? 12 : 0), info.colors};
     image.width = static_cast<int>(w);
     image.height = static_cast<int>(h);
     image.pixels.assign(static_cast<std::size_t>(w * h), pal[0]);
 
     if (rle) {
-        const std::size_t n = info.imageSize < available ? info.imageSize : available;
-        decodeRle(data, n, bpp == 4, pal, image);
+        decodeRle(data, rleBytes, bpp == 4, pal, image);
         return Ok;
-    }
-    const std::int64_t stride = (static_cast<std::int64_t>(bpp) * w + 31) / 32 * 4;
-    if (stride * h > static_cast<std::int64_t>(available)) {
-        image = Image();
-        return Unreadable;
     }
     std::uint32_t rMask = 0x7C00, gMask = 0x03E0, bMask = 0x001F;
     if (fields) {

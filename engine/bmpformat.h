@@ -45,6 +45,8 @@ Code checkInfo(unsigned char* block, std::size_t size, std::int64_t pixelOffset,
 
 // Decodes the pixels that checkInfo accepted. Formats the engine does not draw (embedded JPEG or
 // PNG, odd depths) give an empty image and Ok: nothing is drawn, as a device that refuses them does.
+// A picture larger than its data can describe (uncompressed rows beyond the block, or more pixels
+// than the run-length codes can yield) is Unreadable, before anything is allocated.
 Code decode(const unsigned char* block, std::size_t size, const Info& info, Image& image);
 
 // A whole bitmap file: file header, block, checks and pixels.

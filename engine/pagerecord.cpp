@@ -2,6 +2,9 @@
 
 #include "engine/job.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -41,6 +44,41 @@ QString pointsText(const std::vector<QPoint>& points) {
 // The box as a painter draws it: the excluded right and bottom edges one unit in.
 QRectF drawnBox(const QRect& r) {
     return QRectF(r.x(), r.y(), r.width() - 1, r.height() - 1);
+}
+
+// Whether bold text in this font is made up from its regular face: the family has no face of its
+// own for it (the IPA faces have none).
+bool synthesizedBold(const QFont& f) {
+    if (f.weight() < QFont::DemiBold)
+        return false;
+    static QHash<QString, bool> boldFaces;
+    const QString family = QFontInfo(f).family();
+    auto known = boldFaces.constFind(family);
+    if (known == boldFaces.cend()) {
+        bool any = false;
+        for (const QString& style : QFontDatabase::styles(family))
+            any = any || QFontDatabase::weight(family, style) >= QFont::DemiBold;
+        known = boldFaces.insert(family, any);
+    }
+    return !*known;
+}
+
+// Bold made up from the regular outlines: filled and stroked with a line of 1/24 em, as the font
+// engine widens them on paper, but drawn as a path so it scales with the page. The font engine's
+// own emboldening is sized for the font's height in page units, not for what the page is played
+// at, and smears a preview at small zoom into black blots.
+void drawEmboldened(QPainter& painter, const QPointF& baseline, const QFont& bold, const QString& text,
+                    const QColor& color) {
+    QFont regular = bold;
+    regular.setWeight(QFont::Normal);
+    QPainterPath path;
+    path.addText(baseline, regular, text);
+    QPen outline(color, bold.pixelSize() / 24.0);
+    outline.setJoinStyle(Qt::MiterJoin);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(outline);
+    painter.setBrush(color);
+    painter.drawPath(path);
 }
 
 QPolygonF polygonOf(const std::vector<QPoint>& points) {
@@ -168,8 +206,12 @@ public:
             baseline = at.y() - m.descent();
         if (s_.opaque)
             p_.fillRect(QRectF(at.x(), baseline - m.ascent(), width, m.height()), toColor(s_.backgroundColor));
-        p_.setPen(toColor(s_.textColor));
-        p_.drawText(QPointF(at.x(), baseline), r.text);
+        if (synthesizedBold(f)) {
+            drawEmboldened(p_, QPointF(at.x(), baseline), f, r.text, toColor(s_.textColor));
+        } else {
+            p_.setPen(toColor(s_.textColor));
+            p_.drawText(QPointF(at.x(), baseline), r.text);
+        }
         p_.restore();
     }
     void operator()(const ImageRecord& r) {

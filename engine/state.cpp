@@ -38,8 +38,12 @@ struct Hooks {
 // Held by pointer and freed when the application ends: a static destructor would run after
 // Qt's own globals are gone.
 Engine* g_engine = nullptr;
-// The engine's own preview window and metafile writer until a test puts its own in.
-Hooks g_hooks{{}, &runPreviewWindow, &writePlaceableMetaFile};
+// The engine's own preview window and metafile writer until a test puts its own in. Made on first
+// use: a program linking the engine's code may ask for them during its own static initialisation.
+Hooks& hooks() {
+    static Hooks h{{}, &runPreviewWindow, &writePlaceableMetaFile};
+    return h;
+}
 bool g_cleanupRegistered = false;
 
 // An application the engine made for a plain C caller, ended when the process exits.
@@ -68,10 +72,6 @@ Engine& engine() {
 } // namespace
 
 void ensureApplication() {
-    // The IPA faces have no bold style; the font engine makes one only below 64 pixels unless
-    // told otherwise, and pages print at 600 dpi, where a form's text is larger than that.
-    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
-        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "tavrin32";
@@ -192,8 +192,8 @@ void showEngineError(int slotIndex, std::int16_t code) {
     }
     const QString caption = QStringLiteral("ERROR%1 - Tavrine Reports").arg(code);
     const QString text = fromCp932(QByteArray(errorText(code)));
-    if (g_hooks.message) {
-        g_hooks.message(owner, caption, text);
+    if (hooks().message) {
+        hooks().message(owner, caption, text);
         return;
     }
     ensureApplication();
@@ -202,23 +202,23 @@ void showEngineError(int slotIndex, std::int16_t code) {
 }
 
 void setMessageHook(MessageHook hook) {
-    g_hooks.message = std::move(hook);
+    hooks().message = std::move(hook);
 }
 
 void setPreviewHook(PreviewHook hook) {
-    g_hooks.preview = std::move(hook);
+    hooks().preview = std::move(hook);
 }
 
 const PreviewHook& previewHook() {
-    return g_hooks.preview;
+    return hooks().preview;
 }
 
 void setMetaFileWriter(MetaFileWriter writer) {
-    g_hooks.metaFileWriter = std::move(writer);
+    hooks().metaFileWriter = std::move(writer);
 }
 
 const MetaFileWriter& metaFileWriter() {
-    return g_hooks.metaFileWriter;
+    return hooks().metaFileWriter;
 }
 
 char* newString(const QByteArray& bytes) {

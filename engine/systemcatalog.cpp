@@ -1,14 +1,20 @@
-// The system's printers: CUPS queues through QPrinterInfo, printed through QPrinter.
+// The system's printers: CUPS queues through QPrinterInfo, drawn through QPrinter and handed to
+// the spooler by the CUPS client library.
 
 #include "engine/catalog.h"
 #include "engine/job.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
 
 namespace tavrin {
 
@@ -99,6 +105,35 @@ void readSettings(const QPrinter& printer, PrinterSettings& s) {
     }
 }
 
+// Hands a finished document (a PDF file) to the queue, with the options Qt's own print engine
+// gives a queue for the same settings. The spooler's answer is not reported (as no spooler
+// result is).
+void spool(const QPrinter& printer, const QString& file, const QString& title) {
+    const QPageLayout layout = printer.pageLayout();
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", layout.pageSize().key().toUtf8().constData(), 0, &options);
+    if (printer.copyCount() > 1) {
+        count = cupsAddOption("copies", QByteArray::number(printer.copyCount()).constData(), count, &options);
+        if (printer.collateCopies())
+            count = cupsAddOption("Collate", "True", count, &options);
+    }
+    const char* sides = "one-sided";
+    if (printer.duplex() == QPrinter::DuplexLongSide)
+        sides = "two-sided-long-edge";
+    else if (printer.duplex() == QPrinter::DuplexShortSide)
+        sides = "two-sided-short-edge";
+    count = cupsAddOption("sides", sides, count, &options);
+    if (layout.orientation() == QPageLayout::Landscape)
+        count = cupsAddOption("landscape", "", count, &options);
+    cupsPrintFile(printer.printerName().toUtf8().constData(), QFile::encodeName(file).constData(),
+                  title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+}
+
+// A printer. Each document is drawn into a PDF file of its own and only handed on when it ends:
+// to the queue, or to the printer's output file (a PDF printer). An aborted document is thrown
+// away unseen, so nothing of it prints; a print engine that spools whatever was drawn when its
+// painter ends could not promise that.
 class PrinterDevice : public OutputDevice {
 public:
     explicit PrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
@@ -120,36 +155,67 @@ public:
     void startDocument(const QString& documentName) override {
         if (painter_)
             return;
-        printer_->setDocName(documentName);
+        auto file =
+            std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tavrin32-XXXXXX.pdf")));
+        if (!file->open())
+            return;
+        file->close(); // the name stays ours until the file object goes
+        // The same sheet, margins and resolution as the printer: the page maps as it measured.
+        document_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        document_->setOutputFormat(QPrinter::PdfFormat);
+        document_->setOutputFileName(file->fileName());
+        document_->setResolution(printer_->resolution());
+        document_->setPageLayout(printer_->pageLayout());
+        document_->setColorMode(printer_->colorMode());
+        document_->setDocName(documentName);
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get()))
+        if (!painter_->begin(document_.get())) {
             painter_.reset();
+            document_.reset();
+            return;
+        }
+        spoolFile_ = std::move(file);
+        title_ = documentName;
         firstPage_ = true;
     }
     void playPage(const PageRecord& page, const QTransform& pageToDevice) override {
         if (!painter_)
             return;
         if (!firstPage_)
-            printer_->newPage();
+            document_->newPage();
         firstPage_ = false;
         page.replay(*painter_, pageToDevice);
     }
     void endDocument() override {
-        if (painter_)
-            painter_->end();
+        if (!painter_)
+            return;
+        painter_->end();
         painter_.reset();
+        document_.reset();
+        const QString file = spoolFile_->fileName();
+        if (printer_->outputFormat() == QPrinter::NativeFormat) {
+            spool(*printer_, file, title_);
+        } else if (const QString target = printer_->outputFileName(); !target.isEmpty()) {
+            QFile::remove(target);
+            QFile::copy(file, target);
+        }
+        spoolFile_.reset();
     }
     void abortDocument() override {
         if (!painter_)
             return;
-        printer_->abort();
         painter_->end();
         painter_.reset();
+        document_.reset();
+        spoolFile_.reset(); // removes what was drawn
     }
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> document_;
     std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<QTemporaryFile> spoolFile_;
+    QString title_;
     bool firstPage_ = true;
 };
 

@@ -1,11 +1,11 @@
 #include "engine/textfaces.h"
 
-#include "engine/tavrin32.h" // tv_dc, which the job holds
 #include "engine/job.h"
+#include "engine/tavrin32.h" // tv_dc, which the job holds
 #include "engine/textcodec.h"
+#include "platform/print/facenames.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -13,24 +13,14 @@
 namespace tavrin {
 namespace {
 
-struct FaceMapping {
-    const char16_t* face;
-    const char16_t* family;
-};
-
-// The one table: what the forms were designed with, and the IPA face of the same kind.
-constexpr std::array<FaceMapping, 5> kFaces{{
-    {u"ＭＳ 明朝", u"IPAMincho"},
-    {u"ＭＳ ゴシック", u"IPAGothic"},
-    {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
-    {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
-    {u"ＭＳＰ ゴシック", u"IPAPGothic"},
-}};
+using print::FaceMapping;
+// The one table, shared with the program's report runtime.
+constexpr const auto& kFaces = print::kFaceMappings;
 
 void installSubstitutions() {
     // Also for fonts made from the face name elsewhere (a caller's own device context).
     for (const FaceMapping& m : kFaces)
-        QFont::insertSubstitution(QString::fromUtf16(m.face), QString::fromUtf16(m.family));
+        QFont::insertSubstitution(QStringView(m.face).toString(), QStringView(m.family).toString());
 }
 
 } // namespace
@@ -38,10 +28,7 @@ void installSubstitutions() {
 QString familyForFace(const QString& face) {
     static std::once_flag once;
     std::call_once(once, installSubstitutions);
-    for (const FaceMapping& m : kFaces)
-        if (face == QStringView(m.face))
-            return QString::fromUtf16(m.family);
-    return face;
+    return print::installedFamily(face);
 }
 
 QFont fontForRecord(const FontRecord& record) {

@@ -8,6 +8,8 @@
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
+#include "platform/forms/gridmodel.h"
+#include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
 
 #include <QAction>
@@ -68,6 +70,11 @@ void ListForm::buildControls() {
     // The header buttons above the grid are its column heads.
     DataGrid1->verticalHeader()->hide();
     DataGrid1->horizontalHeader()->hide();
+    // The grid is hidden while a list is read or exported; its place stays, and the header
+    // buttons stay in their row above it.
+    QSizePolicy keepPlace = DataGrid1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    DataGrid1->setSizePolicy(keepPlace);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->setContentsMargins(DataGrid1->frameWidth(), 0, 0, 0);
@@ -190,6 +197,14 @@ void ListForm::requeryList() {
     DataGrid1->refresh();
 }
 
+void ListForm::currentRowFailed(const db::Error& error) {
+    if (error.number() != forms::kGridNoCurrentRow)
+        core::FatalErrorExit();
+    forms::msgBox(texts::kNoCurrentData, forms::vbCritical);
+    DataGrid1->show();
+    forms::setBusy(false);
+}
+
 namespace {
 QList<forms::GridColumn> gridColumns(const WindowTable& t) {
     QList<forms::GridColumn> columns;
@@ -259,11 +274,15 @@ void ListForm::applyListMode(int mode) {
 }
 
 void ListForm::activated() {
-    // The first activation follows the load at once: its rows are current already.
-    if (firstActivation_)
+    // The first activation follows the load at once: its rows are current already. Any later one
+    // re-reads the whole list, which the user waits for.
+    if (firstActivation_) {
         firstActivation_ = false;
-    else
+    } else {
+        forms::setBusy(true);
         requeryList();
+        forms::setBusy(false);
+    }
     DataGrid1->show();
 }
 

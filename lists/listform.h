@@ -32,7 +32,8 @@ namespace lists {
 
 // Text1: SearchKeyFilter on every typed character and on each character an input method commits;
 // a refused character does not reach the box and beeps. Enter starts the search first (KeyDown),
-// then its own character is refused like any other.
+// then its own character is refused like any other. The input method is switched on when the box
+// gets the focus.
 class SearchBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -85,6 +86,10 @@ public:
     QString currentText(const QString& field) const;
     // Requeries the list recordset and redraws the grid (filter and sort stay).
     void requeryList();
+    // The end of a command on the current row that failed before opening its window: without a
+    // current row (6160) the message, the grid shown again and the normal pointer; any other error
+    // ends the program.
+    void currentRowFailed(const db::Error& error);
 
     // ---- Handlers
     void load();                           // Form_Load, cmdReset, F5

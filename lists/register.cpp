@@ -1,14 +1,11 @@
-#include "core/conventions.h"
 #include "editors/launch.h"
+#include "lists/certificaterow.h"
 #include "lists/csv/csvexport.h"
 #include "lists/launch.h"
 #include "lists/listform.h"
 #include "lists/newrecord.h"
-#include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
-#include "platform/forms/gridmodel.h"
-#include "platform/forms/messagebox.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -68,15 +65,17 @@ void openRecordEditor(ListForm& list) {
             forms::setBusy(false);
         }
     } catch (const db::Error& e) {
-        if (e.number() != forms::kGridNoCurrentRow)
-            core::FatalErrorExit();
-        forms::msgBox(texts::kNoCurrentData, forms::vbCritical);
-        list.DataGrid1->show();
-        forms::setBusy(false);
+        list.currentRowFailed(e);
     }
 }
 
-template <CsvExportId id> void exportCsv(ListForm& list) { ExportCsv(id, list.DataGrid1); }
+template <CsvExportId id> void exportCsv(ListForm& list) {
+    ExportCsv(id, list.DataGrid1);
+}
+
+template <certificates::CertificateKind kind> void openCertificate(ListForm& list) {
+    OpenCertificateEditor(list, kind);
+}
 
 } // namespace
 
@@ -94,6 +93,8 @@ void registerCommands() {
     commands::exportKanwaNowKeitaiCsv = &exportCsv<CsvExportId::KanwaNowKeitai>;
     commands::exportKanwaAllCsv = &exportCsv<CsvExportId::KanwaAll>;
     commands::exportResearchConsultCsv = &exportCsv<CsvExportId::ResearchConsult>;
+    commands::open32NewCertificate = &openCertificate<certificates::CertificateKind::PublicFunding>;
+    commands::openWelfareCertificate = &openCertificate<certificates::CertificateKind::Handbook>;
 }
 
 void registerListWindows() {

@@ -96,7 +96,7 @@ inline constexpr char16_t kWhereFinishedPalliative[] =
 inline constexpr char16_t kWhereAllEpisodes[] = u"WHERE 患者情報.カルテID = 入退院情報.カルテID ";
 
 inline constexpr char16_t kOrderNewestFirst[] = u"ORDER BY 入退院情報.入退院ID DESC;";
-inline constexpr char16_t kOrderPalliativeCase[] = u"ORDER BY 入退院情報.緩和カルテID ASC;";
+inline constexpr char16_t kOrderPalliativeCase[] = u"ORDER BY 入退院情報.緩和カルテID COLLATE ja ASC;";
 
 // ---- the display modes ---------------------------------------------------------------------
 
@@ -152,8 +152,11 @@ inline constexpr char16_t kPatientRows[] = u"SELECT * FROM 患者情報";
 inline constexpr char16_t kEpisodeRows[] = u"SELECT * FROM 入退院情報";
 // frmAllPts episode deletion: the episode row, then its examination row.
 inline constexpr char16_t kExaminationRows[] = u"SELECT * FROM 検査情報";
-// frmOutPts certificate command: the patient's certificate row, added when missing.
-inline constexpr char16_t kCertificateRows[] = u"SELECT * FROM \"32条診断書\"";
+// frmOutPts certificate command: the patient's key-only certificate row, added when the patient has
+// none (bound twice: the カルテID), so that one row per patient holds however the windows are opened.
+inline constexpr char16_t kAddMissingCertificate[] =
+    u"INSERT INTO \"32条診断書\" (カルテID) SELECT ? "
+    u"WHERE NOT EXISTS (SELECT * FROM \"32条診断書\" WHERE カルテID = ?)";
 
 } // namespace lists::sql
 
@@ -180,7 +183,7 @@ inline db::StatementList allStatements() {
         {QStringLiteral("kPatientRows"), sqlText(kPatientRows), 0},
         {QStringLiteral("kEpisodeRows"), sqlText(kEpisodeRows), 0},
         {QStringLiteral("kExaminationRows"), sqlText(kExaminationRows), 0},
-        {QStringLiteral("kCertificateRows"), sqlText(kCertificateRows), 0},
+        {QStringLiteral("kAddMissingCertificate"), sqlText(kAddMissingCertificate), 2},
     };
     l += csvStatements();
     return l;

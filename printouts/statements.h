@@ -59,14 +59,14 @@ inline QString planBySex() {
     return u"SELECT 性別.性別 AS 性別, COUNT(患者情報.カルテID) AS 性別入院数 "
            u"FROM 患者情報 INNER JOIN 入退院情報 ON 患者情報.カルテID = 入退院情報.カルテID "
            u"LEFT JOIN 性別 ON 性別.性別ID = 患者情報.性別 "_s +
-           sqlText(kWhereCurrentAdmission) + u" GROUP BY 性別.性別;"_s;
+           sqlText(kWhereCurrentAdmission) + u" GROUP BY 性別.性別 COLLATE ja;"_s;
 }
 // 5. Current inpatients by room.
 inline QString planByRoom() {
     return u"SELECT 病室番号.病室番号 AS 病室, COUNT(患者情報.カルテID) AS 病室別入院数 "
            u"FROM 患者情報 INNER JOIN 入退院情報 ON 患者情報.カルテID = 入退院情報.カルテID "
            u"LEFT JOIN 病室番号 ON 病室番号.病室ID = 入退院情報.病室番号 "_s +
-           sqlText(kWhereCurrentAdmission) + u" GROUP BY 病室番号.病室番号;"_s;
+           sqlText(kWhereCurrentAdmission) + u" GROUP BY 病室番号.病室番号 COLLATE ja;"_s;
 }
 
 // ---- weekly admission and discharge record (AdmDisRecord, 入退院記録) ------------------------
@@ -103,7 +103,7 @@ inline QString recordCurrentInpatients() {
     return recordSelect(false) + sqlText(kRecordFrom) +
            u"WHERE DateDiff('d', 入退院情報.入院日, Now()) >= 0 AND (DateDiff('d', 入退院情報.退院日, Now()) <= 0 OR "
            u"DateDiff('d', 入退院情報.退院日, Now()) Is Null) AND 入退院情報.外入の別=0 "
-           u"ORDER BY 病室番号.病室番号 ASC, ベッド番号.ベッド番号 ASC;"_s;
+           u"ORDER BY 病室番号.病室番号 COLLATE ja ASC, ベッド番号.ベッド番号 COLLATE ja ASC;"_s;
 }
 
 // ---- weekly case records (CaseRecord): consultation-liaison and palliative-care team ---------
@@ -140,7 +140,7 @@ inline QString liaisonOngoing() {
            u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 入退院情報.リエゾン=-1 AND 入退院情報.外入の別=-1 AND "
            u"DateDiff('d', 入退院情報.初診日, Now()) >= 0 AND (DateDiff('d', 入退院情報.終診日, Now()) <= 0 OR "
            u"DateDiff('d', 入退院情報.終診日, Now()) Is Null) "
-           u"ORDER BY 診療科.表示順 ASC;"_s;
+           u"ORDER BY 診療科.表示順 COLLATE ja ASC;"_s;
 }
 inline QString palliativeStarted() {
     return caseSelect(false) + sqlText(kCaseFrom) +
@@ -159,7 +159,7 @@ inline QString palliativeOngoing() {
            u"WHERE 患者情報.カルテID=入退院情報.カルテID AND 入退院情報.緩和チェック=-1 AND 入退院情報.外入の別=-1 AND "
            u"DateDiff('d', 入退院情報.初診日, Now()) >= 0 AND (DateDiff('d', 入退院情報.終診日, Now()) <= 0 OR "
            u"DateDiff('d', 入退院情報.終診日, Now()) Is Null) "
-           u"ORDER BY 診療科.表示順 ASC;"_s;
+           u"ORDER BY 診療科.表示順 COLLATE ja ASC;"_s;
 }
 
 inline db::StatementList allStatements() {

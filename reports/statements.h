@@ -32,7 +32,7 @@ inline constexpr char16_t kCaution[] =
     u"時間外頻度.時間外頻度 AS 頻度, 患者情報.かな氏名 "
     u"FROM 患者情報 inner join 入退院情報 on 患者情報.カルテID = 入退院情報.カルテID "
     u"left join 時間外頻度 on 入退院情報.時間外頻度 = 時間外頻度.時間外頻度ID "
-    u"WHERE (入退院情報.注意患者チェック = - 1) ORDER BY 患者情報.かな氏名";
+    u"WHERE (入退院情報.注意患者チェック = - 1) ORDER BY 患者情報.かな氏名 COLLATE ja";
 
 // 現況届アラート (rptGenkyoAlert): the next pension status-report date 現況届日.
 #define KOVLU_REPORTS_AGE                                                                                      \
@@ -87,7 +87,7 @@ inline constexpr char16_t kTreatment[] =
     u"LEFT JOIN 主治医 AS 主治医_1 ON 入退院情報.主治医② = 主治医_1.主治医ID "
     u"LEFT JOIN ベッド番号 ON ベッド番号.ベッドID = 入退院情報.ベッド番号 "
     u"WHERE DateDiff('d', 入退院情報.入院日, Now()) >= 0 AND (DateDiff('d', 入退院情報.退院日, Now()) <= 0 OR "
-    u"DateDiff('d', 入退院情報.退院日, Now()) IS NULL) ORDER BY 病室番号.病室番号 ASC, ベッド番号.ベッド番号 ASC;";
+    u"DateDiff('d', 入退院情報.退院日, Now()) IS NULL) ORDER BY 病室番号.病室番号 COLLATE ja ASC, ベッド番号.ベッド番号 COLLATE ja ASC;";
 #undef KOVLU_REPORTS_AGE
 
 // 入院3ヶ月以上 (rptAdmPsy3).

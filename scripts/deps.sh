@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev
+  # Qt Charts' CMake package requires Qt OpenGL's
+  libqt6opengl6-dev
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,6 +18,16 @@ packages=(
   mdbtools mdbtools-dev
   # pdftoppm, to look at printed pages as pictures
   poppler-utils
+  # the stock SQLCipher shell, to check that other tools can query a new database
+  sqlcipher
+  # printing through CUPS, and the print server the printing tests start
+  libcups2-dev cups-daemon cups-client
+  # Qt's own texts in Japanese
+  qt6-translations-l10n
+  # reading a name chosen from the input method's predictions
+  libmecab-dev mecab-ipadic-utf8
+  # the test that types through a real Japanese input method on an X server of its own
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -74,8 +74,6 @@ const char16_t* const kRooms[] = {u"1", u"2", u"3", u"5", u"10", u"11", u"12", u
 const char16_t* const kBeds[] = {u"A", u"B", u"C", u"D"};
 const Name kAdmissionForms[] = {
     {u"任意入院", u"任意"}, {u"医療保護入院", u"医保"}, {u"措置入院", u"措置"}, {u"応急入院", u"応急"}};
-const char16_t* const kCareLevels[] = {u"要支援", u"要介護1", u"要介護2", u"要介護3", u"要介護4", u"要介護5"};
-const char16_t* const kDisabilityGrades[] = {u"1級", u"2級", u"3級"};
 const char16_t* const kHandlings[] = {u"国保", u"社保", u"生保", u"自費"};
 const char16_t* const kOutcomes[] = {u"治癒", u"軽快", u"不変", u"悪化", u"死亡"};
 const Name kSexes[] = {{u"男性", u"男"}, {u"女性", u"女"}};
@@ -184,10 +182,9 @@ Masters addMasters(const db::Connection& c) {
         single(QStringLiteral("ベッド番号"), QStringLiteral("ベッドID"), QStringLiteral("ベッド番号"), kBeds);
     m.forms = pair(QStringLiteral("入院形態"), QStringLiteral("入院形態ID"),
                    {QStringLiteral("入院形態"), QStringLiteral("略称")}, kAdmissionForms);
-    m.careLevels =
-        single(QStringLiteral("介護度"), QStringLiteral("介護度ID"), QStringLiteral("介護度"), kCareLevels);
-    m.grades = single(QStringLiteral("障害者等級"), QStringLiteral("障害者等級ID"),
-                      QStringLiteral("障害者等級"), kDisabilityGrades);
+    // Care levels and disability grades come with every new database.
+    m.careLevels = idsOf(c, QStringLiteral("介護度"), QStringLiteral("介護度ID"));
+    m.grades = idsOf(c, QStringLiteral("障害者等級"), QStringLiteral("障害者等級ID"));
     m.handlings =
         single(QStringLiteral("扱別"), QStringLiteral("扱別ID"), QStringLiteral("扱別"), kHandlings);
     m.outcomes = single(QStringLiteral("転帰"), QStringLiteral("転帰ID"), QStringLiteral("転帰"), kOutcomes);

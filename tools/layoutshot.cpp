@@ -5,20 +5,16 @@
 //
 // FILE holds one "NAME<TAB>TEXT" per line (UTF-8; "\n" in TEXT is a line break). Texts go to the
 // engine in CP932, as the program sends them. The page is drawn at 150 dpi.
-#include "engine/device.h"
-#include "engine/job.h"
-#include "engine/pagerecord.h"
 #include "engine/tavrin32.h"
+#include "tools/pageimage.h"
 #include "tools/tvrsource.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,14 +67,7 @@ int main(int argc, char* argv[]) {
         values.emplace_back(args[i].left(eq), args[i].mid(eq + 1));
     }
 
-    // An A4 sheet at 600 dpi whose printable area is the whole sheet: layout units from its corner.
-    tavrin::DeviceMetrics m;
-    m.dpiX = m.dpiY = 600;
-    m.physicalPixels = QSize(4960, 7016);
-    m.printablePixels = m.physicalPixels;
-    auto* dc = new tv_dc_s;
-    dc->device = std::make_unique<tavrin::RecordingDevice>(std::make_shared<tavrin::DeviceLog>(), m);
-    if (TV_StartDC(nullptr, dc, "layoutshot", 3 << 17) != 0) {
+    if (pageimage::startSheetJob("layoutshot") != 0) {
         std::fputs("kovlu-layoutshot: the engine refused the job\n", stderr);
         return 1;
     }
@@ -99,14 +88,7 @@ int main(int argc, char* argv[]) {
     }
     TV_PlayReport();
 
-    QImage image(1240, 1754, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        tavrin::currentJob()->pageDC->replay(painter, 0.25);
-    }
+    const QImage image = pageimage::drawCurrentPage(150);
     TV_AbortDoc();
     if (!image.save(args[1], "PNG")) {
         std::fputs("kovlu-layoutshot: cannot write the picture\n", stderr);

@@ -77,7 +77,10 @@ frmConvCheck::Finding frmConvCheck::probe(QString& nextStep) {
     try {
         connection_ = core::OpenOwnConnection();
     } catch (const db::Error& e) {
-        return e.number() == db::kUnspecified ? Finding::ConnectionFailed : Finding::Failed;
+        if (e.number() == db::kUnspecified)
+            return Finding::ConnectionFailed;
+        core::TellMendableRefusal(std::current_exception()); // before the fatal message
+        return Finding::Failed;
     }
     try {
         const QString diagnoses = QStringLiteral("診断名(ICD10)");

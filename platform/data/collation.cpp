@@ -51,12 +51,34 @@ void registerCollation(sqlite3* db) {
     }
 }
 
-int compareJapanese(const char* a, int aLen, const char* b, int bLen) {
+namespace {
+UCollator* threadCollator() {
     thread_local struct Holder {
         UCollator* c = openJapanese();
         ~Holder() { ucol_close(c); }
     } holder;
-    return compareWith(holder.c, a, aLen, b, bLen);
+    return holder.c;
+}
+} // namespace
+
+int compareJapanese(const char* a, int aLen, const char* b, int bLen) {
+    return compareWith(threadCollator(), a, aLen, b, bLen);
+}
+
+std::string japaneseSortKey(const char* text, int length) {
+    const QString utf16 = QString::fromUtf8(text, length);
+    const auto* units = reinterpret_cast<const UChar*>(utf16.utf16());
+    const auto n = static_cast<int32_t>(utf16.size());
+    UCollator* coll = threadCollator();
+    std::string key(static_cast<size_t>(n) * 4 + 16, '\0');
+    int32_t size = ucol_getSortKey(coll, units, n, reinterpret_cast<uint8_t*>(key.data()),
+                                   static_cast<int32_t>(key.size()));
+    if (size > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<size_t>(size));
+        size = ucol_getSortKey(coll, units, n, reinterpret_cast<uint8_t*>(key.data()), size);
+    }
+    key.resize(size > 0 ? static_cast<size_t>(size) - 1 : 0); // without its terminating zero
+    return key;
 }
 
 } // namespace db

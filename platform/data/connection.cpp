@@ -1,6 +1,7 @@
 #include "platform/data/connection.h"
 
 #include "platform/data/collation.h"
+#include "platform/data/fileuse.h"
 #include "platform/data/jetfunctions.h"
 
 #include <QDate>
@@ -12,8 +13,6 @@
 namespace db {
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 10000;
 
 QString openFailure(const QString& what) { return QStringLiteral("データベースを開けません。%1").arg(what); }
 
@@ -42,15 +41,42 @@ void pinCipher(sqlite3* db) {
 
 void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 
-Connection Connection::open(const QString& path, const QString& password) {
-    return openWith(path, password, false);
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::move(other.db_)), use_(std::move(other.use_)), path_(std::move(other.path_)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        close();
+        db_ = std::move(other.db_);
+        use_ = std::move(other.use_);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Connection::~Connection() { close(); }
+
+void Connection::close() {
+    db_.reset();
+    use_.reset();
+}
+
+Connection Connection::open(const QString& path, const QString& password, Access access) {
+    return openWith(path, password, false, access);
+}
+
+Connection Connection::openAsUser(const QString& path, const QString& password) {
+    std::shared_ptr<FileUse> use = useFile(path);
+    Connection c = openWith(path, password, false, Access::ReadWrite);
+    c.use_ = std::move(use);
+    return c;
 }
 
 Connection Connection::create(const QString& path, const QString& password) {
-    return openWith(path, password, true);
+    return openWith(path, password, true, Access::ReadWrite);
 }
 
-Connection Connection::openWith(const QString& path, const QString& password, bool create) {
+Connection Connection::openWith(const QString& path, const QString& password, bool create, Access access) {
     if (password.isEmpty())
         throw Error(kNoPassword, QStringLiteral("データベースのパスワードが設定されていません。"));
     const QFileInfo info(path);
@@ -66,20 +92,22 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                     openFailure(QStringLiteral("%1 はデータベースのファイルではありません。").arg(path)));
 
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const bool readOnly = access == Access::ReadOnly;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+                      (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
     Connection c;
     c.db_.reset(raw);
     c.path_ = path;
     if (rc != SQLITE_OK)
         throw Error(kUnspecified, openFailure(QString::fromUtf8(sqlite3_errstr(rc))));
-    if (!create && sqlite3_db_readonly(raw, "main") == 1)
+    if (!create && !readOnly && sqlite3_db_readonly(raw, "main") == 1)
         throw Error(kUnspecified, openFailure(QStringLiteral("ファイル %1 は読み取り専用です。").arg(path)));
 
     const QByteArray key = password.toUtf8();
     check(raw, sqlite3_key(raw, key.constData(), static_cast<int>(key.size())));
     pinCipher(raw);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, static_cast<int>(kBusyTimeout.count()));
     // Reading the schema is the first access that decrypts a page: a wrong key fails here.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(raw);
@@ -88,7 +116,8 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         throw Error(kUnspecified,
                     openFailure(QStringLiteral("パスワードが違うか、データベースのファイルではありません。")));
     }
-    check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
+    if (!readOnly)
+        check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
     // Decrypted pages stay in the cache between a list's requeries: a larger cache than the default
     // 2 MB spares decrypting a whole list again each time.
     check(raw, sqlite3_exec(raw, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr));

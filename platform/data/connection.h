@@ -2,7 +2,8 @@
 // A connection to the encrypted database file, and the prepared statements run on it.
 // Every connection is keyed with the installation's password, pins the cipher settings,
 // uses journal mode DELETE with a busy timeout, and has the "ja" collation and the Jet
-// functions registered.
+// functions registered. The program's windows open theirs as users of the file (openAsUser),
+// recorded in the lock file beside it for as long as they are open.
 
 #include "platform/data/error.h"
 
@@ -17,23 +18,31 @@ struct sqlite3_stmt;
 
 namespace db {
 
+class FileUse;
 class Statement;
+
+enum class Access { ReadWrite, ReadOnly };
 
 class Connection {
 public:
     Connection() = default;
-    Connection(Connection&&) noexcept = default;
-    Connection& operator=(Connection&&) noexcept = default;
-    ~Connection() = default;
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    ~Connection();
 
     // Opens an existing database file; a missing file is an error, never a new empty file.
-    // A wrong password, a file that is not a database or a read-only file raise db::Error.
-    static Connection open(const QString& path, const QString& password);
+    // A wrong password or a file that is not a database raise db::Error, and so does a read-only
+    // file opened for writing; a read-only connection writes nothing, not even a journal.
+    static Connection open(const QString& path, const QString& password, Access access = Access::ReadWrite);
+    // Opens the file as one of its users: registered in the lock file beside it until closed.
+    // While another copy holds the file for maintenance, waits the busy timeout, then raises
+    // db::Error kCannotOpenFile.
+    static Connection openAsUser(const QString& path, const QString& password);
     // Creates a new, empty, encrypted database file; an existing file is refused.
     static Connection create(const QString& path, const QString& password);
 
     bool isOpen() const { return db_ != nullptr; }
-    void close() { db_.reset(); }
+    void close(); // the database first, then this connection's share in the file's use
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_.get(); }
 
@@ -53,9 +62,10 @@ private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };
-    static Connection openWith(const QString& path, const QString& password, bool create);
+    static Connection openWith(const QString& path, const QString& password, bool create, Access access);
 
     std::unique_ptr<sqlite3, Closer> db_;
+    std::shared_ptr<FileUse> use_;
     QString path_;
 };
 

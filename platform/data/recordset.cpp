@@ -1,5 +1,6 @@
 #include "platform/data/recordset.h"
 
+#include "platform/data/collation.h"
 #include "platform/data/rowstore.h"
 #include "platform/data/selectshape.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace db {
@@ -257,15 +259,42 @@ struct Recordset::Impl {
             if (!store.isDeleted(r) && matches(terms, r))
                 view.push_back(r);
         if (!keys.empty())
-            std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-                for (const auto& [field, descending] : keys) {
-                    const int c = detail::compareCells(store, store.at(a, field), store.at(b, field));
-                    if (c != 0)
-                        return descending ? c > 0 : c < 0;
-                }
-                return false;
-            });
+            sortView(keys);
         afterDelete = false;
+    }
+
+    // Texts compare by their ICU sort keys, computed once per row rather than at each comparison.
+    void sortView(const std::vector<std::pair<int, bool>>& keys) {
+        std::vector<std::vector<std::string>> textKeys(keys.size());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            textKeys[k].resize(static_cast<size_t>(store.rowCount()));
+            for (int r : view) {
+                const Cell& c = store.at(r, keys[k].first);
+                if (c.type == detail::kText)
+                    textKeys[k][static_cast<size_t>(r)] = japaneseSortKey(store.bytes(c), c.length);
+            }
+        }
+        auto compare = [&](size_t k, int a, int b) {
+            const Cell& x = store.at(a, keys[k].first);
+            const Cell& y = store.at(b, keys[k].first);
+            if (x.type != detail::kText || y.type != detail::kText)
+                return detail::compareCells(store, x, y);
+            const int byKey =
+                textKeys[k][static_cast<size_t>(a)].compare(textKeys[k][static_cast<size_t>(b)]);
+            if (byKey != 0)
+                return byKey;
+            const int n = std::memcmp(store.bytes(x), store.bytes(y),
+                                      static_cast<size_t>(std::min(x.length, y.length)));
+            return n != 0 ? n : x.length - y.length;
+        };
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const int c = compare(k, a, b);
+                if (c != 0)
+                    return keys[k].second ? c > 0 : c < 0;
+            }
+            return false;
+        });
     }
 
     bool sameRowids(int a, const std::vector<long long>& ids) const {

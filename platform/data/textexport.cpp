@@ -1,13 +1,15 @@
 #include "platform/data/textexport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <sqlcipher/sqlite3.h>
 #include <unicode/ucnv.h>
 
 #include <charconv>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -96,18 +98,105 @@ QString fileErrorText(const QString& path) {
     return QStringLiteral("ファイルに書き込めません。(%1)").arg(path);
 }
 
-[[noreturn]] void raiseFileError(const QSaveFile& f) {
+[[noreturn]] void raiseFileError(const QFileDevice& f, const QString& target) {
     const long long number = f.error() == QFileDevice::PermissionsError ? kPermissionDenied : kCannotOpenFile;
-    throw Error(number, fileErrorText(f.fileName()));
+    throw Error(number, fileErrorText(target));
+}
+
+bool renameOver(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), ec);
+    return !ec;
+}
+
+// A file written under a temporary name in its target's folder and put in place by a rename;
+// removed unless placed. A target that is a folder or read-only is refused before anything is
+// written: the file that is there stays as it is.
+class PendingFile {
+public:
+    explicit PendingFile(const QString& target) : target_(target) {
+        const QFileInfo existing(target);
+        if (existing.isDir())
+            throw Error(kCannotOpenFile, fileErrorText(target));
+        if (existing.exists() && !existing.isWritable())
+            throw Error(kPermissionDenied, fileErrorText(target));
+        const QFileDevice::Permissions permissions =
+            existing.exists()
+                ? existing.permissions()
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (int attempt = 0;; ++attempt) {
+            file_.setFileName(target +
+                              QStringLiteral(".%1.part")
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            // Created new with the target's permissions (as narrowed by the umask).
+            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions))
+                break;
+            if (attempt == 10 || !QFileInfo::exists(file_.fileName()))
+                raiseFileError(file_, target);
+        }
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() {
+        if (!placed_) {
+            file_.close();
+            QFile::remove(file_.fileName());
+        }
+    }
+
+    const QString& target() const { return target_; }
+    void write(const QByteArray& bytes) {
+        if (file_.write(bytes) != bytes.size())
+            raiseFileError(file_, target_);
+    }
+    void finish() {
+        if (!file_.flush())
+            raiseFileError(file_, target_);
+        file_.close();
+        if (file_.error() != QFileDevice::NoError)
+            raiseFileError(file_, target_);
+    }
+    bool place() {
+        placed_ = renameOver(file_.fileName(), target_);
+        return placed_;
+    }
+
+private:
+    QString target_;
+    QFile file_;
+    bool placed_ = false;
+};
+
+// Both files written, both go in place: the previous CSV waits under another name until
+// schema.ini is in place too, and goes back should either rename fail.
+void placeBoth(PendingFile& csv, PendingFile& ini) {
+    const QString kept = csv.target() + QStringLiteral(".previous");
+    const bool hadPrevious = QFileInfo::exists(csv.target());
+    QFile::remove(kept);
+    if (hadPrevious && !renameOver(csv.target(), kept))
+        throw Error(kCannotOpenFile, fileErrorText(csv.target()));
+    const auto putBack = [&] {
+        if (hadPrevious)
+            renameOver(kept, csv.target());
+        else
+            QFile::remove(csv.target());
+    };
+    if (!csv.place()) {
+        putBack();
+        throw Error(kCannotOpenFile, fileErrorText(csv.target()));
+    }
+    if (!ini.place()) {
+        putBack();
+        throw Error(kCannotOpenFile, fileErrorText(ini.target()));
+    }
+    QFile::remove(kept);
 }
 
 // A file written through a buffer of CP932 bytes.
 class Output {
 public:
-    explicit Output(const QString& path) : file_(path) {
-        if (!file_.open(QIODevice::WriteOnly))
-            raiseFileError(file_);
-    }
+    explicit Output(PendingFile& file) : file_(file) {}
 
     void ascii(std::string_view s) { out_.append(s.data(), qsizetype(s.size())); }
     void separator() { out_.append(','); }
@@ -141,21 +230,15 @@ public:
         ascii(std::string_view(buf, std::size_t(r.ptr - buf)));
     }
 
-    void commit() {
-        flush();
-        if (!file_.commit())
-            raiseFileError(file_);
+    void flush() {
+        file_.write(out_);
+        out_.clear();
     }
 
 private:
     static constexpr qsizetype kFlushAt = 1 << 20;
-    void flush() {
-        if (!out_.isEmpty() && file_.write(out_) != out_.size())
-            raiseFileError(file_);
-        out_.clear();
-    }
 
-    QSaveFile file_; // dropped unless committed: the old file stays
+    PendingFile& file_;
     QByteArray out_;
     std::u16string scratch_;
     Cp932 cp932_;
@@ -265,7 +348,8 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     if (n != columns.size())
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
 
-    Output out(filePath);
+    PendingFile csv(filePath);
+    Output out(csv);
     for (int i = 0; i < n; ++i) {
         if (i)
             out.separator();
@@ -304,7 +388,8 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
         out.endLine();
         ++rows;
     }
-    out.commit();
+    out.flush();
+    csv.finish();
 
     QList<TextColumn> settled = columns;
     for (int i = 0; i < n; ++i) {
@@ -316,10 +401,10 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
             settled[i].kind = TextField::Number;
     }
     const QFileInfo target(filePath);
-    QSaveFile ini(target.absoluteDir().filePath(QStringLiteral("schema.ini")));
-    const QByteArray section = toCp932(schemaIniSection(target.fileName(), settled));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(section) != section.size() || !ini.commit())
-        raiseFileError(ini);
+    PendingFile ini(target.absoluteDir().filePath(QStringLiteral("schema.ini")));
+    ini.write(toCp932(schemaIniSection(target.fileName(), settled)));
+    ini.finish();
+    placeBoth(csv, ini);
     return rows;
 }
 

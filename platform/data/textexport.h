@@ -4,8 +4,9 @@
 // double quotes with inner quotes doubled, numbers bare, Yes/No as True/False, dates as
 // "yyyy/mm/dd h:nn:ss"; and the file's section of schema.ini in the same folder.
 //
-// The file is written under a temporary name in its folder and renamed into place once complete,
-// so an export that fails midway leaves the previous file (and schema.ini) as it was.
+// The file and its schema.ini are both written under temporary names in their folder and renamed
+// into place only once both are complete, so an export that fails at any step leaves the previous
+// file and schema.ini as they were.
 
 #include "platform/data/connection.h"
 
@@ -15,8 +16,8 @@
 
 namespace db {
 
-// The driver's numbers for a file it cannot write.
-inline constexpr long long kCannotOpenFile = 3051; // cannot create, write or replace the file
+// The driver's number for a file it may not write (kCannotOpenFile for one it cannot create,
+// write or replace).
 inline constexpr long long kPermissionDenied = 70; // the folder or the old file refuses writing
 
 // CP932 of a text, after mapping the characters Linux input methods produce onto their CP932

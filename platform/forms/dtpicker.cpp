@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace forms {
 
@@ -51,10 +52,159 @@ bool editsValue(const QKeyEvent* k) {
     return true;
 }
 
+// A whole date typed in the shapes the editors' tips show: 1974/7/19, 1974/07/19 or 19740719.
+// Invalid when the text is no such date (or none at all).
+QDate typedDate(const QString& text) {
+    static const QRegularExpression slashed(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = slashed.match(text);
+    if (!m.hasMatch())
+        m = compact.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+// A character of a typed date: half-width digits and slashes, full-width ones (an input method in
+// its usual mode) as their half-width forms; null for anything else.
+QChar dateCharacter(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c;
+    if (c >= u'０' && c <= u'９')
+        return QChar(u'0' + (c.unicode() - u'０'));
+    if (c == u'/' || c == u'／')
+        return QChar(u'/');
+    return {};
+}
+
+// The date field. Besides the section-wise editing of a date edit (arrows, wheel, one section at a
+// time), a whole date can be typed over the whole selected text: the text is then plain text
+// until the entry ends (leaving the field, Enter, Tab, the arrows, the calendar), when it must be
+// a date in one of the shapes of typedDate(). A date is taken as soon as the text is one; an
+// entry that ends on anything else beeps and puts back the date the field held before it.
+class DateField : public QDateEdit {
+public:
+    explicit DateField(QWidget* parent) : QDateEdit(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const QString text = plain ? event->text() : QString();
+        if (type(text)) {
+            event->accept();
+            return;
+        }
+        if (!typing_) {
+            QDateEdit::keyPressEvent(event);
+            return;
+        }
+        switch (event->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // Plain text editing: the sections of the display format mean nothing here yet.
+            QAbstractSpinBox::keyPressEvent(event);
+            return;
+        default:
+            if (!text.isEmpty() && text.front().isPrint()) {
+                QApplication::beep(); // no character of a date
+                event->accept();
+                return;
+            }
+            endTyping();
+            QDateEdit::keyPressEvent(event);
+        }
+    }
+    // A spin box hands input-method events to its text box without its own handler: they are taken
+    // here first.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            const auto* input = static_cast<QInputMethodEvent*>(event);
+            if (input->preeditString().isEmpty() && type(input->commitString())) {
+                event->accept();
+                return true;
+            }
+        }
+        return QDateEdit::event(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (!lineEdit()->geometry().contains(event->position().toPoint()))
+            endTyping(); // the arrows or the calendar button
+        QDateEdit::mousePressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        endTyping();
+        QDateEdit::wheelEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        endTyping();
+        QDateEdit::focusOutEvent(event);
+    }
+    // While a date is being typed the text is whatever has been typed so far: it stands for the
+    // date it names once it names one, and for the date held before until then. (A date edit
+    // takes back any text it cannot read at each move of the caret.)
+    QValidator::State validate(QString& text, int& pos) const override {
+        if (!typing_)
+            return QDateEdit::validate(text, pos);
+        static const QRegularExpression typeable(QStringLiteral("^[0-9/]{0,10}$"));
+        return typeable.match(text).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    QDateTime dateTimeFromText(const QString& text) const override {
+        if (!typing_)
+            return QDateEdit::dateTimeFromText(text);
+        const QDate d = typedDate(text);
+        // In the field's own time spec, as the field's values are.
+        QDateTime value = dateTime();
+        value.setDate(d.isValid() && d >= minimumDate() && d <= maximumDate() ? d : before_);
+        value.setTime(QTime(0, 0));
+        return value;
+    }
+    QString textFromDateTime(const QDateTime& dateTime) const override {
+        return typing_ ? lineEdit()->text() : QDateEdit::textFromDateTime(dateTime);
+    }
+
+private:
+    // Types the characters when they are all a date's and the whole text is selected or a date is
+    // being typed already; false (nothing typed) otherwise.
+    bool type(const QString& characters) {
+        if (characters.isEmpty() || !(typing_ || lineEdit()->selectedText() == lineEdit()->text()))
+            return false;
+        QString typed;
+        for (QChar c : characters) {
+            const QChar d = dateCharacter(c);
+            if (d.isNull())
+                return false;
+            typed += d;
+        }
+        if (!typing_) {
+            typing_ = true;
+            before_ = date();
+        }
+        lineEdit()->insert(typed);
+        return true;
+    }
+
+    void endTyping() {
+        if (!typing_)
+            return;
+        const QDate typed = dateTimeFromText(lineEdit()->text()).date();
+        if (typed != typedDate(lineEdit()->text()))
+            QApplication::beep(); // no date, or none the field takes: the one before stays
+        typing_ = false;
+        setDate(typed);
+    }
+
+    bool typing_ = false;
+    QDate before_;
+};
+
 } // namespace
 
 DTPicker::DTPicker(QWidget* parent)
-    : QWidget(parent), tick_(new QCheckBox(this)), edit_(new QDateEdit(this)) {
+    : QWidget(parent), tick_(new QCheckBox(this)), edit_(new DateField(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -132,7 +282,9 @@ void DTPicker::apply(bool hasDate, QDate date) {
     date_ = date;
     updating_ = true;
     tick_->setChecked(hasDate);
-    edit_->setDate(date);
+    // The field's own change comes back here: setting it again would rewrite a date being typed.
+    if (edit_->date() != date)
+        edit_->setDate(date);
     edit_->setEnabled(hasDate);
     updating_ = false;
     const QVariant after = value();

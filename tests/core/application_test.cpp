@@ -3,7 +3,20 @@
 #include "platform/context/appcontext.h"
 #include "platform/data/error.h"
 
+#include <QAbstractButton>
+#include <QAbstractFileIconProvider>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +46,69 @@ void throwFromAnEventHandler() {
 TEST(ApplicationDeathTest, AnErrorNoHandlerCaughtIsReportedAndEndsTheProgram) {
     EXPECT_EXIT(throwFromAnEventHandler(), ::testing::ExitedWithCode(1),
                 "\\[ソルメア\\|16\\|実行時エラー '3021'://カレント レコードがありません。\\]");
+}
+
+// English words in what Qt itself shows: any run of two or more Latin letters, leaving out the
+// mnemonic marks, the key after a tab ("\tCtrl+Z") and "OK", which Japanese shows as it is.
+std::string english(const QStringList& texts) {
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList out;
+    for (QString t : texts) {
+        t = t.section(u'\t', 0, 0).remove(u'&');
+        if (t != QStringLiteral("OK") && t.contains(word))
+            out << t;
+    }
+    return out.join(QStringLiteral(" | ")).toStdString();
+}
+
+TEST(Japanese, QtsOwnTextsAreJapanese) {
+    QLineEdit box;
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* a : menu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(english(items), "") << "text box menu";
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("ソルメア"), QStringLiteral("?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+    QStringList buttons;
+    for (const QAbstractButton* b : question.buttons())
+        buttons << b->text();
+    EXPECT_EQ(english(buttons), "") << "message box buttons";
+
+    QFileDialog files(nullptr, {}, QDir::tempPath(), QStringLiteral("CSV (*.csv)"));
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList dialog;
+    for (const QLabel* l : files.findChildren<QLabel*>())
+        dialog << l->text();
+    for (const QAbstractButton* b : files.findChildren<QAbstractButton*>())
+        dialog << b->text() << b->toolTip();
+    ASSERT_GT(dialog.size(), 5);
+    EXPECT_EQ(english(dialog), "") << "file dialog";
+
+    // The type and date columns of a file dialog's list.
+    const QAbstractFileIconProvider types;
+    QTemporaryDir folder;
+    EXPECT_EQ(english({types.type(QFileInfo(folder.path()))}), "") << "type of a folder";
+    EXPECT_EQ(english({QLocale::system().toString(QDateTime(QDate(2026, 12, 1), QTime(9, 5)),
+                                                  QLocale::ShortFormat)}),
+              "")
+        << "date of a file";
+    EXPECT_EQ(english({QLocale::system().formattedDataSize(0)}), "") << "size of a file";
+}
+
+TEST(Japanese, CalendarsAreJapaneseWithWeeksFromSunday) {
+    QDateEdit date;
+    date.setCalendarPopup(true);
+    const QCalendarWidget* calendar = date.calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(calendar->locale().monthName(12), QStringLiteral("12月"));
+    EXPECT_EQ(calendar->locale().dayName(7, QLocale::ShortFormat), QStringLiteral("日"));
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
 int main(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include "core/frmselector.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/textbox.h"
 
 #include <QApplication>
@@ -182,8 +183,10 @@ TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
     const auto files = [&f] {
         QStringList list;
         for (const QFileInfo& i : QDir(f.folder.path()).entryInfoList(QDir::Files, QDir::Name))
-            list.append(i.fileName() + u' ' + QString::number(i.size()) + u' ' +
-                        i.lastModified().toString(Qt::ISODateWithMs));
+            if (i.canonicalFilePath() !=
+                db::useLockPath(f.folder.file(QStringLiteral("kovlu.mdb")))) // the menu's use
+                list.append(i.fileName() + u' ' + QString::number(i.size()) + u' ' +
+                            i.lastModified().toString(Qt::ISODateWithMs));
         return list;
     };
     const QStringList before = files();

@@ -29,6 +29,14 @@ TEST(EraYearLabel, ErasChangeOnTheirFirstDayAndTheFirstYearIsOne) {
     EXPECT_EQ(core::EraYearLabel(QDate()), QString());
 }
 
+TEST(EraDate, EraNameYearMonthAndDayWithoutLeadingZeros) {
+    EXPECT_EQ(core::EraDate(QDate(2024, 5, 8)), QStringLiteral("令和6年5月8日"));
+    EXPECT_EQ(core::EraDate(QDate(2019, 4, 30)), QStringLiteral("平成31年4月30日"));
+    EXPECT_EQ(core::EraDate(QDate(2019, 5, 1)), QStringLiteral("令和1年5月1日"));
+    EXPECT_EQ(core::EraDate(QDate(2007, 12, 31)), QStringLiteral("平成19年12月31日"));
+    EXPECT_EQ(core::EraDate(QDate()), QString());
+}
+
 TEST(AgeRule, TurnsOnTheBirthdayAndOnFirstMarchForTwentyNinthFebruary) {
     const struct {
         QDate birth;
@@ -125,6 +133,36 @@ TEST(FatalErrorExit, MessageFirstThenTheListedWindowsThenTheEnd) {
     EXPECT_EQ(f.boxes[0].title, QStringLiteral("ソルメア"));
     EXPECT_EQ(f.boxes[0].style, 16);
     EXPECT_EQ(f.boxes[0].text, QStringLiteral("問題が発生したため、ソルメアを終了します。\nご不便をおかけして申し訳ありません。"));
+}
+
+// Ending the program over a refusal the user can mend tells it first, in its own words.
+TEST(FatalErrorExit, ARefusalTheUserCanMendIsToldBeforeTheFatalMessage) {
+    const QString fatal = core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2;
+    const QString keyRefused =
+        QStringLiteral("パスワードファイル /opt/kovlu/kovlu.key は他のユーザーも読めるため使用できません。");
+    const struct {
+        db::Error error;
+        QStringList texts;
+    } cases[] = {
+        {db::Error(db::kNoPassword, keyRefused), {keyRefused, fatal}},
+        {db::Error(db::kCannotOpenFile, QStringLiteral("最適化の最中です。")),
+         {core::texts::kFileInUse, fatal}},
+        {db::Error(db::kUnspecified, QStringLiteral("壊れています。")), {fatal}},
+    };
+    for (const auto& k : cases) {
+        CoreFixture f(false);
+        try {
+            throw k.error;
+        } catch (const db::Error&) {
+            EXPECT_THROW(core::FatalErrorExit(), ProgramEnded);
+        }
+        QStringList texts;
+        for (const auto& box : f.boxes) {
+            texts << box.text;
+            EXPECT_EQ(box.style, 16);
+        }
+        EXPECT_EQ(texts, k.texts) << k.error.message().toStdString();
+    }
 }
 
 TEST(FatalErrorExit, LoadedWindowsAreFoundByNameInTheGivenOrder) {

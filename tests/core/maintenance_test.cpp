@@ -1,11 +1,14 @@
 #include "core/maintenance.h"
+#include "support/errors.h"
 #include "support/programfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+using testing_support::errorNumberOf;
 using testing_support::ProgramFolder;
 
 namespace {
@@ -33,15 +36,6 @@ struct Fixture {
     }
     QString file(const QString& name) const { return folder.file(name); }
 };
-
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 

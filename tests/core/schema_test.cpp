@@ -1,11 +1,13 @@
 #include "core/schema.h"
 #include "schema_expected.h"
+#include "support/errors.h"
 #include "support/programfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QSet>
 
 #include <sqlcipher/sqlite3.h>
@@ -15,6 +17,7 @@
 #include <functional>
 
 using namespace schema_expected;
+using testing_support::errorNumberOf;
 using testing_support::ProgramFolder;
 
 namespace {
@@ -106,15 +109,6 @@ long long addRow(const db::Connection& c, const QString& table, long long chartI
     return c.lastInsertRowId();
 }
 
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(Schema, CurrentVersionStoresEveryColumnAsSpecified) {
@@ -140,9 +134,7 @@ TEST(Schema, CurrentVersionStoresEveryColumnAsSpecified) {
             const ColumnMeta m = meta(c, table, str(e.name));
             const bool text = e.kind == Text || e.kind == Memo || e.kind == Date;
             EXPECT_EQ(m.type, text ? QStringLiteral("TEXT") : QStringLiteral("INTEGER")) << where;
-            EXPECT_EQ(m.collation,
-                      e.kind == Text || e.kind == Memo ? QStringLiteral("ja") : QStringLiteral("BINARY"))
-                << where;
+            EXPECT_EQ(m.collation, QStringLiteral("BINARY")) << where; // none of the program's own
             EXPECT_EQ(m.notNull, e.kind == Key || e.kind == YesNo) << where;
             EXPECT_EQ(m.primaryKey, e.kind == Auto) << where;
             EXPECT_EQ(m.autoIncrement, e.kind == Auto) << where;
@@ -260,14 +252,28 @@ TEST(Schema, SeedRows) {
                                  QStringLiteral("転帰"),          QStringLiteral("性別")};
     for (const QString& m : masters) {
         const QString table = schema::quote(m);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong(), 1)
-            << m.toStdString();
         const QVariantList first = row(c, QStringLiteral("SELECT * FROM %1").arg(table));
         ASSERT_GE(first.size(), 2);
         EXPECT_EQ(first[0], QVariant(1LL)) << m.toStdString();
         for (qsizetype i = 1; i < first.size(); ++i)
             EXPECT_EQ(first[i].toString(), QStringLiteral("-")) << m.toStdString(); // 略称, ICDコード too
     }
+    // The hospital fills the other masters; the care levels and disability grades are fixed lists.
+    for (const char* m :
+         {"診断名(ICD10)", "主治医", "病室番号", "ベッド番号", "入院形態", "扱別", "転帰", "性別"})
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(schema::quote(QString::fromUtf8(m))))
+                      .toLongLong(),
+                  1)
+            << m;
+    EXPECT_EQ(column(c, QStringLiteral("SELECT 介護度ID || ':' || 介護度 FROM 介護度 ORDER BY 介護度ID")),
+              QStringList({QStringLiteral("1:-"), QStringLiteral("2:要支援"), QStringLiteral("3:要介護1"),
+                           QStringLiteral("4:要介護2"), QStringLiteral("5:要介護3"),
+                           QStringLiteral("6:要介護4"), QStringLiteral("7:要介護5")}));
+    EXPECT_EQ(
+        column(c, QStringLiteral(
+                      "SELECT 障害者等級ID || ':' || 障害者等級 FROM 障害者等級 ORDER BY 障害者等級ID")),
+        QStringList({QStringLiteral("1:-"), QStringLiteral("2:1級"), QStringLiteral("3:2級"),
+                     QStringLiteral("4:3級")}));
     EXPECT_EQ(
         column(c, QStringLiteral(
                       "SELECT 時間外頻度ID || ':' || 時間外頻度 FROM 時間外頻度 ORDER BY 時間外頻度ID")),
@@ -299,6 +305,39 @@ TEST(Schema, DisplayOrderSortsAsText) {
     EXPECT_EQ(column(c, QStringLiteral("SELECT 診療科 FROM 診療科 ORDER BY 表示順")),
               QStringList({QStringLiteral("-"), QStringLiteral("救急センター"), QStringLiteral("精神科"),
                            QStringLiteral("第1内科")}));
+}
+
+// The stock sqlcipher shell knows no collation of the program's: it reads and compares every text
+// column of a new database with =, LIKE and ORDER BY.
+TEST(Schema, TheStockShellQueriesTextColumns) {
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("shell.db"));
+    {
+        const db::Connection c = schema::createFile(path, password(), schema::currentVersion());
+        c.executeScript(QStringLiteral(
+            "INSERT INTO 患者情報 (カルテID, 氏名, かな氏名) VALUES (1, '山田太郎', 'やまだたろう'), "
+            "(2, '阿部花子', 'あべはなこ'), (3, '山本', 'やまもと');"
+            "INSERT INTO 入退院情報 (カルテID, 一時診断名) VALUES (1, '統合失調症');"));
+    }
+    QProcess shell;
+    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), path});
+    ASSERT_TRUE(shell.waitForStarted()) << "the sqlcipher shell (package sqlcipher) is missing";
+    const QString script =
+        QStringLiteral("PRAGMA key = '%1';\n").arg(password().replace(u'\'', QStringLiteral("''"))) +
+        QStringLiteral(
+            "SELECT count(*) FROM 患者情報 WHERE 氏名 = '山田太郎';\n"
+            "SELECT カルテID FROM 患者情報 WHERE 氏名 LIKE '山%' ORDER BY カルテID;\n"
+            "SELECT 氏名 FROM 患者情報 ORDER BY かな氏名;\n"
+            "SELECT count(*) FROM 入退院情報 WHERE 一時診断名 = '統合失調症' AND 入院日 IS NULL;\n");
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardError()), QString());
+    EXPECT_EQ(shell.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("3"),
+                           QStringLiteral("阿部花子"), QStringLiteral("山田太郎"), QStringLiteral("山本"),
+                           QStringLiteral("1")}));
 }
 
 TEST(Schema, EachVersionHasWhatItsStepsAdd) {

@@ -232,6 +232,32 @@ TEST_F(Statements, ResultColumnsAreTheNamesTheirReadersBind) {
     EXPECT_TRUE(names(lists::sql::exportKanwaNowCsv()).startsWith(out + QStringLiteral(" 緩和チェック")));
 }
 
+// Where a statement sorts text it asks for Japanese order: katakana and hiragana of one sound sort
+// together (byte order would put every hiragana first), and digits still sort as text.
+TEST_F(Statements, TextSortsInJapaneseOrder) {
+    c.executeScript(
+        QStringLiteral("INSERT INTO 主治医 (主治医) VALUES ('あべ'), ('いとう'), ('アオキ');"
+                       "INSERT INTO 病室番号 (病室番号) VALUES ('2'), ('10');"
+                       "INSERT INTO 診療科 (診療科, 表示順) VALUES ('あ科', 'い'), ('イ科', 'ア');"));
+    auto sorted = [&](const char16_t* sql, const QString& field) {
+        db::Statement s = c.prepare(db::sqlText(sql));
+        int at = 0;
+        while (at < s.columnCount() && s.columnName(at) != field)
+            ++at;
+        QStringList out;
+        while (s.next())
+            out << s.value(at).toString();
+        return out;
+    };
+    const QStringList doctors = {u"-"_qs, u"アオキ"_qs, u"あべ"_qs, u"いとう"_qs};
+    const QStringList departments = {u"-"_qs, u"救急センター"_qs, u"第1内科"_qs, u"イ科"_qs, u"あ科"_qs};
+    EXPECT_EQ(sorted(core::sql::kDoctors, u"主治医"_qs), doctors);
+    EXPECT_EQ(sorted(editors::sql::kDoctors, u"主治医"_qs), doctors);
+    EXPECT_EQ(sorted(core::sql::kRooms, u"病室番号"_qs), QStringList({u"-"_qs, u"10"_qs, u"2"_qs}));
+    EXPECT_EQ(sorted(core::sql::kDepartments, u"診療科"_qs), departments);
+    EXPECT_EQ(sorted(editors::sql::kDepartments, u"診療科"_qs), departments);
+}
+
 TEST_F(Translations, DisplayModesSelectByEpisodeState) {
     using namespace lists::sql;
     const QString episode = QStringLiteral("入退院ID");

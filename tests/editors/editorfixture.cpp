@@ -3,9 +3,29 @@
 #include "core/hospitaldata.h"
 #include "editors/statements.h"
 
+#include "platform/forms/dtpicker.h"
+
 #include <QApplication>
+#include <QDateEdit>
+#include <QTest>
 
 namespace editor_tests {
+
+void touch(forms::DTPicker* picker, Touch how) {
+    if (how == Touch::Mouse) {
+        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
+        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
+    } else if (how == Touch::Keyboard) {
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
+    } else {
+        picker->dateEdit()->selectAll();
+        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
+    }
+}
+
+const char* touchName(Touch how) {
+    return how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing";
+}
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 
@@ -16,8 +36,7 @@ void EditorTest::TearDown() {
     QApplication::processEvents();
 }
 
-namespace {
-void insert(const db::Connection& c, const QString& table, QVariantMap columns) {
+void EditorTest::insertRow(const QString& table, const QVariantMap& columns) {
     QStringList names;
     QStringList marks;
     QVariantList values;
@@ -30,12 +49,11 @@ void insert(const db::Connection& c, const QString& table, QVariantMap columns) 
                   .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
               values);
 }
-} // namespace
 
 void EditorTest::addPatient(int chart, const QVariantMap& columns) {
     QVariantMap all = columns;
     all.insert(QStringLiteral("カルテID"), chart);
-    insert(c, QStringLiteral("患者情報"), all);
+    insertRow(QStringLiteral("患者情報"), all);
 }
 
 qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool examination) {
@@ -43,10 +61,10 @@ qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool exa
     all.insert(QStringLiteral("カルテID"), chart);
     if (!all.contains(QStringLiteral("外入の別")))
         all.insert(QStringLiteral("外入の別"), 0);
-    insert(c, QStringLiteral("入退院情報"), all);
+    insertRow(QStringLiteral("入退院情報"), all);
     const qlonglong key = c.lastInsertRowId();
     if (examination)
-        insert(c, QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
+        insertRow(QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
     return key;
 }
 
@@ -59,7 +77,11 @@ editors::frmInPt* EditorTest::open(qlonglong key) {
 }
 
 QVariant EditorTest::stored(qlonglong key, const QString& column) {
-    db::Statement s = c.prepare(db::sqlText(editors::sql::kEpisodeRecordByKey));
+    return storedBy(db::sqlText(editors::sql::kEpisodeRecordByKey), key, column);
+}
+
+QVariant EditorTest::storedBy(const QString& statement, const QVariant& key, const QString& column) {
+    db::Statement s = c.prepare(statement);
     s.bind(1, key);
     if (!s.next())
         return QVariant(QStringLiteral("(no row)"));

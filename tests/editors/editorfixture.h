@@ -10,15 +10,27 @@
 
 #include <gtest/gtest.h>
 
+namespace forms {
+class DTPicker;
+}
+
 namespace editor_tests {
 
 using core_tests::ProgramEnded;
+
+// How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
+// typed.
+enum class Touch { Mouse, Keyboard, Typing };
+const char* touchName(Touch how);
+void touch(forms::DTPicker* picker, Touch how);
 
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest();
     void TearDown() override;
 
+    // A row of `table` with the given columns.
+    void insertRow(const QString& table, const QVariantMap& columns);
     // A patient (カルテID `chart`) with the given columns of 患者情報.
     void addPatient(int chart, const QVariantMap& columns = {});
     // An episode of that patient with the given columns of 入退院情報, and its examination row.
@@ -30,6 +42,8 @@ protected:
 
     // A column of the episode's joined row, read on a connection of the test's own.
     QVariant stored(qlonglong key, const QString& column);
+    // A column of the first row a statement reads for `key`.
+    QVariant storedBy(const QString& statement, const QVariant& key, const QString& column);
 
     core_tests::CoreFixture fx;
     db::Connection c;

@@ -138,21 +138,24 @@ TEST_F(InPt, APickerFocusEventRefreshesItsEraLabelAndTheAge) {
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和1年)"));
 }
 
-// How the user reaches a picker: a mouse press, or a key that edits the date.
-enum class Touch { Mouse, Keyboard };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    }
+TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
+    frmInPt* e = open(admitted);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    e->DTPicker1->dateEdit()->setFocus();
+    e->DTPicker1->dateEdit()->selectAll();
+    QTest::keyClicks(e->DTPicker1->dateEdit(), QStringLiteral("1950/3/15"));
+    e->Text2->setFocus();
+    EXPECT_EQ(e->DTPicker1->date(), QDate(1950, 3, 15));
+    EXPECT_EQ(e->Text37->text(), QStringLiteral("74")); // today 2024-07-31
+    EXPECT_EQ(e->control<QLabel>("Label65")->text(), s(u"(昭和25年)"));
+    e->mnuFileSave_Click();
+    EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
 }
 
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
-    for (const Touch how : {Touch::Mouse, Touch::Keyboard}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : "keyboard");
+    for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmInPt* e = open(discharged);
         // The discharge date stays editable while the admission date is not locked.
@@ -262,14 +265,14 @@ TEST_F(InPt, AFailedLoadShowsTheFatalMessageUnloadsTheListAndEndsTheProgram) {
     EXPECT_TRUE(guard.isNull()); // unloaded
 }
 
-TEST_F(InPt, ThePrintMenuHoldsItsTwentyFormsDisabled) {
+TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
     frmInPt* e = open(admitted);
     int forms = 0;
     for (QAction* a : e->mnuReport->findChildren<QAction*>()) {
         if (a->isSeparator() || a->menu() != nullptr || a->objectName().isEmpty())
             continue;
         ++forms;
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     }
     EXPECT_EQ(forms, 20);
     EXPECT_EQ(e->findChild<QMenu*>(QStringLiteral("mnuReportIhoCondition"))->actions().size(), 2);
@@ -277,7 +280,7 @@ TEST_F(InPt, ThePrintMenuHoldsItsTwentyFormsDisabled) {
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
     EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
+    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::KanwaPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {

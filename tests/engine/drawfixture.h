@@ -44,12 +44,13 @@ protected:
         return out;
     }
 
-    // The page as printed at 600 dpi onto a white sheet of `size` page units.
-    QImage render(QSize size) {
-        QImage image(size, QImage::Format_RGB32);
+    // The page as printed at 600 dpi onto a white sheet of `size` page units; at another scale
+    // (device pixels per page unit) as the preview shows it.
+    QImage render(QSize size, double scale = 1.0) {
+        QImage image((QSizeF(size) * scale).toSize(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        page().replay(painter, 1.0);
+        page().replay(painter, scale);
         return image;
     }
 

@@ -76,6 +76,16 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
     const std::vector<unsigned char> text{'h', 'e', 'l', 'l', 'o', '\n'};
     std::vector<unsigned char> cutShort = bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0));
     cutShort.resize(cutShort.size() - 1);
+    // Run-length pictures (compression 1): each two-byte code yields at most 255 pixels, so a
+    // picture larger than that is refused; one holding only an end code for 6300 by 6300 pixels,
+    // and eight codes (a 255-pixel run and a line end, four times) for 511 by 4 and 510 by 4.
+    auto rle8 = [](int width, int height, const std::vector<unsigned char>& codes) {
+        std::vector<unsigned char> b = bitmap(40, width, height, 8, 2, {0, 0xFFFFFF}, codes);
+        b[30] = 1;                                        // compression
+        b[34] = static_cast<unsigned char>(codes.size()); // image size
+        return b;
+    };
+    const std::vector<unsigned char> runs{255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0};
     const struct {
         const char* name;
         std::string file;
@@ -84,10 +94,16 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
         {"missing", path("missing.bmp"), 24},
         {"a FIFO", path("pipe.bmp"), 24},
         {"a text file", writeFile("text.bmp", text), 25},
-        {"a core header", writeFile("core.bmp", bitmap(12, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))), 25},
+        {"a core header",
+         writeFile("core.bmp", bitmap(12, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))), 25},
         {"fewer bytes than the header says", writeFile("short.bmp", cutShort), 25},
-        {"a colour table beyond the file", writeFile("table.bmp", bitmap(40, 1, 1, 8, 300, {}, {0, 0, 0, 0})), 25},
-        {"a good one", writeFile("good.bmp", bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))), 0},
+        {"a colour table beyond the file", writeFile("table.bmp", bitmap(40, 1, 1, 8, 300, {}, {0, 0, 0, 0})),
+         25},
+        {"a good one", writeFile("good.bmp", bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))),
+         0},
+        {"a run-length bomb", writeFile("bomb.bmp", rle8(6300, 6300, {0, 1})), 25},
+        {"a pixel more than its codes can yield", writeFile("short-runs.bmp", rle8(511, 4, runs)), 25},
+        {"as many pixels as its codes can yield", writeFile("runs.bmp", rle8(510, 4, runs)), 0},
     };
     TV_MoveTo(0, 0); // a page to count on
     for (const auto& c : cases) {
@@ -175,6 +191,14 @@ TEST_F(Pictures, MetafileHeadersAreChecked) {
         EXPECT_EQ(TV_MetaFile(c.file.c_str(), 0, 0, 10, 10), c.code) << c.name;
         EXPECT_EQ(lastError(), c.code) << c.name;
     }
+}
+
+TEST_F(Pictures, AMetafileBitmapLargerThanItsRunsDrawsNothing) {
+    // The fuzz regression file: a stretched 6300 by 6300 picture holding only an end code.
+    const std::string file = qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() +
+                             "/tests/fuzz/findings/metafile/rle8-dib-end-code-only.wmf";
+    ASSERT_EQ(TV_MetaFile(file.c_str(), 0, 0, 10, 10), 0);
+    EXPECT_TRUE(recorded<ImageRecord>().empty());
 }
 
 TEST_F(Pictures, RecordsThatClaimMoreThanTheyHoldEndTheList) {

@@ -186,26 +186,45 @@ TEST_F(Text, FaceNamesMapToTheInstalledIpaFaces) {
     }
 }
 
-TEST_F(Text, BoldTextIsBoldAtTheSizeItPrints) {
-    // 6 mm characters: 142 pixels at 600 dpi, where a face without a bold style must still be
-    // made bold.
+TEST_F(Text, BoldTextIsEquallyBoldOnPaperAndAtEveryPreviewZoom) {
+    // 6 mm characters: 142 pixels at 600 dpi. The faces have no bold style, so bold is made up
+    // from the regular outlines; it must thicken the strokes alike at every scale the page is
+    // played at, never smear them into blots at the preview's small zooms.
     TV_SetScale(1, 1);
     TV_SetFontSize(71, 0);
-    const QByteArray title = sjis(u"診療情報"_s);
+    const QByteArray title = sjis(u"診療情報提供書"_s);
     TV_Output(0, 0, title.constData());
     TV_SetFont("", 1);
-    TV_Output(0, 100, title.constData());
-    const QImage image = render(QSize(700, 400));
-    auto ink = [&image](int top) {
-        int n = 0;
-        for (int y = top; y < top + 190; ++y)
+    TV_Output(0, 100, title.constData()); // 200 page units lower
+    // Ink (darkness summed over the pixels, so that smoothed edges count in part) of each line.
+    auto ink = [](const QImage& image, int top, int bottom) {
+        double sum = 0;
+        for (int y = top; y < bottom; ++y)
             for (int x = 0; x < image.width(); ++x)
-                n += qGray(image.pixel(x, y)) < 128;
-        return n;
+                sum += (255 - qGray(image.pixel(x, y))) / 255.0;
+        return sum;
     };
-    const int normal = ink(0);
-    ASSERT_GT(normal, 0);
-    EXPECT_GT(ink(200), normal * 5 / 4);
+    struct Scale {
+        const char* what;
+        double pixelsPerUnit;
+    };
+    const Scale scales[] = {{"paper, 600 dpi", 1.0},
+                            {"preview zoom 25", 25 / 600.0},
+                            {"preview zoom 100", 100 / 600.0},
+                            {"preview zoom 250", 250 / 600.0}};
+    double paperRatio = 0;
+    for (const Scale& s : scales) {
+        const QImage image = render(QSize(1200, 400), s.pixelsPerUnit);
+        const int middle = image.height() / 2;
+        const double normal = ink(image, 0, middle);
+        ASSERT_GT(normal, 0) << s.what;
+        const double ratio = ink(image, middle, image.height()) / normal;
+        if (paperRatio == 0)
+            paperRatio = ratio;
+        EXPECT_GT(ratio, 1.3) << s.what;
+        EXPECT_LT(ratio, 2.3) << s.what;
+        EXPECT_NEAR(ratio, paperRatio, paperRatio * 0.15) << s.what;
+    }
 }
 
 TEST_F(Text, UnchangedFontStateSelectsNothingAgain) {

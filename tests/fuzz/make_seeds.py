@@ -79,3 +79,12 @@ records = [
     record(0x01F0, 0),
 ]
 write("corpus/metafile", "shapes.wmf", placeable(records))
+
+# Regression files: pictures far larger than their run-length codes can describe (a 6300 by 6300
+# picture in about 1 KB). They must be refused before anything is allocated.
+write("findings/bitmap", "rle8-end-code-only.bmp", bmp(8, 6300, 6300, bytes([0, 1]), gray, compression=1))
+write("findings/bitmap", "rle4-deltas-only.bmp",
+      bmp(4, 6300, 6300, bytes([0, 2, 255, 255]) * 25 + bytes([0, 1]), gray[:16], compression=2))
+bomb = struct.pack("<IiiHHIIiiII", 40, 6300, 6300, 1, 8, 1, 2, 0, 0, 2, 0) + bytes([0, 0, 0, 0, 255, 255, 255, 0, 0, 1])
+write("findings/metafile", "rle8-dib-end-code-only.wmf",
+      placeable([record(0x0F43, 0x0020, 0x00CC, 0, 6300, 6300, 0, 0, 100, 100, 0, 0, tail=bomb)]))

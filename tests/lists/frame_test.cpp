@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -124,6 +125,28 @@ TEST(ListFrame, ColumnsAveragesAndAnEpisodeWithoutItsDoctor) {
     EXPECT_EQ(w->Label3->text(), QStringLiteral("平均在院日数: 70.00 日"));
     EXPECT_FALSE(w->menuItem(u"mnuFileOpen"_qs)->isEnabled());
     EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+TEST(ListFrame, TheHeaderButtonsKeepTheirRowWhileTheGridIsHidden) {
+    ListFixture f;
+    for (Kind kind : {Kind::InPts, Kind::AllPts, Kind::OutPts}) {
+        ListForm* w = f.open(kind);
+        QList<QPoint> row;
+        for (QPushButton* b : w->headerButtons)
+            row.append(b->pos());
+        const QRect grid = w->DataGrid1->geometry();
+        // As a CSV export or a change of mode hides it while it works.
+        w->DataGrid1->hide();
+        w->Frame1->layout()->activate();
+        QList<QPoint> hidden;
+        for (QPushButton* b : w->headerButtons)
+            hidden.append(b->pos());
+        EXPECT_EQ(hidden, row) << w->objectName().toStdString();
+        w->DataGrid1->show();
+        w->Frame1->layout()->activate();
+        EXPECT_EQ(w->DataGrid1->geometry(), grid);
+        ListFixture::closeAll();
+    }
 }
 
 TEST(ListFrame, AnEmptyModeCountsZeroWithEmptyAverages) {

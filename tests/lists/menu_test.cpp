@@ -6,6 +6,7 @@
 #include "core/frmselector.h"
 #include "lists/launch.h"
 #include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
 #include "reports/launch.h"
 #include "support/layoutcheck.h"
 #include "tools/generator.h"
@@ -252,12 +253,20 @@ TEST(ListFrame, AModalWindowClosingRequeriesTheListButNotItsCount) {
     };
     calls.clear();
     ListForm* w = f.open(Kind::InPts);
+    // The user waits for the re-read under the hourglass.
+    QList<bool> busyWhileRead;
+    const QMetaObject::Connection watch =
+        QObject::connect(w->DataGrid1->model(), &QAbstractItemModel::modelAboutToBeReset, w,
+                         [&busyWhileRead] { busyWhileRead.append(forms::isBusy()); });
     w->DataGrid1->setFocus();
     QTest::keyClick(w->DataGrid1, Qt::Key_Return); // Enter opens the first row, the item still disabled
     EXPECT_EQ(calls, QStringList{u"5"_qs});
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     EXPECT_EQ(shownEpisodes(w), (QList<int>{20, 5, 2, 1}));
+    EXPECT_EQ(busyWhileRead, QList<bool>{true});
+    EXPECT_FALSE(forms::isBusy());
+    QObject::disconnect(watch);
     EXPECT_EQ(w->Label1->text(), u"症例数: 3 件"_qs);
     lists::commands::openRecordEditor = nullptr;
 }

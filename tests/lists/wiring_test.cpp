@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QTimer>
 
@@ -37,12 +38,40 @@ TEST(ListWiring, EnterOpensTheInpatientEditorOnTheCurrentRow) {
     EXPECT_TRUE(w->DataGrid1->isVisible());
 }
 
-TEST(ListWiring, AnEditorNotYetInTheProgramOpensNothing) {
+// The outpatient list opens a course in frmOutPt; a course saved as a palliative case opens the
+// palliative-care editor from then on, which this program does not have yet: nothing opens.
+TEST(ListWiring, TheOutpatientListChoosesTheEditorByThePalliativeFlag) {
     ListFixture f;
     lists::registerCommands();
     ListForm* w = f.open(Kind::OutPts);
-    w->DataGrid1->setFocus();
-    QTest::keyClick(w->DataGrid1, Qt::Key_Return);
+    const auto enterOn = [w](int episode) {
+        const int row = shownEpisodes(w).indexOf(episode);
+        ASSERT_GE(row, 0);
+        int column = 0;
+        while (w->DataGrid1->isColumnHidden(column))
+            ++column;
+        w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+        w->DataGrid1->setFocus();
+        QTest::keyClick(w->DataGrid1, Qt::Key_Return);
+    };
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* editor = dynamic_cast<editors::RecordEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        shown = editor->objectName() + u':' + editor->Text1->text();
+        editor->findChild<QCheckBox*>(QStringLiteral("Check15"))->click();
+        editor->Command2->click();
+    });
+    enterOn(11);
+    EXPECT_EQ(shown, QStringLiteral("frmOutPt:11"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(w->DataGrid1->isVisible());
+
+    // The requery shows the saved flag; the row now opens nothing, and says nothing.
+    shown.clear();
+    enterOn(11);
+    EXPECT_EQ(w->currentText(QStringLiteral("緩和チェック")), QStringLiteral("-1"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(w->DataGrid1->isVisible());
     EXPECT_FALSE(forms::isBusy());
@@ -134,7 +163,8 @@ TEST(ListWiring, AnEditSavedInTheEditorShowsInTheList) {
             ADD_FAILURE() << "no modal editor";
             return;
         }
-        editor->findChild<forms::TextBox*>(QStringLiteral("Text8"))->setText(QStringLiteral("うつ病エピソード"));
+        editor->findChild<forms::TextBox*>(QStringLiteral("Text8"))
+            ->setText(QStringLiteral("うつ病エピソード"));
         editor->findChild<forms::DTPicker*>(QStringLiteral("DTPicker6"))->setValue(QDate(2024, 7, 31));
         editor->Command2->click(); // save and close
     });

@@ -6,9 +6,12 @@
 
 #include "platform/data/error.h"
 #include "support/printers.h"
+#include "tools/import/boundedread.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,12 +77,23 @@ QString asExported(const QVariant& v) {
     }
 }
 
+QString monitorMdb() {
+    return QStringLiteral(KOVLU_FIXTURES_DIR "/Monitor.mdb");
+}
+
+// The real file is fetched by the set-up, not by the tests: without it they fail, saying so.
+::testing::AssertionResult monitorMdbFetched() {
+    if (QFile::exists(monitorMdb()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "missing " << monitorMdb().toStdString()
+                                         << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
+}
+
 } // namespace
 
 TEST(JetSource, ReadsWhatMdbExportReads) {
-    const QString mdb = QStringLiteral(KOVLU_FIXTURES_DIR "/Monitor.mdb");
-    ASSERT_TRUE(QFile::exists(mdb)) << "missing " << mdb.toStdString()
-                                    << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
 
     const importer::JetSource source(mdb);
     const QStringList expectedTables =
@@ -120,4 +134,84 @@ TEST(JetSource, RefusesAFileThatIsNotJet) {
     f.write(QByteArray(8192, 'z'));
     f.close();
     EXPECT_THROW(importer::JetSource{path}, db::Error);
+}
+
+// The child's reading hands over exactly what the reader reads in its own process, and leaves no
+// copy of the file behind.
+TEST(BoundedRead, HandsOverWhatTheReaderReads) {
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto bounded = importer::readAccessFile(mdb, importer::boundsFor(QFileInfo(mdb).size()));
+    qputenv("TMPDIR", savedTemp);
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+
+    const importer::JetSource direct(mdb);
+    ASSERT_EQ(bounded->tables(), direct.tables());
+    for (const QString& table : direct.tables()) {
+        QStringList names;
+        for (const auto& c : bounded->columns(table))
+            names << c.name + u' ' + QString::number(int(c.kind));
+        QStringList expected;
+        for (const auto& c : direct.columns(table))
+            expected << c.name + u' ' + QString::number(int(c.kind));
+        EXPECT_EQ(names, expected);
+        QList<QVariantList> rows;
+        QList<QVariantList> expectedRows;
+        bounded->readRows(table, [&](const QVariantList& r) { rows << r; });
+        direct.readRows(table, [&](const QVariantList& r) { expectedRows << r; });
+        EXPECT_EQ(rows, expectedRows) << table.toStdString();
+        EXPECT_FALSE(rows.isEmpty());
+    }
+}
+
+// A damaged file (ten bytes changed, on which the reader loops and grows without end) ends the
+// import within its bounds with a message naming the user's file; no copy of it and no new
+// database are left. A file that is no Access file at all is named the same way.
+TEST(BoundedRead, ADamagedFileIsReportedAsDamagedNamingTheUsersFile) {
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
+    QTemporaryDir dir;
+    QFile intact(mdb);
+    ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
+    QByteArray bytes = intact.readAll();
+    ASSERT_EQ(bytes.size(), 110592);
+    bytes.replace(108704, 10, QByteArray(10, '\xff'));
+    const QString damagedFile = dir.filePath(QStringLiteral("古い データ.mdb"));
+    QFile damaged(damagedFile);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    QTemporaryDir temp;
+    const QString target = dir.filePath(QStringLiteral("new.mdb"));
+    QProcess import;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.insert(QStringLiteral("KOVLU_DB_PASSWORD"), QStringLiteral("パスワード"));
+    import.setProcessEnvironment(env);
+    import.start(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/kovlu-import"),
+                 {damagedFile, target});
+    const int bound = importer::boundsFor(bytes.size()).seconds;
+    ASSERT_TRUE(import.waitForFinished((bound + 60) * 1000)) << "the import did not end within its bound";
+    EXPECT_EQ(import.exitCode(), 1);
+    const QString message = QString::fromUtf8(import.readAllStandardError()).trimmed();
+    EXPECT_TRUE(message.startsWith(damagedFile + QStringLiteral(" は壊れているため読めません")))
+        << message.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
+
+    const QString notJet = dir.filePath(QStringLiteral("x.mdb"));
+    QFile other(notJet);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(QByteArray(8192, 'z'));
+    other.close();
+    try {
+        importer::readAccessFile(notJet, importer::boundsFor(8192));
+        ADD_FAILURE() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), notJet + QStringLiteral(" を Access のデータベースとして読めません。"));
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/corefixture.h"
 #include "core/frmsplash.h"
 #include "core/schema.h"
+#include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "upgrade/dbsnapshot.h"
 #include "upgrade/frmconv.h"
@@ -11,6 +12,7 @@
 #include "upgrade/steps.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
@@ -268,6 +270,28 @@ TEST_F(UpgradeWindows, CheckerWithoutSettingsFileEndsWithTheFatalMessage) {
     EXPECT_THROW(checker->tick(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                                   QStringLiteral("ご不便をおかけして申し訳ありません。"));
+}
+
+// A key file that others may read is refused: the user is told which file and how to mend it,
+// then the program ends with the fatal message.
+TEST_F(UpgradeWindows, CheckerNamesAKeyFileOthersMayReadAndItsFix) {
+    CoreFixture f;
+    qunsetenv(db::kPasswordVariable); // the program folder's fixture puts it back
+    const QString key = f.folder.file(QStringLiteral("kovlu.key"));
+    QFile file(key);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromUtf16(testing_support::kTestPassword).toUtf8() + '\n');
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(key, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    auto* checker = new upgrade::frmConvCheck;
+    EXPECT_THROW(checker->tick(), ProgramEnded);
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_TRUE(f.boxes[0].text.contains(key)) << f.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.boxes[0].text.contains(QStringLiteral("chmod 600"))) << f.boxes[0].text.toStdString();
+    EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_EQ(f.boxes[1].text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
                                    QStringLiteral("ご不便をおかけして申し訳ありません。"));
 }
 

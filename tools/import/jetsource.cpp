@@ -67,10 +67,11 @@ struct JetSource::Handle {
     }
 };
 
-JetSource::JetSource(const QString& path) : h_(std::make_unique<Handle>()) {
+JetSource::JetSource(const QString& path, const QString& shownAs) : h_(std::make_unique<Handle>()) {
     h_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (h_->mdb == nullptr || mdb_read_catalog(h_->mdb, MDB_TABLE) == nullptr)
-        throw db::Error(db::kUnspecified, QStringLiteral("%1 を Access のデータベースとして読めません。").arg(path));
+        throw db::Error(db::kUnspecified, QStringLiteral("%1 を Access のデータベースとして読めません。")
+                                              .arg(shownAs.isEmpty() ? path : shownAs));
     mdb_set_date_fmt(h_->mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_bind_size(h_->mdb, kBindSize);
 }

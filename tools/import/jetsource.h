@@ -9,8 +9,9 @@ namespace importer {
 
 class JetSource : public Source {
 public:
-    // Raises db::Error when the file cannot be read as a Jet database.
-    explicit JetSource(const QString& path);
+    // Raises db::Error when the file cannot be read as a Jet database; its messages name the file
+    // `shownAs` when given (the user's file, where `path` is a private copy of it).
+    explicit JetSource(const QString& path, const QString& shownAs = {});
     ~JetSource() override;
 
     QStringList tables() const override;

@@ -1,15 +1,14 @@
 // kovlu-import OLD.mdb NEW.db: carries an existing Access database into a new encrypted database
-// of the same schema version. The Access file is only read, from a copy taken first.
+// of the same schema version. The Access file is only read: a copy of it, in a child process
+// bounded in memory and time.
 
 #include "platform/data/error.h"
 #include "platform/data/password.h"
+#include "tools/import/boundedread.h"
 #include "tools/import/importer.h"
-#include "tools/import/jetsource.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
@@ -25,17 +24,16 @@ int main(int argc, char* argv[]) {
     const QString targetPath = args[2];
     try {
         if (QFileInfo::exists(targetPath))
-            throw db::Error(db::kUnspecified, QStringLiteral("%1 は既に存在します。上書きしません。").arg(targetPath));
+            throw db::Error(db::kUnspecified,
+                            QStringLiteral("%1 は既に存在します。上書きしません。").arg(targetPath));
         const QString password = db::installationPassword(QCoreApplication::applicationDirPath());
-        // The file may be open on other PCs: read a copy taken now.
-        QTemporaryDir work;
-        const QString copy = work.filePath(QStringLiteral("source.mdb"));
-        if (!work.isValid() || !QFile::copy(sourcePath, copy))
-            throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません。").arg(sourcePath));
-        const importer::JetSource source(copy);
-        const QString version = importer::detectVersion(source);
-        const auto counts = importer::importDatabase(source, targetPath, password);
-        out << QStringLiteral("バージョン %1 のデータベースとして取り込みました: %2").arg(version, targetPath) << Qt::endl;
+        // The file may be open on other PCs: what is read is a copy taken now.
+        const auto source =
+            importer::readAccessFile(sourcePath, importer::boundsFor(QFileInfo(sourcePath).size()));
+        const QString version = importer::detectVersion(*source);
+        const auto counts = importer::importDatabase(*source, targetPath, password);
+        out << QStringLiteral("バージョン %1 のデータベースとして取り込みました: %2").arg(version, targetPath)
+            << Qt::endl;
         out << QStringLiteral("表\t元の行数\t取り込んだ行数") << Qt::endl;
         for (const auto& c : counts)
             out << c.table << '\t' << c.source << '\t' << c.target << Qt::endl;

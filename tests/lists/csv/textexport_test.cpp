@@ -155,6 +155,14 @@ TEST_F(TextExport, AFailedExportLeavesThePreviousFilesIntact) {
                   QStringList({u"a.CSV"_s, u"dir.CSV"_s, u"schema.ini"_s}))
             << k.what;
     }
+
+    // schema.ini cannot be written (here a folder of that name): the CSV is not replaced either.
+    ASSERT_TRUE(QDir(out({})).mkpath(u"held/schema.ini/x"_s));
+    writeFile(out(u"held/a.CSV"_s), "previous export\r\n");
+    EXPECT_THROW(write(u"SELECT 1 AS v"_s, {{u"v"_s}}, u"held/a.CSV"_s), db::Error);
+    EXPECT_EQ(readFile(out(u"held/a.CSV"_s)), QByteArray("previous export\r\n"));
+    EXPECT_EQ(QDir(out(u"held"_s)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({u"a.CSV"_s, u"schema.ini"_s}));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/data/connection.h"
+#include "platform/data/fileuse.h"
 #include "platform/data/password.h"
+#include "support/errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 
 namespace {
 
+using testing_support::errorNumberOf;
+
 const QString kPassword = QStringLiteral("正しいパスワード");
 
 QString newDatabase(const QTemporaryDir& dir) {
@@ -17,15 +21,6 @@ QString newDatabase(const QTemporaryDir& dir) {
     db::Connection c = db::Connection::create(path, kPassword);
     c.executeScript(QStringLiteral("CREATE TABLE t (a TEXT COLLATE ja CHECK(length(a) <= 3), m TEXT COLLATE ja)"));
     return path;
-}
-
-long long errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const db::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -102,6 +97,26 @@ TEST(Connection, SizeLimitOnlyOnSizedText) {
               db::kSizeExceeded);
 }
 
+// The two statement failures the windows tell apart from the provider's general one.
+TEST(Connection, UnknownColumnAndUnconvertibleValueHaveTheirNumbers) {
+    QTemporaryDir dir;
+    db::Connection c = db::Connection::open(newDatabase(dir), kPassword);
+    c.execute(QStringLiteral("INSERT INTO t (a, m) VALUES ('x', '不明')"));
+    const struct {
+        const char* what;
+        QString sql;
+        long long number;
+    } cases[] = {
+        {"unknown column", QStringLiteral("SELECT b FROM t"), db::kUnknownName},
+        {"unknown table", QStringLiteral("SELECT a FROM u"), db::kUnspecified},
+        {"stored text that is no date", QStringLiteral("SELECT a FROM t WHERE DateDiff('d', m, Now()) > 0"),
+         db::kCannotConvert},
+        {"syntax", QStringLiteral("SELECT FROM t"), db::kUnspecified},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(errorNumberOf([&] { c.scalar(k.sql); }), k.number) << k.what;
+}
+
 TEST(Connection, TransactionRollsBackUnlessCommitted) {
     QTemporaryDir dir;
     db::Connection c = db::Connection::open(newDatabase(dir), kPassword);
@@ -127,6 +142,30 @@ TEST(Connection, BusyFileIsReportedAsLocked) {
     db::Transaction t(writer);
     writer.execute(QStringLiteral("INSERT INTO t (a) VALUES ('w')"));
     EXPECT_EQ(errorNumberOf([&] { other.execute(QStringLiteral("INSERT INTO t (a) VALUES ('o')")); }), db::kLocked);
+}
+
+// The program's own connections are one user of the file: maintenance in this process is not
+// refused by them, and the lock file beside the database goes with the last of them.
+TEST(FileUse, TheProgramsOwnConnectionsAreOneUser) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    const QString lock = db::useLockPath(path);
+    db::Connection list = db::Connection::openAsUser(path, kPassword);
+    db::Connection editor = db::Connection::openAsUser(path, kPassword);
+    EXPECT_TRUE(QFile::exists(lock));
+    { const db::ExclusiveUse maintenance(path); }
+    list.close();
+    EXPECT_TRUE(QFile::exists(lock));
+    db::Connection moved = std::move(editor);
+    EXPECT_TRUE(QFile::exists(lock));
+    moved = db::Connection();
+    EXPECT_FALSE(QFile::exists(lock));
+
+    // A read-only connection reads and never writes, not even a journal.
+    db::Connection reader = db::Connection::open(path, kPassword, db::Access::ReadOnly);
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    EXPECT_NE(errorNumberOf([&] { reader.execute(QStringLiteral("INSERT INTO t (a) VALUES ('x')")); }), 0);
+    EXPECT_FALSE(QFile::exists(lock));
 }
 
 TEST(Password, KeyFileMustBeOwnerOnly) {

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,90 @@ TEST_F(DTPickerGuard, LetsChangesThroughWhenItAllows) {
     QTest::mouseClick(picker.tickBox(), Qt::LeftButton); // clears the date
     EXPECT_EQ(guardRuns, 2);
     EXPECT_TRUE(picker.value().isNull());
+}
+
+TEST_F(DTPickerGuard, RefusesATypedDate) {
+    picker.dateEdit()->selectAll();
+    QTest::keyClicks(picker.dateEdit(), QStringLiteral("1974/7/19"));
+    EXPECT_GE(guardRuns, 1);
+    EXPECT_FALSE(picker.isEnabled());
+    EXPECT_EQ(picker.value(), QVariant(QDate(2024, 4, 1)));
+}
+
+// A whole date typed over the whole selected text, in the shapes the editors' tips show.
+class DateTyping : public ::testing::Test {
+protected:
+    void SetUp() override {
+        picker = new forms::DTPicker(&window);
+        other = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(picker);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        picker->setValue(QDate(2024, 4, 1));
+    }
+    // Selects the whole date, types `keys` (or commits them through an input method) and leaves.
+    void type(const QString& keys, bool inputMethod = false) {
+        picker->dateEdit()->setFocus();
+        picker->dateEdit()->selectAll();
+        if (inputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(keys);
+            // As an input method sends it: to the focus object.
+            QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        } else {
+            QTest::keyClicks(picker->dateEdit(), keys);
+        }
+        typedValue = picker->value();
+        other->setFocus();
+    }
+    QString shown() const { return picker->dateEdit()->findChild<QLineEdit*>()->text(); }
+
+    QWidget window;
+    forms::DTPicker* picker = nullptr;
+    QLineEdit* other = nullptr;
+    QVariant typedValue; // before leaving the field
+};
+
+TEST_F(DateTyping, EachShapeOfTheTipSetsThatDate) {
+    for (const QString& keys :
+         {QStringLiteral("1974/7/19"), QStringLiteral("1974/07/19"), QStringLiteral("19740719")}) {
+        picker->setValue(QDate(2024, 4, 1));
+        type(keys);
+        EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 19))) << keys.toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("1974/07/19")) << keys.toStdString();
+        // Taken as soon as it is whole: a save from a menu key finds it before the box is left.
+        EXPECT_EQ(typedValue, QVariant(QDate(1974, 7, 19))) << keys.toStdString();
+    }
+    picker->setValue(QDate(2024, 4, 1));
+    type(QStringLiteral("１９７４／７／１９"), true); // an input method in full-width mode
+    EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 19)));
+}
+
+TEST_F(DateTyping, AnImpossibleDateKeepsTheValue) {
+    for (const QString& keys :
+         {QStringLiteral("1974/2/30"), QStringLiteral("19741301"), QStringLiteral("1974/7"),
+          QStringLiteral("7/19"), QStringLiteral("1974//7/19")}) {
+        QSignalSpy changed(picker, &forms::DTPicker::valueChanged);
+        type(keys);
+        EXPECT_EQ(picker->value(), QVariant(QDate(2024, 4, 1))) << keys.toStdString();
+        EXPECT_EQ(shown(), QStringLiteral("2024/04/01")) << keys.toStdString();
+        if (!changed.isEmpty()) { // "1974/2/3" on the way was a date, and was taken back
+            EXPECT_EQ(changed.last().at(0), QVariant(QDate(2024, 4, 1))) << keys.toStdString();
+        }
+    }
+}
+
+TEST_F(DateTyping, EnterEndsTheEntryAndSectionsStillEditOneByOne) {
+    picker->dateEdit()->setFocus();
+    picker->dateEdit()->selectAll();
+    QTest::keyClicks(picker->dateEdit(), QStringLiteral("19740719"));
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Return);
+    EXPECT_EQ(shown(), QStringLiteral("1974/07/19"));
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Up); // the day section: one day on
+    EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 20)));
 }
 
 TEST(DTPicker, HoldsADateOrNone) {

@@ -1,0 +1,50 @@
+#pragma once
+// Who uses a database file: a lock file beside it ("<file>.users"), the record a multi-user file
+// needs so that copying or replacing it never happens under another PC's feet. Every running copy
+// of the program holds a shared lock on the lock file's first byte for as long as it has the
+// database open; compaction and restore hold it exclusively, so they never run while another copy
+// has the file open, and no copy opens the file while they run. The program's own connections
+// are one user: the lock is taken once per process and counted.
+//
+// The locks are the system's byte-range locks (open file description locks where the system has
+// them), which work on local disks and on network shares that honour locks. A Windows build would
+// take the same byte with LockFileEx (shared, or LOCKFILE_EXCLUSIVE_LOCK, with
+// LOCKFILE_FAIL_IMMEDIATELY); only fileuse.cpp knows the system calls.
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace db {
+
+// How long a connection waits for a locked file, and opening as a user for a copy that holds
+// the file for maintenance.
+inline constexpr std::chrono::milliseconds kBusyTimeout{10000};
+
+QString useLockPath(const QString& databasePath);
+
+// This process's share in the use of one database; the last share released ends the use.
+class FileUse;
+
+// Registers this process as a user of the database. While another copy holds the file for
+// itself, waits up to the busy timeout and then raises db::Error kCannotOpenFile.
+std::shared_ptr<FileUse> useFile(const QString& databasePath);
+
+// Holds the database for this process alone for its lifetime. Raises db::Error kCannotOpenFile
+// at once when another copy has the file open; this process's own use does not count.
+class ExclusiveUse {
+public:
+    explicit ExclusiveUse(const QString& databasePath);
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+    ~ExclusiveUse();
+
+private:
+    QString key_;
+};
+
+// Shortens the wait of useFile (tests of the refused open).
+void setUseWait(std::chrono::milliseconds wait);
+
+} // namespace db

@@ -1,0 +1,34 @@
+#pragma once
+// The one table of face names: what the forms, the reports and the ward lists were designed with,
+// and the installed IPA face of the same kind that prints them here. Header only: the print engine
+// library and the program's own printing share it without linking each other.
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+namespace print {
+
+struct FaceMapping {
+    const char16_t* face;
+    const char16_t* family;
+};
+
+inline constexpr std::array<FaceMapping, 5> kFaceMappings{{
+    {u"ＭＳ 明朝", u"IPAMincho"},
+    {u"ＭＳ ゴシック", u"IPAGothic"},
+    {u"ＭＳ Ｐ明朝", u"IPAPMincho"},
+    {u"ＭＳ Ｐゴシック", u"IPAPGothic"},
+    {u"ＭＳＰ ゴシック", u"IPAPGothic"},
+}};
+
+// The installed family for a face name; a face the table does not name is returned unchanged.
+inline QString installedFamily(const QString& face) {
+    for (const FaceMapping& m : kFaceMappings)
+        if (face == QStringView(m.face))
+            return QString::fromUtf16(m.family);
+    return face;
+}
+
+} // namespace print

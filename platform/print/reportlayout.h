@@ -1,0 +1,95 @@
+#pragma once
+// Laying out a banded report on pages, in twips: the page header at the top of every page, one
+// detail band per row as long as it fits above the page footer, which closes every page. A detail
+// band is never split: one that does not fit starts a new page, and one taller than a page is
+// placed once at the top of a page and cut at the footer. Growing labels and fields make their
+// band taller and move the controls below them down by as much.
+//
+// Within a band the boxes lie under the other controls: they are drawn first (in their order),
+// then the rest in theirs, so a filled box never hides a text that reaches into it.
+//
+// The layout is the first of two passes: it counts the pages. The second, paintReport, draws the
+// pages with the number of pages (%P) known.
+
+#include "platform/print/reportmodel.h"
+
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QVariant>
+
+namespace db {
+class Recordset;
+}
+
+namespace print {
+
+// The rows a report prints.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    virtual int count() const = 0;
+    // The column of a name, or -1 when there is none.
+    virtual int column(const QString& name) const = 0;
+    virtual QVariant value(int row, int column) const = 0;
+};
+
+// The rows of a recordset, in its order (it must outlive the report's layout).
+class RecordsetRows : public Rows {
+public:
+    explicit RecordsetRows(const db::Recordset& rs) : rs_(rs) {}
+    int count() const override;
+    int column(const QString& name) const override;
+    QVariant value(int row, int column) const override;
+
+private:
+    const db::Recordset& rs_;
+};
+
+struct PageSetup {
+    QSize paper; // twips, turned as the report prints (landscape: wider than high)
+    QDate today; // for %D and %d
+};
+
+// What a page shows: one placed control.
+struct PlacedItem {
+    ControlKind kind = ControlKind::Label;
+    QString band;  // the band's name
+    QString name;  // the control's name, if it has one
+    QRect rect;    // on the page, twips; a text's rect has the height it grew to
+    QRect clip;    // the band's area on the page: nothing is drawn outside it
+    QString text;  // labels, fields and marks; %P still to be replaced when pageCount is set
+    int font = -1; // index into LaidOutReport::fonts
+    Align align = Align::Left;
+    LineStyle style = LineStyle::Solid;
+    QColor fill;
+    QColor border;
+    bool pageCount = false;
+    bool wraps = true; // false for a label with page codes: its text's width is not known beforehand
+};
+
+struct LaidOutPage {
+    QList<PlacedItem> items; // in drawing order
+};
+
+struct LaidOutReport {
+    QSize paper;
+    QList<FontSpec> fontSpecs;
+    QList<QFont> fonts; // fontSpecs made into fonts, sized in twips
+    QList<QFontMetricsF> metrics;
+    QList<LaidOutPage> pages;
+};
+
+// Raises db::Error (item not found) when a field names a column the rows do not have.
+LaidOutReport layoutReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup);
+
+// The font of a face name and size, its pixel size in twips (one pixel per twip).
+QFont reportFont(const FontSpec& spec);
+
+// The height, in twips, that a text needs in a given width.
+int textHeight(const QString& text, const QFont& font, int width);
+
+} // namespace print

@@ -1,0 +1,106 @@
+#include "platform/print/reportpaint.h"
+
+#include "platform/print/textblock.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+namespace print {
+
+namespace {
+
+// Lines and borders: about 0.18 mm, so that they stay visible on paper.
+constexpr int kPenTwips = 10;
+
+QPen linePen(LineStyle style) {
+    QPen pen(Qt::black, kPenTwips);
+    pen.setCapStyle(Qt::FlatCap);
+    if (style == LineStyle::Dotted)
+        pen.setDashPattern({2.0, 3.0}); // in pen widths: dots of 20 twips, gaps of 30
+    return pen;
+}
+
+} // namespace
+
+void paintReport(const LaidOutReport& report, Canvas& canvas) {
+    const int pages = static_cast<int>(report.pages.size());
+    for (int p = 0; p < pages; ++p) {
+        canvas.beginPage(p + 1);
+        for (const PlacedItem& item : report.pages[p].items)
+            canvas.draw(item, item.pageCount
+                                  ? QString(item.text).replace(QStringLiteral("%P"), QString::number(pages))
+                                  : item.text);
+    }
+}
+
+PainterCanvas::PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
+                             std::function<void()> newPage)
+    : painter_(painter), report_(report), scale_(scale), newPage_(std::move(newPage)) {}
+
+void PainterCanvas::beginPage(int number) {
+    if (number > 1 && newPage_)
+        newPage_();
+    // Again on every page: a new page may be a painter begun afresh on another device.
+    painter_.setWorldTransform(QTransform::fromScale(scale_, scale_));
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+}
+
+void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
+    const bool cut = item.rect.top() < item.clip.top() ||
+                     item.rect.top() + item.rect.height() > item.clip.top() + item.clip.height();
+    if (cut) {
+        painter_.save();
+        painter_.setClipRect(item.clip);
+    }
+    switch (item.kind) {
+    case ControlKind::Label:
+    case ControlKind::Field:
+    case ControlKind::Mark:
+        if (!text.isEmpty()) {
+            const QFont& font = report_.fonts[item.font];
+            painter_.setPen(Qt::black);
+            TextBlock(text, font, item.rect.width(), item.align, item.wraps)
+                .draw(painter_, item.rect.topLeft(), item.rect.height());
+        }
+        break;
+    case ControlKind::Line:
+        painter_.setPen(linePen(item.style));
+        painter_.drawLine(item.rect.topLeft(),
+                          item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+        break;
+    case ControlKind::Box:
+        if (item.border.isValid()) {
+            QPen pen(item.border, kPenTwips);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter_.setPen(pen);
+        } else {
+            painter_.setPen(Qt::NoPen);
+        }
+        painter_.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+        painter_.drawRect(item.rect);
+        painter_.setBrush(Qt::NoBrush);
+        break;
+    }
+    if (cut)
+        painter_.restore();
+}
+
+QSize paperTwips(const QPrinter& printer) {
+    const QRectF points = printer.pageLayout().fullRect(QPageLayout::Point);
+    return QSize(static_cast<int>(std::lround(points.width() * 20)),
+                 static_cast<int>(std::lround(points.height() * 20)));
+}
+
+void printReport(const LaidOutReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const double scale = report.paper.width() > 0 ? paper.width() / double(report.paper.width()) : 1.0;
+    PainterCanvas canvas(painter, report, scale, [&printer] { printer.newPage(); });
+    paintReport(report, canvas);
+}
+
+} // namespace print

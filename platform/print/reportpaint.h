@@ -1,0 +1,48 @@
+#pragma once
+// The second pass of a report: its laid-out pages drawn with the number of pages known, onto a
+// canvas. The painter canvas draws on a QPainter (a printer, the preview, a PDF file); tests
+// record what is drawn with a canvas of their own.
+
+#include "platform/print/reportlayout.h"
+
+#include <functional>
+
+class QPainter;
+class QPrinter;
+
+namespace print {
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void beginPage(int number) = 0; // 1-based
+    // An item of the page; `text` is its final text (page codes replaced).
+    virtual void draw(const PlacedItem& item, const QString& text) = 0;
+};
+
+void paintReport(const LaidOutReport& report, Canvas& canvas);
+
+// Draws twips on a painter whose device holds the report's paper: `scale` device units per twip.
+class PainterCanvas : public Canvas {
+public:
+    // `newPage` is called before every page but the first (it may end the painter and begin it on
+    // the next page's device).
+    PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
+                  std::function<void()> newPage);
+    void beginPage(int number) override;
+    void draw(const PlacedItem& item, const QString& text) override;
+
+private:
+    QPainter& painter_;
+    const LaidOutReport& report_;
+    double scale_;
+    std::function<void()> newPage_;
+};
+
+// The paper of a printer in twips, turned as the printer's orientation is.
+QSize paperTwips(const QPrinter& printer);
+
+// Prints every page on the printer (the whole paper is the page: the report keeps its own margins).
+void printReport(const LaidOutReport& report, QPrinter& printer);
+
+} // namespace print

@@ -1,0 +1,242 @@
+#include "printouts/wardprintout.h"
+
+#include "core/conventions.h"
+#include "core/hospitaldata.h"
+#include "platform/context/appcontext.h"
+#include "platform/data/error.h"
+#include "platform/data/jetfunctions.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/messagebox.h"
+#include "printouts/texts.h"
+
+#include <QEvent>
+
+#include <cmath>
+
+namespace printouts {
+
+WardQueries::WardQueries(QWidget* window, const QString& printout) : QObject(window) {
+    setObjectName(printout);
+    window->installEventFilter(this);
+}
+
+bool WardQueries::eventFilter(QObject* watched, QEvent* event) {
+    // The window closes its connection in its own close handler, which runs after this.
+    if (watched == parent() && event->type() == QEvent::Close)
+        recordsets.clear();
+    return false;
+}
+
+WardPrintout::WardPrintout(QWidget* window, const db::Connection& connection, QWidget* grid,
+                           const QString& printout, const QString& word)
+    : window_(window), connection_(connection), grid_(grid), printout_(printout), word_(word) {}
+
+QList<db::Recordset*> WardPrintout::OpenWardQueries(const QStringList& statements) {
+    auto* queries = window_->findChild<WardQueries*>(printout_, Qt::FindDirectChildrenOnly);
+    if (queries == nullptr)
+        queries = new WardQueries(window_, printout_);
+    QList<db::Recordset*> opened;
+    try {
+        queries->recordsets.clear();
+        for (const QString& statement : statements) {
+            queries->recordsets.push_back(std::make_unique<db::Recordset>(connection_, statement));
+            opened.append(queries->recordsets.back().get());
+        }
+    } catch (const db::Error&) {
+        core::FatalErrorExit();
+    }
+    return opened;
+}
+
+bool WardPrintout::ConfirmWardPrint() {
+    return forms::msgBox(word_ + texts::kConfirmSuffix, forms::vbYesNo + forms::vbExclamation) ==
+           forms::vbYes;
+}
+
+void WardPrintout::BeginWardPrintout() {
+    if (grid_)
+        grid_->hide();
+    forms::setBusy(true);
+    printer_.emplace(print::openDefaultLineDevice());
+    print::LinePrinter& p = *printer_;
+    p.setPage(QPageSize::A4, QPageLayout::Portrait);
+    // The paper to the nearest whole twip (halves to the even number), less 20 mm.
+    const QSizeF paper = p.pageSize();
+    right_ = int(std::nearbyint(paper.width())) - int(std::nearbyint(20 * 56.7));
+    bottom_ = int(std::nearbyint(paper.height())) - int(std::nearbyint(20 * 56.7));
+    // The first output of the job, in the font the printer holds before this run sets one.
+    p.print(texts::kFirstLine);
+    p.endLine();
+    p.setFontSize(9);
+    p.setFontName(texts::kGothic);
+    p.setCurrentY(kTop);
+    p.setUnderline(false);
+}
+
+void WardPrintout::PrintWardHeader(WardHeader kind) {
+    const QDateTime now = app::now();
+    const QString line = kind == WardHeader::RecordDate
+                             ? texts::kRecordDate + core::EraDate(now.date())
+                             : texts::kRecordPeriod + core::EraDate(now.addDays(-7).date()) +
+                                   texts::kPeriodJoin + core::EraDate(now.date());
+    printer().printLine({{5, line}});
+    printer().endLine();
+}
+
+void WardPrintout::PrintWardTitle() {
+    print::LinePrinter& p = printer();
+    p.setFontSize(12);
+    p.setFontName(texts::kGothic);
+    p.setUnderline(false);
+    p.setBold(true);
+    const core::HospitalInfo hospital = core::HospitalData();
+    p.printLine({{4, hospital.name + u' ' + hospital.department + u' ' + word_}});
+    p.setBold(false);
+    p.endLine();
+}
+
+void WardPrintout::PrintWardSection(const QString& heading) {
+    print::LinePrinter& p = printer();
+    p.setFontSize(12);
+    p.setFontName(texts::kMincho);
+    p.printLine({{4, heading}});
+    p.endLine();
+    p.setFontSize(9);
+}
+
+void WardPrintout::PrintWardColumnHeadings(const QList<WardColumn>& columns) {
+    print::LinePrinter& p = printer();
+    p.setUnderline(true);
+    QList<print::LinePrinter::Item> items;
+    for (const WardColumn& c : columns)
+        items.append({c.column, c.heading});
+    p.printLine(items);
+    p.setUnderline(false);
+}
+
+void WardPrintout::PrintWardEntryLine(const QList<WardColumn>& columns, const db::Recordset& record) {
+    QList<print::LinePrinter::Item> items;
+    for (const WardColumn& c : columns)
+        items.append({c.column, wardCell(record, c)});
+    printer().printLine(items);
+}
+
+void WardPrintout::StartWardEntry() {
+    printer().setFontName(texts::kGothic);
+}
+
+void WardPrintout::WardPageCheck() {
+    if (printer().currentY() > bottom_) {
+        printer().newPage();
+        printer().setCurrentY(kTop);
+    }
+}
+
+void WardPrintout::PrintWardLongText(const QVariant& value, const QString& face) {
+    print::LinePrinter& p = printer();
+    p.setFontName(face);
+    p.setCurrentX(kIndent);
+    const QString text = value.isNull() ? texts::kNothingWritten : value.toString();
+    const auto pageCheck = [&] {
+        if (p.currentY() > bottom_) {
+            p.newPage();
+            p.setCurrentX(kIndent);
+            p.setCurrentY(kTop);
+        }
+    };
+    qsizetype i = 0;
+    do {
+        pageCheck();
+        // A carriage return is passed over: the character after it is printed in its place,
+        // also when that is a second carriage return.
+        if (i < text.size() && text.at(i) == u'\r')
+            ++i;
+        QString c = text.mid(i, 1);
+        // The two halves of a character outside the basic plane go together.
+        if (i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
+            c = text.mid(i++, 2);
+        p.print(c);
+        if (c == u"\n")
+            p.setCurrentX(kIndent);
+        if (p.currentX() > right_) {
+            p.endLine();
+            p.setCurrentX(kIndent);
+        }
+        pageCheck();
+        ++i;
+    } while (i < text.size());
+    p.endLine();
+}
+
+void WardPrintout::FinishWardPrintout() {
+    print::LinePrinter& p = printer();
+    p.endLine();
+    p.endLine();
+    p.setFontSize(9);
+    p.setFontName(texts::kPGothic);
+    p.setUnderline(false);
+    p.printLine({{5, texts::kFooterRule}});
+    p.setFontSize(9);
+    p.setFontName(texts::kGothic);
+    p.setUnderline(false);
+    const QDateTime now = app::now();
+    // "ggge年m月d日h時n分s秒": no leading zeros, the hour from 0 to 23.
+    const QTime t = now.time();
+    const QString printed = core::EraDate(now.date()) + QString::number(t.hour()) + u'時' +
+                            QString::number(t.minute()) + u'分' + QString::number(t.second()) + u'秒';
+    p.printLine({{5, texts::kPrinted + printed + texts::kProgram + core::ProgramVersion()}});
+    p.endDoc();
+    forms::setBusy(false);
+    if (grid_)
+        grid_->show();
+    switch (p.failure()) {
+    case print::LinePrinter::Failure::None:
+        break;
+    case print::LinePrinter::Failure::NoPrinter:
+        forms::msgBox(texts::kNoPrinter, forms::vbExclamation);
+        break;
+    case print::LinePrinter::Failure::Refused:
+        forms::msgBox(texts::kPrintRefused, forms::vbExclamation);
+        break;
+    }
+}
+
+QString CutWithDots(const QString& value, int n) {
+    return value.size() >= n ? value.left(n) + QStringLiteral("...") : value;
+}
+
+QString RightAlignText(const QString& text, int width) {
+    return (QString(10, u' ') + text).right(width);
+}
+
+QVariant wardValue(const db::Recordset& records, const QString& field) {
+    try {
+        return records.value(field);
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+QString wardCell(const db::Recordset& record, const WardColumn& column) {
+    const auto text = [&](const QString& field) { return wardValue(record, field).toString(); };
+    switch (column.kind) {
+    case WardColumn::Text:
+        return text(column.field);
+    case WardColumn::Date:
+        return db::jetFormat(wardValue(record, column.field), QStringLiteral("yyyy/mm/dd"));
+    case WardColumn::Age:
+        return RightAlignText(db::jetFormat(wardValue(record, column.field), QStringLiteral("#歳")), 4);
+    case WardColumn::Days:
+        return RightAlignText(db::jetFormat(wardValue(record, column.field), QStringLiteral("#日")), 6);
+    case WardColumn::Cut:
+        return CutWithDots(text(column.field), column.n);
+    case WardColumn::Room: {
+        const QVariant room = wardValue(record, QStringLiteral("病室番号"));
+        const QVariant bed = wardValue(record, QStringLiteral("ベッド番号"));
+        return room.isNull() || bed.isNull() ? QString() : room.toString() + u'-' + bed.toString();
+    }
+    }
+    return {};
+}
+
+} // namespace printouts

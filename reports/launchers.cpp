@@ -1,0 +1,130 @@
+#include "reports/launchers.h"
+
+#include "core/conventions.h"
+#include "core/hospitaldata.h"
+#include "platform/forms/activation.h"
+#include "platform/print/reportpreview.h"
+#include "reports/certificatepreview.h"
+#include "reports/dbmain.h"
+#include "reports/frmstat.h"
+#include "reports/launch.h"
+#include "reports/texts.h"
+
+#include <QPointer>
+
+#include <array>
+#include <exception>
+#include <memory>
+
+namespace reports {
+
+namespace {
+
+// Each report exists once per process: its window, while it is open.
+std::array<QPointer<print::ReportPreview>, 8> windows;
+
+QPointer<print::ReportPreview>& windowOf(ReportId id) {
+    return windows[static_cast<std::size_t>(id)];
+}
+
+enum class Show { Modal, Modeless };
+
+// Runs the report's command (or takes its open rows), lays the report out and shows its preview.
+// When the window closes the report ends: it closes its command's recordset, so that the next
+// showing queries again.
+void showReport(ReportId id, print::ReportDefinition report, Show how) {
+    QPointer<print::ReportPreview>& open = windowOf(id);
+    if (open && open->isVisible()) { // a check sheet still open: the same report again
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const QString command = report.dataMember;
+    auto rows = std::make_shared<print::RecordsetRows>(dbMain().open(command));
+    auto* window = new print::ReportPreview(std::move(report), *rows);
+    window->setObjectName(window->report().name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    forms::watchActivation(window, [] {});
+    // The connection lives as long as the window, and keeps the rows it shows for as long.
+    QObject::connect(window, &QDialog::finished, window, [command, rows] { dbMain().close(command); });
+    open = window;
+    if (how == Show::Modeless) {
+        window->show();
+        return;
+    }
+    window->exec();
+}
+
+// A launcher: any error of its steps, the command's included, ends the program.
+template <typename Steps> void launch(Steps steps) {
+    try {
+        steps();
+    } catch (const std::exception&) {
+        core::FatalErrorExit();
+    }
+}
+
+QString treatmentTitle() {
+    const core::HospitalInfo hospital = core::HospitalData();
+    return hospital.name + texts::kTreatmentSeparator + hospital.department + texts::kTreatmentSuffix;
+}
+
+void showPortrait(ReportId id) {
+    launch([id] { showReport(id, reportDefinition(id), Show::Modal); });
+}
+
+} // namespace
+
+void ShowRpt32Alert() {
+    showPortrait(ReportId::Rpt32Alert);
+}
+
+void ShowRptWelfareAlert() {
+    showPortrait(ReportId::RptWelfareAlert);
+}
+
+void ShowRptGenkyoAlert() {
+    showPortrait(ReportId::RptGenkyoAlert);
+}
+
+void ShowRptPtCaution() {
+    showPortrait(ReportId::RptPtCaution);
+}
+
+void ShowRptTreatment() {
+    launch([] {
+        print::ReportDefinition report = reportDefinition(ReportId::RptTreatment);
+        print::setCaption(report, kPageHeader, QStringLiteral("Label1"), treatmentTitle());
+        report.caption = treatmentTitle();
+        report.orientation = print::Orientation::Portrait;
+        showReport(ReportId::RptTreatment, std::move(report), Show::Modal);
+    });
+}
+
+void ShowRptAdmPsy() {
+    launch([] {
+        for (const ReportId id : {ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3}) {
+            print::ReportDefinition report = reportDefinition(id);
+            report.orientation = print::Orientation::Landscape;
+            showReport(id, std::move(report), Show::Modeless);
+        }
+    });
+}
+
+print::ReportPreview* reportWindow(ReportId id) {
+    return windowOf(id).data();
+}
+
+void registerReports() {
+    showRpt32Alert = &ShowRpt32Alert;
+    showRptWelfareAlert = &ShowRptWelfareAlert;
+    showRptGenkyoAlert = &ShowRptGenkyoAlert;
+    showRptPtCaution = &ShowRptPtCaution;
+    showRptTreatment = &ShowRptTreatment;
+    showRptAdmPsy = &ShowRptAdmPsy;
+    previewCertificate = &PreviewCertificate;
+    openStatistics = &OpenStatistics;
+}
+
+} // namespace reports

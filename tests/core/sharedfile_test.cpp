@@ -1,0 +1,301 @@
+// The database file shared by several running copies of the program: each test runs another copy
+// (kovlu_test_peer) on the same program folder, and no row may be lost and no file damaged when
+// compaction, restore and saves meet.
+
+#include "core/corefixture.h"
+#include "core/frmbackup.h"
+#include "core/maintenance.h"
+#include "core/texts.h"
+#include "platform/data/fileuse.h"
+#include "platform/data/password.h"
+#include "support/errors.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using core_tests::CoreFixture;
+
+namespace {
+
+using testing_support::errorNumberOf;
+
+const QString kPassword = QString::fromUtf16(testing_support::kTestPassword);
+constexpr uid_t kNobody = 65534;
+
+// Another running copy of the program. Killed if the test ends before it does.
+class Peer {
+public:
+    Peer(const QString& folder, const QStringList& args, bool asOrdinaryUser = false,
+         const QString& password = kPassword) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(db::kPasswordVariable), password);
+        process_.setProcessEnvironment(environment);
+        if (asOrdinaryUser && ::geteuid() == 0)
+            process_.setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                    ::_exit(127);
+            });
+        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kovlu_test_peer"),
+                       QStringList{folder} + args);
+        if (!process_.waitForStarted())
+            throw std::runtime_error("the other copy (kovlu_test_peer) did not start");
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    ~Peer() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // The line it prints about what happened.
+    QString line() {
+        while (!process_.canReadLine())
+            if (!process_.waitForReadyRead(60000))
+                return QStringLiteral("(nothing said; %1)")
+                    .arg(QString::fromUtf8(process_.readAllStandardError()));
+        return QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    // Closes its input (a held database is closed) and waits for its end.
+    void finish() {
+        process_.closeWriteChannel();
+        process_.waitForFinished(60000);
+    }
+
+private:
+    QProcess process_;
+};
+
+struct Fixture : CoreFixture {
+    QString database = folder.file(QStringLiteral("kovlu.mdb"));
+    QString backup = folder.file(QStringLiteral("kovlu240701.MDB"));
+    QString safety = core::restoreSafetyCopyPath(folder.path(), QDate(2024, 7, 31));
+
+    // Two doctors besides "-" in the backup, three in the live database.
+    Fixture() {
+        addDoctors(2);
+        core::backupDatabase(database, kPassword, backup);
+        addDoctors(1);
+    }
+    ~Fixture() {
+        core::setFileDialog(nullptr);
+        for (int round = 0; round < 2; ++round) { // a maintenance window shows the menu as it closes
+            for (QWidget* w : QApplication::topLevelWidgets())
+                w->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void addDoctors(int n) const {
+        const db::Connection c = db::Connection::open(database, kPassword);
+        for (int i = 0; i < n; ++i)
+            c.execute(QStringLiteral("INSERT INTO 主治医 (主治医) VALUES ('医師')"));
+    }
+    static QStringList doctors(const QString& path) {
+        const db::Connection c = db::Connection::open(path, kPassword);
+        db::Statement s = c.prepare(QStringLiteral("SELECT 主治医 FROM 主治医 ORDER BY 主治医ID"));
+        QStringList names;
+        while (s.next())
+            names << s.value(0).toString();
+        return names;
+    }
+    static QString integrity(const QString& path) {
+        return db::Connection::open(path, kPassword)
+            .scalar(QStringLiteral("PRAGMA integrity_check"))
+            .toString();
+    }
+    // Every file of the folder with a digest of its bytes; the lock file records uses, not data.
+    QStringList files() const {
+        QStringList list;
+        for (const QFileInfo& i : QDir(folder.path()).entryInfoList(QDir::Files, QDir::Name)) {
+            if (i.canonicalFilePath() == db::useLockPath(database))
+                continue;
+            QFile f(i.filePath());
+            f.open(QIODevice::ReadOnly);
+            list << i.fileName() + u' ' +
+                        QString::fromLatin1(
+                            QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+        return list;
+    }
+};
+
+// The program folder becomes the ordinary user's (under root, the peers run as nobody), as an
+// installation's folder belongs to its users.
+void giveToOrdinaryUser(const QString& folder) {
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody), 0);
+    for (QDirIterator it(folder, QDir::Files); it.hasNext();)
+        ASSERT_EQ(::chown(QFile::encodeName(it.next()).constData(), kNobody, kNobody), 0);
+}
+
+// Whether a copy holds the database for maintenance (asked without taking any lock).
+bool heldExclusively(const QString& database) {
+    const int fd = ::open(QFile::encodeName(db::useLockPath(database)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+TEST(SharedFile, CompactionAndRestoreAreRefusedWhileAnotherCopyHasTheFileOpen) {
+    Fixture f;
+    const QStringList before = f.files();
+    {
+        Peer other(f.folder.path(), {QStringLiteral("hold")});
+        ASSERT_EQ(other.line(), QStringLiteral("open"));
+
+        EXPECT_EQ(errorNumberOf([&] { core::compactDatabase(f.database, kPassword, f.folder.path()); }),
+                  db::kCannotOpenFile);
+        EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, f.backup, f.safety); }),
+                  db::kCannotOpenFile);
+        EXPECT_EQ(f.files(), before) << "nothing changed";
+
+        // The windows show the file-in-use message and stay open for another try.
+        core::registerMaintenanceWindows();
+        core::setFileDialog([&](QWidget*, bool, const QString&) { return f.backup; });
+        QWidget* windows[] = {new core::frmOptimization, new core::frmBackup};
+        for (QWidget* w : windows) {
+            w->show();
+            w->findChild<QPushButton*>(w->objectName() == u"frmBackup" ? QStringLiteral("Command3")
+                                                                       : QStringLiteral("Command1"))
+                ->click();
+            ASSERT_FALSE(f.boxes.isEmpty()) << w->objectName().toStdString();
+            EXPECT_EQ(f.boxes.takeLast().text, core::texts::kFileInUse) << w->objectName().toStdString();
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        }
+        EXPECT_EQ(f.files(), before);
+        other.finish();
+    }
+    // Once the other copy has closed the file, both run.
+    core::compactDatabase(f.database, kPassword, f.folder.path());
+    core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+}
+
+// A copy that opens the file while a compaction runs waits for it and then saves into the
+// compacted file, or, waiting longer than it may, is told the file is in use: never a save that
+// reports success and is lost.
+TEST(SharedFile, ASaveDuringACompactionWaitsOrIsRefusedNeverLost) {
+    Fixture f;
+    // A connection that does not register its use (as a foreign tool would) holds the file locked,
+    // so that the compaction, once it has taken the file, waits at its first read.
+    db::Connection blocker = db::Connection::open(f.database, kPassword);
+    blocker.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    Peer compaction(f.folder.path(), {QStringLiteral("compact")});
+    for (int i = 0; i < 1500 && !heldExclusively(f.database); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(heldExclusively(f.database)) << "the compaction did not take the file";
+
+    Peer impatient(f.folder.path(),
+                   {QStringLiteral("save"), QStringLiteral("待てない医師"), QStringLiteral("200")});
+    EXPECT_EQ(impatient.line(), QStringLiteral("error %1").arg(db::kCannotOpenFile));
+    Peer patient(f.folder.path(), {QStringLiteral("save"), QStringLiteral("待った医師")});
+    QThread::msleep(300); // it is waiting now
+    ASSERT_TRUE(heldExclusively(f.database)) << "the compaction ended before the saves could meet it";
+
+    blocker.executeScript(QStringLiteral("ROLLBACK"));
+    blocker.close();
+    EXPECT_EQ(compaction.line(), QStringLiteral("done"));
+    EXPECT_EQ(patient.line(), QStringLiteral("saved"));
+
+    const QStringList names = Fixture::doctors(f.database);
+    EXPECT_TRUE(names.contains(QStringLiteral("待った医師")));
+    EXPECT_FALSE(names.contains(QStringLiteral("待てない医師")));
+    EXPECT_EQ(names.size(), 5);
+    EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+}
+
+// A writer killed mid-commit leaves its journal beside the database. Restore and compaction roll
+// it back before they move the file, so every file they leave is whole and holds the rows as they
+// were before the killed write.
+TEST(SharedFile, AWriterKilledMidCommitLeavesNoDamagedFile) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "compaction");
+        Fixture f;
+        {
+            Peer writer(f.folder.path(), {QStringLiteral("die-mid-commit")});
+            ASSERT_EQ(writer.line(), QStringLiteral("spilled"));
+            writer.finish();
+        }
+        ASSERT_GT(QFileInfo(f.database + QStringLiteral("-journal")).size(), 0)
+            << "the writer left its journal";
+
+        if (restore) {
+            core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
+            EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+            EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
+            EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
+            EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+        } else {
+            core::compactDatabase(f.database, kPassword, f.folder.path());
+            EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+            EXPECT_EQ(Fixture::doctors(f.database).size(), 4);
+        }
+        EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
+    }
+}
+
+// A journal that cannot be rolled back before a restore (here the database file was set
+// read-only, so the restoring user may not write it) goes aside with the database: the safety
+// copy, opened later, is rolled back whole.
+TEST(SharedFile, ARestoreKeepsAJournalItCannotRollBackWithItsDatabase) {
+    Fixture f;
+    {
+        Peer writer(f.folder.path(), {QStringLiteral("die-mid-commit")});
+        ASSERT_EQ(writer.line(), QStringLiteral("spilled"));
+        writer.finish();
+    }
+    ASSERT_TRUE(QFile::exists(f.database + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.database, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
+    giveToOrdinaryUser(f.folder.path());
+
+    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
+    EXPECT_EQ(restorer.line(), QStringLiteral("done"));
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
+    EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
+    EXPECT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+}
+
+// A backup on read-only media or set read-only (0444) is restored by an ordinary user, and the
+// restored database can be written again.
+TEST(SharedFile, AReadOnlyBackupIsRestoredByAnOrdinaryUser) {
+    Fixture f;
+    ASSERT_TRUE(QFile::setPermissions(f.backup, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther));
+    giveToOrdinaryUser(f.folder.path());
+    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
+    EXPECT_EQ(restorer.line(), QStringLiteral("done"));
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+
+    Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("復元後の医師")}, true);
+    EXPECT_EQ(saver.line(), QStringLiteral("saved"));
+    EXPECT_TRUE(Fixture::doctors(f.database).contains(QStringLiteral("復元後の医師")));
+}

@@ -1,0 +1,86 @@
+// Every list report over generated records, printed to PDF for a person to look at
+// (build/screenshots/reports/<report>.pdf), as the preview's printing prints it.
+
+#include "reports/reportsfixture.h"
+
+#include "platform/print/reportpaint.h"
+#include "platform/print/reportpreview.h"
+#include "reports/dbmain.h"
+#include "reports/launchers.h"
+#include "tools/generator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPrinter>
+#include <QTimer>
+
+namespace reports_tests {
+namespace {
+
+using namespace Qt::StringLiterals;
+using reports::ReportId;
+
+TEST_F(ReportsTest, EveryListReportPrintsToPdf) {
+    gen::Options o;
+    o.patients = 400;
+    o.seed = 29;
+    gen::generate(c, o);
+    c.execute(u"UPDATE 病院名 SET 病院名0 = '県立みなと病院', 診療担当科名 = '精神科'"_s);
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
+    QDir().mkpath(dir);
+    for (const ReportId id :
+         {ReportId::Rpt32Alert, ReportId::RptWelfareAlert, ReportId::RptGenkyoAlert, ReportId::RptPtCaution,
+          ReportId::RptTreatment, ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3}) {
+        print::ReportDefinition report = reports::reportDefinition(id);
+        if (id == ReportId::RptTreatment)
+            print::setCaption(report, reports::kPageHeader, u"Label1"_s,
+                              u"県立みなと病院　精神科　処置伝票"_s);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(report.orientation == print::Orientation::Landscape
+                                       ? QPageLayout::Landscape
+                                       : QPageLayout::Portrait);
+        printer.setOutputFileName(dir + u'/' + report.name + u".pdf"_s);
+        const print::RecordsetRows rows(reports::dbMain().open(report.dataMember));
+        EXPECT_GT(rows.count(), 0) << report.name.toStdString();
+        const print::LaidOutReport laid =
+            print::layoutReport(report, rows, {print::paperTwips(printer), app::now().date()});
+        print::printReport(laid, printer);
+        reports::dbMain().close(report.dataMember);
+        EXPECT_TRUE(QFile::exists(printer.outputFileName()));
+    }
+}
+
+// The preview windows as the user sees them: a modal list and a check sheet opened beside it.
+TEST_F(ReportsTest, PreviewWindowsShowTheirPages) {
+    gen::Options o;
+    o.patients = 200;
+    o.seed = 29;
+    gen::generate(c, o);
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
+    QDir().mkpath(dir);
+    bool shot = false;
+    QTimer::singleShot(200, [&] {
+        if (auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget())) {
+            w->resize(900, 1000);
+            QApplication::processEvents();
+            shot = w->grab().save(dir + u"/preview_rptGenkyoAlert.png"_s);
+            w->close();
+        }
+    });
+    reports::ShowRptGenkyoAlert();
+    EXPECT_TRUE(shot);
+
+    reports::ShowRptAdmPsy();
+    print::ReportPreview* sheet = reports::reportWindow(ReportId::RptAdmPsy3);
+    ASSERT_NE(sheet, nullptr);
+    sheet->resize(1100, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(sheet->grab().save(dir + u"/preview_rptAdmPsy3.png"_s));
+    for (const ReportId id : {ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3})
+        reports::reportWindow(id)->close();
+}
+
+} // namespace
+} // namespace reports_tests

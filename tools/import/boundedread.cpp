@@ -1,0 +1,263 @@
+#include "tools/import/boundedread.h"
+
+#include "platform/data/error.h"
+#include "tools/import/jetsource.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace importer {
+
+namespace {
+
+// What the child writes: per table its name and columns, its rows, an end mark; then the end of
+// the file, or its error.
+enum Tag : quint8 { kTable = 'T', kRow = 'R', kTableEnd = 'E', kDone = 'Z', kFailed = 'X' };
+
+QString damaged(const QString& path, const QString& why) {
+    return QStringLiteral("%1 は壊れているため読めません（%2）。").arg(path, why);
+}
+
+// A descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    void reset() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+// A private copy of the file the child reads: made without a name that could outlive the import.
+int copyWithoutName(const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません。").arg(path));
+    QByteArray name = QFile::encodeName(QDir::temp().filePath(QStringLiteral("kovlu-import-XXXXXX")));
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("作業用のコピーを %1 に作れません。").arg(QDir::tempPath()));
+    ::unlink(name.constData());
+    QFile copy;
+    if (!copy.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        ::close(fd);
+        throw db::Error(db::kUnspecified, QStringLiteral("作業用のコピーを作れません。"));
+    }
+    for (QByteArray chunk; !(chunk = source.read(1 << 20)).isEmpty();)
+        if (copy.write(chunk) != chunk.size()) {
+            ::close(fd);
+            throw db::Error(db::kUnspecified,
+                            QStringLiteral("作業用のコピーを %1 に書けません。").arg(QDir::tempPath()));
+        }
+    copy.close();
+    return fd;
+}
+
+qint64 mappedNow() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// The child: reads the copy and writes the tables to `out`, within the bounds; never returns.
+[[noreturn]] void readInChild(int copy, int out, const QString& shownAs, const ReadBounds& bounds) {
+    const rlim_t memory = static_cast<rlim_t>(mappedNow() + bounds.memoryBytes);
+    const rlimit as = {memory, memory};
+    const rlimit cpu = {static_cast<rlim_t>(bounds.seconds) + 1, static_cast<rlim_t>(bounds.seconds) + 2};
+    ::setrlimit(RLIMIT_AS, &as);
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    const int quiet = ::open("/dev/null", O_WRONLY); // the reader's warnings are no message of ours
+    if (quiet >= 0)
+        ::dup2(quiet, STDERR_FILENO);
+
+    QFile pipe;
+    pipe.open(out, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    QDataStream stream(&pipe);
+    int code = 0;
+    try {
+        const JetSource source(QStringLiteral("/proc/self/fd/%1").arg(copy), shownAs);
+        for (const QString& table : source.tables()) {
+            const QVector<SourceColumn> columns = source.columns(table);
+            stream << quint8(kTable) << table << quint32(columns.size());
+            for (const SourceColumn& c : columns)
+                stream << c.name << quint8(c.kind) << c.fixedLength;
+            source.readRows(table, [&](const QVariantList& row) { stream << quint8(kRow) << row; });
+            stream << quint8(kTableEnd);
+        }
+        stream << quint8(kDone);
+    } catch (const db::Error& e) {
+        stream << quint8(kFailed) << e.message();
+        code = 1;
+    } catch (...) {
+        code = 2;
+    }
+    pipe.close();
+    ::_exit(code);
+}
+
+// The tables as the child wrote them; each table's rows are decoded again when they are read.
+class ChildSource : public Source {
+public:
+    ChildSource(QByteArray data, const QString& path) : data_(std::move(data)) {
+        QBuffer buffer(&data_);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream in(&buffer);
+        for (;;) {
+            quint8 tag = 0;
+            in >> tag;
+            if (in.status() != QDataStream::Ok)
+                throw db::Error(db::kUnspecified,
+                                damaged(path, QStringLiteral("読み取りが途中で終わりました")));
+            if (tag == kDone)
+                return;
+            if (tag == kFailed) {
+                QString message;
+                in >> message;
+                throw db::Error(db::kUnspecified, message);
+            }
+            Table t;
+            quint32 count = 0;
+            in >> t.name >> count;
+            for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+                SourceColumn c;
+                quint8 kind = 0;
+                in >> c.name >> kind >> c.fixedLength;
+                c.kind = static_cast<Kind>(kind);
+                t.columns.push_back(c);
+            }
+            t.rowsAt = buffer.pos();
+            forEachRow(in, [](const QVariantList&) {});
+            tables_.push_back(t);
+        }
+    }
+
+    QStringList tables() const override {
+        QStringList names;
+        for (const Table& t : tables_)
+            names << t.name;
+        return names;
+    }
+    QVector<SourceColumn> columns(const QString& table) const override { return find(table).columns; }
+    void readRows(const QString& table, const std::function<void(const QVariantList&)>& row) const override {
+        QBuffer buffer;
+        buffer.setData(data_);
+        buffer.open(QIODevice::ReadOnly);
+        buffer.seek(find(table).rowsAt);
+        QDataStream in(&buffer);
+        forEachRow(in, row);
+    }
+
+private:
+    struct Table {
+        QString name;
+        QVector<SourceColumn> columns;
+        qint64 rowsAt = 0;
+    };
+
+    static void forEachRow(QDataStream& in, const std::function<void(const QVariantList&)>& row) {
+        QVariantList values;
+        for (quint8 tag = 0; in >> tag, in.status() == QDataStream::Ok && tag == kRow;) {
+            in >> values;
+            row(values);
+        }
+    }
+    const Table& find(const QString& name) const {
+        for (const Table& t : tables_)
+            if (t.name == name)
+                return t;
+        throw db::Error(db::kUnspecified, QStringLiteral("表 %1 が見つかりません。").arg(name));
+    }
+
+    QByteArray data_;
+    QVector<Table> tables_;
+};
+
+} // namespace
+
+ReadBounds boundsFor(qint64 fileSize) {
+    constexpr qint64 kMB = 1024 * 1024;
+    return {256 * kMB + 2 * fileSize, 60 + static_cast<int>(fileSize / kMB)};
+}
+
+std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds) {
+    const Fd copy(copyWithoutName(path));
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw db::Error(db::kUnspecified, QStringLiteral("読み取りの準備ができません。"));
+    Fd in(ends[0]);
+    Fd out(ends[1]);
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw db::Error(db::kUnspecified, QStringLiteral("読み取りの準備ができません。"));
+    if (child == 0) {
+        in.reset();
+        readInChild(copy.fd, out.fd, path, bounds);
+    }
+    out.reset();
+
+    // What the child writes, until it ends or passes a bound: its time, or more output than the
+    // memory it may use (a damaged file read round and round).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.seconds);
+    QByteArray data;
+    QString overrun;
+    char chunk[1 << 16];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p = {in.fd, POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            overrun = QStringLiteral("%1 秒以内に読み終わりませんでした").arg(bounds.seconds);
+            break;
+        }
+        const ssize_t n = ::read(in.fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        data.append(chunk, n);
+        if (data.size() > bounds.memoryBytes) {
+            overrun = QStringLiteral("読み取った量が上限の %1 MB を超えました").arg(bounds.memoryBytes >> 20);
+            break;
+        }
+    }
+    if (!overrun.isEmpty())
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!overrun.isEmpty())
+        throw db::Error(db::kUnspecified, damaged(path, overrun));
+    if (WIFSIGNALED(status))
+        throw db::Error(db::kUnspecified,
+                        damaged(path, WTERMSIG(status) == SIGXCPU
+                                          ? QStringLiteral("読み取りに時間がかかりすぎました")
+                                          : QStringLiteral("読み取りが異常終了しました")));
+    if (WEXITSTATUS(status) == 2)
+        throw db::Error(db::kUnspecified, damaged(path, QStringLiteral("読み取りが異常終了しました")));
+    return std::make_unique<ChildSource>(std::move(data), path);
+}
+
+} // namespace importer

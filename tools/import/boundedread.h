@@ -1,0 +1,27 @@
+#pragma once
+// Reading an Access file in a child process bounded in memory and time. The Jet reader can loop
+// without end, and grow, over a damaged file; the importer therefore never reads one in its own
+// process. The child reads a private copy, a file without a name that is gone when the import
+// ends however it ends, and hands the tables over a pipe.
+
+#include "tools/import/source.h"
+
+#include <QtGlobal>
+
+#include <memory>
+
+namespace importer {
+
+struct ReadBounds {
+    qint64 memoryBytes; // what the reading may allocate beyond what the program has mapped at start
+    int seconds;        // how long it may take
+};
+
+// Room for a file of `fileSize` bytes: 256 MB and twice the file, a minute and a second per MB.
+ReadBounds boundsFor(qint64 fileSize);
+
+// Reads every table of the Access file at `path`. A file the child cannot read, or whose reading
+// passes a bound, raises db::Error naming `path`.
+std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds);
+
+} // namespace importer
