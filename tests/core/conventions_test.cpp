@@ -137,7 +137,8 @@ TEST(FatalErrorExit, MessageFirstThenTheListedWindowsThenTheEnd) {
 
 // Ending the program over a refusal the user can mend tells it first, in its own words.
 TEST(FatalErrorExit, ARefusalTheUserCanMendIsToldBeforeTheFatalMessage) {
-    const QString fatal = core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2;
+    const QString fatal =
+        QStringLiteral("問題が発生したため、ソルメアを終了します。\nご不便をおかけして申し訳ありません。");
     const QString keyRefused =
         QStringLiteral("パスワードファイル /opt/kovlu/kovlu.key は他のユーザーも読めるため使用できません。");
     const struct {
@@ -146,7 +147,7 @@ TEST(FatalErrorExit, ARefusalTheUserCanMendIsToldBeforeTheFatalMessage) {
     } cases[] = {
         {db::Error(db::kNoPassword, keyRefused), {keyRefused, fatal}},
         {db::Error(db::kCannotOpenFile, QStringLiteral("最適化の最中です。")),
-         {core::texts::kFileInUse, fatal}},
+         {QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。"), fatal}},
         {db::Error(db::kUnspecified, QStringLiteral("壊れています。")), {fatal}},
     };
     for (const auto& k : cases) {

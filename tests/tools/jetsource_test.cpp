@@ -85,8 +85,9 @@ QString monitorMdb() {
 ::testing::AssertionResult monitorMdbFetched() {
     if (QFile::exists(monitorMdb()))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "missing " << monitorMdb().toStdString()
-                                         << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
+    return ::testing::AssertionFailure()
+           << "missing " << monitorMdb().toStdString()
+           << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
 }
 
 } // namespace
