@@ -1,7 +1,7 @@
 // The outpatient editor: what its load binds and shows for an outpatient course and a liaison case,
 // the head boxes enabling their rows, the two case-type boxes, the guards of a finished case, what
-// a save writes and what closing drops, the print menu, opening from the list, and pictures of its
-// tabs (build/screenshots/frmOutPt_*.png).
+// a save writes and what closing drops, the print menu, opening from the list, and its tabs as a
+// user sees them (pictures in build/screenshots/frmOutPt_*.png).
 
 #include "editors/editorfixture.h"
 
@@ -14,11 +14,11 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -350,7 +350,9 @@ TEST_F(OutPt, OpeningFromTheListShowsTheEditorModallyAndReturnsWhenItCloses) {
     EXPECT_EQ(stored(liaison, s(u"キーパーソン")).toString(), s(u"長女"));
 }
 
-TEST_F(OutPt, EveryTabIsDrawn) {
+// Every tab of a liaison case and the outpatient tabs of a course: every text whole, no control
+// outside its frame or over another.
+TEST_F(OutPt, EveryTabShowsItsTextsWholeAndItsControlsApart) {
     gen::Options o;
     o.patients = 30;
     o.seed = 7;
@@ -375,23 +377,16 @@ TEST_F(OutPt, EveryTabIsDrawn) {
                 u"診察時間 = '14時〜15時', 治療必要性 = -1, 初診後方針 = '薬物療法と環境調整', "
                 u"カウンセリング = -1, 心理士 = '佐々木' WHERE 入退院ID = ?"),
               {liaisonCase});
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
-    const auto shoot = [](frmOutPt* e, const QString& name) {
-        e->resize(960, 720);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmOutPt_%1.png").arg(name)));
-    };
     frmOutPt* e = openOutPt(liaisonCase);
     for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
         e->SSTab1->setCurrentIndex(tab);
-        shoot(e, QStringLiteral("tab%1").arg(tab));
+        testing_support::expectLaidOut(e, QStringLiteral("frmOutPt_tab%1").arg(tab));
     }
     e->close();
     e = openOutPt(outpatient);
     for (const int tab : {0, 2}) {
         e->SSTab1->setCurrentIndex(tab);
-        shoot(e, QStringLiteral("tab%1_outpatient").arg(tab));
+        testing_support::expectLaidOut(e, QStringLiteral("frmOutPt_tab%1_outpatient").arg(tab));
     }
 }
 

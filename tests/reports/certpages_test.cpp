@@ -16,6 +16,7 @@
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
 #include "reports/launchers.h"
+#include "support/layoutcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -511,12 +512,13 @@ TEST_F(CertPagesTest, TheFourPagesOfAFullyFilledCertificatePrintToPdf) {
         EXPECT_TRUE(QFile::exists(printer.outputFileName()));
     }
 
-    // The preview windows as the user sees them.
-    const QList<Shown> shown = preview(Certificate::Handbook, u"7"_s, u"山田 太郎"_s, [&dir](int page) {
+    // The preview windows as the user sees them: every text whole, no control over another.
+    const QList<Shown> shown = preview(Certificate::Handbook, u"7"_s, u"山田 太郎"_s, [](int page) {
         auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << page;
         w->resize(900, 1100);
         QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(dir + u"/preview_"_s + w->objectName() + u".png"_s)) << page;
+        testing_support::expectLaidOut(w, u"certificates/preview_"_s + w->objectName());
     });
     EXPECT_EQ(shown.size(), 2);
     core::UnloadSettingsWindow();

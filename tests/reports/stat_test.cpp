@@ -9,12 +9,12 @@
 #include "reports/frmstat.h"
 #include "reports/launch.h"
 #include "reports/texts.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -253,7 +253,8 @@ TEST_F(StatTest, EscPressesClose) {
     EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
-// A person looks at the window over generated records after a count (build/screenshots/reports).
+// The window over generated records after a count as a user sees it: every text whole, no control
+// outside its frame or over another (picture in build/screenshots/frmStat.png).
 TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
     gen::Options o;
     o.patients = 400;
@@ -273,9 +274,7 @@ TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
         }
     }
     EXPECT_GE(w.Command4->width(), w.Command4->sizeHint().width());
-    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w.grab().save(dir + u"/frmStat.png"_s));
+    testing_support::expectLaidOut(&w, u"frmStat"_s);
 }
 
 // The tool menu of each list window shows the window modally; closing it returns to the list.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,12 +210,16 @@ QStringList layoutFaults(const QWidget* window) {
     return walk.faults;
 }
 
+QString screenshotFile(const QString& name) {
+    const QString file = QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR"))
+                             .filePath(QStringLiteral("../screenshots/") + name + QStringLiteral(".png"));
+    QDir().mkpath(QFileInfo(file).path());
+    return file;
+}
+
 void expectLaidOut(QWidget* window, const QString& name) {
     QCoreApplication::sendPostedEvents(); // pending layout requests of a page just shown
-    const QString dir =
-        QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(dir);
-    EXPECT_TRUE(window->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    EXPECT_TRUE(window->grab().save(screenshotFile(name))) << name.toStdString();
     const QStringList faults = layoutFaults(window);
     EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n  "
                                   << faults.join(QStringLiteral("\n  ")).toStdString();

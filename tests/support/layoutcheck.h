@@ -15,8 +15,12 @@ namespace testing_support {
 // the window shows every text whole and every control apart and inside.
 QStringList layoutFaults(const QWidget* window);
 
+// Where a picture for a person to look at goes: build/screenshots/NAME.png (NAME may hold a
+// folder, which is made).
+QString screenshotFile(const QString& name);
+
 // Fails the running test with every fault of the window, after saving its picture for a person
-// to look at (build/screenshots/NAME.png).
+// to look at (screenshotFile).
 void expectLaidOut(QWidget* window, const QString& name);
 
 } // namespace testing_support
