@@ -9,7 +9,6 @@
 #include "editors/frmoutpt.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/launch.h"
-#include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
@@ -35,7 +34,6 @@ using editors::frmOutPt;
 using forms::CheckBox;
 using forms::DTPicker;
 using forms::TextBox;
-namespace texts = editors::texts;
 
 QString s(const char16_t* t) {
     return QString::fromUtf16(t);
@@ -128,7 +126,7 @@ TEST_F(OutPt, LoadShowsTheCourseWithItsCaptionLabelsAgeAndHospitalBoxes) {
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check5->isEnabled());
     EXPECT_TRUE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelOutPt);
+    EXPECT_EQ(e->Label43->text(), s(u"通院患者"));
     // Tab stops: not the chart ID, the reading or the age.
     for (const char* name : {"Text3", "Text4", "Text60"})
         EXPECT_FALSE(e->control(name)->focusPolicy() & Qt::TabFocus) << name;
@@ -143,7 +141,7 @@ TEST_F(OutPt, ALiaisonCaseOpensWithItsCaptionCaseBlockAndKind) {
     EXPECT_EQ(caseBlockShown(e), 1);
     EXPECT_TRUE(e->Check5->isEnabled());
     EXPECT_FALSE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelLiaison);
+    EXPECT_EQ(e->Label43->text(), s(u"リエゾン患者"));
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和6年)"));
     EXPECT_EQ(e->control<forms::DataCombo>("DataCombo12")->value().toInt(), 2);
     EXPECT_TRUE(e->DTPicker5->isEnabled()); // the guards have not acted yet
@@ -156,11 +154,11 @@ TEST_F(OutPt, TheCaseBoxesShowTheBlockExcludeEachOtherAndLeaveTheCaption) {
     e->Check5->click();
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelOutPt);
+    EXPECT_EQ(e->Label43->text(), s(u"通院患者"));
     e->Check15->click();
     EXPECT_EQ(caseBlockShown(e), 1);
     EXPECT_FALSE(e->Check5->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelKanwa);
+    EXPECT_EQ(e->Label43->text(), s(u"緩和ケア患者"));
     e->Check15->click();
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check5->isEnabled());
@@ -248,7 +246,8 @@ TEST_F(OutPt, TheGuardsLockTheDatesOfAFinishedCaseByMouseAndByKeyboard) {
         EXPECT_FALSE(e->DTPicker5->isEnabled());
         EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 6, 1));
         ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text, texts::kFinishedCase);
+        EXPECT_EQ(fx.boxes[0].text,
+                  s(u"真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。"));
         EXPECT_EQ(fx.boxes[0].style, 64);
         touch(e->DTPicker5, how); // disabled: no second message
         EXPECT_EQ(fx.boxes.size(), 1);
@@ -309,7 +308,8 @@ TEST_F(OutPt, EscDiscardsTheEditsAndAnOverlongValueEndsTheProgramUnsaved) {
     e->control<TextBox>("Text34")->setText(QString(101, u'娘')); // 事前説明対象 holds 100
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, texts::kSizeLine1 + u'\n' + texts::kSizeLine2);
+    EXPECT_EQ(fx.boxes[0].text,
+              QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしますが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(stored(course, s(u"住所")).toString(), s(u"東京都"));
 }

@@ -157,7 +157,7 @@ TEST(WardFrame, LongTextBreaksAtLineFeedsAndSkipsCarriageReturns) {
         const QList<Item> items = fr.longText(c.value, y0);
         EXPECT_EQ(fr.frame.printer().currentY() - y0, c.endY) << c.value.toString().toStdString();
         if (c.value.isNull()) {
-            EXPECT_EQ(joined(items), t::kNothingWritten);
+            EXPECT_EQ(joined(items), u"記載なし"_qs);
             ASSERT_FALSE(items.isEmpty());
             EXPECT_EQ(items.first().at, QPointF(indent, y0));
             EXPECT_EQ(items.first().font.face, t::kGothic);
