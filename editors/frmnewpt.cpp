@@ -185,7 +185,7 @@ void frmNewPt::shapeControls() {
     Text3->setReadOnly(true);
     Text3->setFocusPolicy(Qt::ClickFocus);
     Text3->setMaximumWidth(220);
-    Text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    Text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     QFont big = Text3->font();
     big.setPointSize(12);
     Text3->setFont(big);

@@ -9,6 +9,9 @@ namespace editors::texts {
 inline const QString kKindInPt = QStringLiteral("入院中の患者");
 inline const QString kKindAllPt = QStringLiteral("すべての患者");
 
+// The chart-ID box of the record editors: the number behind its words.
+inline const QString kChartIdFormat = QStringLiteral("\"カルテID: \"0");
+
 // Buttons of every record editor.
 inline const QString kCommand1 = QStringLiteral("閉じる(Esc)");
 inline const QString kCommand2 = QStringLiteral("保存して閉じる");
