@@ -2,6 +2,7 @@
 
 #include "editors/frmallpt.h"
 #include "editors/frminpt.h"
+#include "editors/frmkanwapt.h"
 #include "editors/frmnewpt.h"
 #include "platform/forms/textbox.h"
 
@@ -10,7 +11,8 @@
 namespace editors {
 
 bool hasRecordEditor(RecordEditorKind kind) {
-    return kind == RecordEditorKind::InPt || kind == RecordEditorKind::AllPt;
+    return kind == RecordEditorKind::InPt || kind == RecordEditorKind::AllPt ||
+           kind == RecordEditorKind::KanwaPt;
 }
 
 bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
@@ -20,6 +22,8 @@ bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     QPointer<RecordEditor> editor;
     if (kind == RecordEditorKind::AllPt)
         editor = new frmAllPt(list);
+    else if (kind == RecordEditorKind::KanwaPt)
+        editor = new frmKanwaPt(list);
     else
         editor = new frmInPt(list);
     editor->load(key);

@@ -8,6 +8,12 @@ namespace editors::texts {
 // The kinds of patient in the editors' captions.
 inline const QString kKindInPt = QStringLiteral("入院中の患者");
 inline const QString kKindAllPt = QStringLiteral("すべての患者");
+inline const QString kKindKanwaPt = QStringLiteral("緩和ケアの患者");
+
+// The palliative-care editor's kind-of-case label: as built, and as its case boxes set it.
+inline const QString kCaseOutpatient = QStringLiteral("通院患者");
+inline const QString kCaseKanwa = QStringLiteral("緩和ケア患者");
+inline const QString kCaseLiaison = QStringLiteral("リエゾン患者");
 
 // The chart-ID box of the record editors: the number behind its words.
 inline const QString kChartIdFormat = QStringLiteral("\"カルテID: \"0");

@@ -293,7 +293,6 @@ TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
 }
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
-    EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
     EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {

@@ -1,0 +1,248 @@
+#include "editors/frmkanwapt.h"
+
+#include "core/conventions.h"
+#include "core/hospitaldata.h"
+#include "editors/frmkanwapt_tables.h"
+#include "editors/inputrules.h"
+#include "editors/reportfields.h"
+#include "editors/texts.h"
+#include "platform/forms/checkbox.h"
+#include "platform/forms/datacombo.h"
+#include "platform/forms/displayformat.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/textbox.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+namespace editors {
+
+using forms::CheckBox;
+
+namespace {
+
+// The label the form builder put before a control.
+QLabel* labelOf(const QWidget* control) {
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    return nullptr;
+}
+
+// The row of `layout` (a layout of rows) that holds `w`, taken out of it.
+QLayout* takeRowOf(QLayout* layout, QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* row = layout->itemAt(i)->layout(); row != nullptr && row->indexOf(w) >= 0)
+            return layout->takeAt(i)->layout();
+    return nullptr;
+}
+
+} // namespace
+
+frmKanwaPt::frmKanwaPt(QWidget* opener)
+    : RecordEditor(opener, {QStringLiteral("frmKanwaPt"), texts::kKindKanwaPt, db::CursorType::Static,
+                            texts::kMenuFileSaveAllPt}) {
+    QWidget* body = buildBody();
+    Text1 = control<forms::TextBox>("Text1");
+    Text2 = control<forms::TextBox>("Text2");
+    Text4 = control<forms::TextBox>("Text4");
+    Text5 = control<forms::TextBox>("Text5");
+    Label1 = control<QLabel>("Label1");
+    Check5 = control<CheckBox>("Check5");
+    Check15 = control<CheckBox>("Check15");
+    DTPicker1 = control<forms::DTPicker>("DTPicker1");
+    DTPicker5 = control<forms::DTPicker>("DTPicker5");
+    DTPicker6 = control<forms::DTPicker>("DTPicker6");
+
+    StatusBar1 = buildClockStatusBar();
+
+    buildFrame(body, {buildReportMenu()}, StatusBar1);
+    shapeControls();
+    wire();
+    resize(960, 720);
+}
+
+// ---- Layout -----------------------------------------------------------------------------------
+
+QWidget* frmKanwaPt::buildBody() {
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    buildForm(SSTab1, kanwa::tabCaptions(), kanwa::frames(), kanwa::controls(), kanwa::dateTipFrames(),
+              controls_);
+
+    // The hidden hospital-data boxes the official forms are filled from.
+    for (const char* name : kanwa::kHospitalBoxes) {
+        auto* box = new forms::TextBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+        controls_.add(box);
+    }
+    arrangeTabs();
+    return SSTab1;
+}
+
+// What the form builder does not lay out by itself.
+void frmKanwaPt::arrangeTabs() {
+    // The kind of case at the top right of 基本情報, the chart ID at its left.
+    auto* strip = static_cast<QBoxLayout*>(control("Text3")->parentWidget()->layout());
+    if (auto* row = qobject_cast<QBoxLayout*>(strip->itemAt(0)->layout()))
+        row->insertStretch(row->indexOf(control("Label1")), 1);
+
+    // Pain, psychiatric symptoms and laxatives stand inside the treatment frame, below its policy.
+    auto* treatment = control<QGroupBox>("Frame20");
+    if (QLayout* inner =
+            takeRowOf(treatment->parentWidget()->layout(), control(kanwa::kInnerTreatmentFrames[0])))
+        static_cast<QBoxLayout*>(treatment->layout())->addLayout(inner, 3);
+
+    // Notes that read best side by side.
+    for (const kanwa::ColumnGroup& group : kanwa::columnGroups()) {
+        auto* rows = static_cast<QBoxLayout*>(control(group.frame)->layout());
+        auto* grid = new QGridLayout;
+        for (int column = 0; column < group.columns.size(); ++column)
+            for (int row = 0; row < group.columns[column].size(); ++row) {
+                QWidget* memo = control(group.columns[column][row]);
+                QLabel* label = labelOf(memo);
+                rows->removeWidget(label);
+                rows->removeWidget(memo);
+                grid->addWidget(label, 2 * row, column);
+                grid->addWidget(memo, 2 * row + 1, column);
+                grid->setRowStretch(2 * row + 1, 1);
+            }
+        const int at = group.before != nullptr ? rows->indexOf(labelOf(control(group.before))) : -1;
+        rows->insertLayout(at, grid, int(group.columns.first().size()));
+    }
+}
+
+QMenu* frmKanwaPt::buildReportMenu() {
+    mnuReport = new QMenu(texts::kMenuReport, this);
+    mnuReport->setObjectName(QStringLiteral("mnuReport"));
+    buildPrintMenu(mnuReport, this, kanwa::reportMenu(),
+                   [this](const ReportTexts& out) { SetReportKanwaFields(out); });
+    return mnuReport;
+}
+
+void frmKanwaPt::shapeControls() {
+    // The chart ID is shown, not edited: red on the button face, outside the tab order.
+    auto* text3 = control<forms::TextBox>("Text3");
+    text3->setReadOnly(true);
+    text3->setFocusPolicy(Qt::ClickFocus);
+    text3->setMaximumWidth(220);
+    text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
+    QPalette red = text3->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    red.setColor(QPalette::Base, red.color(QPalette::Button));
+    text3->setPalette(red);
+    // The kind of case in its light-blue box.
+    Label1->setAutoFillBackground(true);
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
+    Label1->setPalette(blue);
+    Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(texts::kCaseLiaison) + 32);
+    Text5->setFocusPolicy(Qt::ClickFocus);
+
+    auto* postal = control<forms::TextBox>("Text10");
+    postal->setMaxLength(8);
+    postal->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
+    for (const char* name : {"Text10", "Text12", "Text55"})
+        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+    auto* insurance = control<forms::MemoBox>("Text19");
+    insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
+
+    // The history with allergies and contraindicated drugs stands out: red caption, pale red box.
+    auto* history = control<forms::MemoBox>("Text17");
+    QPalette pale = history->palette();
+    pale.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
+    history->setPalette(pale);
+    if (QLabel* label = labelOf(history)) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(p);
+    }
+
+    // As designed: the palliative box never shown; of the case block, the department and the
+    // captions hidden until a case box's rule shows the block.
+    Check15->hide();
+    for (const char* name : {"DataCombo12", "Label45", "Label42", "Label46"})
+        control(name)->hide();
+    Label1->setText(texts::kCaseOutpatient);
+}
+
+void frmKanwaPt::wire() {
+    connect(Check5, &CheckBox::valueChanged, this, [this] { Check5_Click(); });
+    connect(Check15, &CheckBox::valueChanged, this, [this] { Check15_Click(); });
+    wireEnablingRules(this, kanwa::enablingRules(), controls_);
+    for (const kanwa::EraPair& pair : kanwa::eraPairs()) {
+        auto* picker = control<forms::DTPicker>(pair.picker);
+        connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
+    }
+    DTPicker5->setGuard([this] { return DTPicker5_EditGuard(); });
+    DTPicker6->setGuard([this] { return DTPicker6_EditGuard(); });
+}
+
+// ---- Load -------------------------------------------------------------------------------------
+
+void frmKanwaPt::bindControls() {
+    bindInOrder(kanwa::bindingOrder(), kanwa::controls(), kanwa::lookups(), [this](const QString& name) {
+        if (name == u"DTPicker1")
+            core::showAge(DTPicker1, Text5);
+    });
+}
+
+void frmKanwaPt::afterCaption() {
+    // Whichever case box's rule ran last, the liaison box stays usable only for a liaison case.
+    Check15->setEnabled(!Check5->isTicked());
+    Check5->setEnabled(Check5->isTicked());
+    const core::HospitalInfo h = core::HospitalData();
+    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
+    for (int i = 0; i < 5; ++i)
+        control<forms::TextBox>(kanwa::kHospitalBoxes[i])->setText(values[i]);
+    setEraLabels(kanwa::eraPairs(), controls_);
+}
+
+// ---- Case kind: liaison or palliative ---------------------------------------------------------
+
+void frmKanwaPt::caseClick(CheckBox* check, CheckBox* other, const QString& ticked, const QString& cleared) {
+    for (const char* name : kanwa::caseBlock())
+        control(name)->setVisible(check->isTicked());
+    other->setEnabled(!check->isTicked());
+    Label1->setText(check->isTicked() ? ticked : cleared);
+}
+
+void frmKanwaPt::Check5_Click() {
+    caseClick(Check5, Check15, texts::kCaseLiaison, texts::kCaseKanwa);
+}
+
+void frmKanwaPt::Check15_Click() {
+    caseClick(Check15, Check5, texts::kCaseKanwa, texts::kCaseLiaison);
+}
+
+// ---- Date pickers -----------------------------------------------------------------------------
+
+void frmKanwaPt::pickerChange(forms::DTPicker* picker) {
+    for (const kanwa::EraPair& pair : kanwa::eraPairs())
+        if (control(pair.picker) == picker)
+            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    if (picker == DTPicker1)
+        core::showAge(DTPicker1, Text5);
+}
+
+bool frmKanwaPt::DTPicker5_EditGuard() {
+    return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedCase);
+}
+
+bool frmKanwaPt::DTPicker6_EditGuard() {
+    return endDateGuard(DTPicker6, DTPicker5);
+}
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+void frmKanwaPt::SetReportKanwaFields(const ReportTexts& out) const {
+    SendReportFields(
+        kanwa::reportFields(), [this](const char* name) { return control(name); }, out);
+}
+
+} // namespace editors
