@@ -10,6 +10,8 @@
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
 #include "certificates/tables.h"
+#include "editors/frmkanwapt.h"
+#include "editors/frmkanwapt_tables.h"
 #include "editors/officialform.h"
 #include "editors/printengine.h"
 #include "engine/job.h"
@@ -53,36 +55,42 @@ void endAsPicture() {
     TV_AbortDoc();
 }
 
-// One-line values at the length the layouts are sized for; notes come from kSentences.
+// One-line values by field, at the length the layouts are sized for; notes come from kSentences.
 const struct {
-    const char* control;
+    const char16_t* field;
     const char16_t* text;
 } kHospital[] =
     {
-        // The hidden boxes of the hospital's data, in the inpatient editor and the certificates alike.
-        {"Text38", u"医療法人社団　緑風会　みどりの丘病院"},
-        {"Text44", u"精神神経科"},
-        {"Text49", u"222-0033"},
-        {"Text50", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
-        {"Text51", u"045-123-4567"},
+        // The hidden boxes of the hospital's data, in every editor and the certificates alike.
+        {u"病院名", u"医療法人社団　緑風会　みどりの丘病院"},
+        {u"診療科名", u"精神神経科"},
+        {u"病院郵便番号", u"222-0033"},
+        {u"病院所在地", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
+        {u"病院電話番号", u"045-123-4567"},
 },
   kValues[] = {
-      {"Text10", u"223-0061"},
-      {"Text11", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
-      {"Text12", u"045-561-2345"},
-      {"Text45", u"港北区福祉保健センター　田中"},
-      {"Text46", u"日吉ケアプラン　佐藤　美和"},
-      {"Text13", u"妻　山田　花子（同居）"},
-      {"Text5", u"中村　健一"},
-      {"Text19", u"国民健康保険（本人）"},
-      {"Text20", u"パーキンソン病"},
-      {"Text47", u"障害基礎年金"},
-      {"Text6", u"会社員（営業職）"},
-      {"Text7", u"小林　恵"},
-      {"Text8", u"幻覚妄想状態（統合失調症疑い）"},
-      {"Text31", u"統合失調症（妄想型）"},
-      {"Text35", u"約３か月"},
-      {"Text18", u"3"},
+      {u"郵便番号", u"223-0061"},
+      {u"住所", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
+      {u"電話番号", u"045-561-2345"},
+      {u"生保担当者", u"港北区福祉保健センター　田中"},
+      {u"ケアマネ", u"日吉ケアプラン　佐藤　美和"},
+      {u"キーパーソン", u"妻　山田　花子（同居）"},
+      {u"ワーカー", u"中村　健一"},
+      {u"健康保険", u"国民健康保険（本人）"},
+      {u"特定疾患内容", u"パーキンソン病"},
+      {u"障害年金種類", u"障害基礎年金"},
+      {u"職業", u"会社員（営業職）"},
+      {u"心理士", u"小林　恵"},
+      {u"一時診断", u"幻覚妄想状態（統合失調症疑い）"},
+      {u"書類上の病名", u"統合失調症（妄想型）"},
+      {u"予定入院期間", u"約３か月"},
+      {u"入院回数", u"3"},
+      // The palliative-care team's.
+      {u"緩和カルテID", u"K-2007-0123"},
+      {u"緩和麻酔科医", u"麻酔科　高木　正人"},
+      {u"緩和NS", u"緩和ケア認定看護師　森"},
+      {u"緩和依頼医", u"消化器内科　松本　浩二"},
+      {u"緩和依頼NS", u"７階東病棟　石井　真理"},
 };
 
 const char16_t* const kSentences[] = {
@@ -100,12 +108,33 @@ const char16_t* const kSentences[] = {
     u"服薬の必要性について本人の理解が得られつつある。",
 };
 
-// A note of `lines` lines, one sentence a line.
-QString note(int lines) {
+// Notes of a palliative-care case.
+const char16_t* const kPalliativeSentences[] = {
+    u"膵癌、多発肝転移。心窩部から背部の痛みが強い。",
+    u"夜間も眠れず、予後への不安を繰り返し訴える。",
+    u"オキシコドン徐放錠２０ｍｇを１日２回に増量した。",
+    u"突出痛にはオキシコドン散５ｍｇを使用している。",
+    u"痛みはＮＲＳ７から３に軽減し、睡眠も取れている。",
+    u"妻は予後の説明を本人に伝えないでほしいと希望。",
+    u"長男は在宅療養を支えたいと話している。",
+    u"便秘には酸化マグネシウムとセンノシドで対応する。",
+    u"週２回の面接で不安を傾聴し、家族面談も行った。",
+    u"訪問診療と訪問看護を導入し、自宅への退院を目指す。",
+};
+
+// A note of `lines` lines, one sentence a line, from `sentences`.
+template <size_t N> QString note(int lines, const char16_t* const (&sentences)[N]) {
     QStringList out;
     for (int i = 0; i < lines; ++i)
-        out.append(s(kSentences[i % std::size(kSentences)]));
+        out.append(s(sentences[i % N]));
     return out.join(u'\n');
+}
+
+void setBoxText(QWidget* box, const QString& text) {
+    if (auto* memo = qobject_cast<forms::MemoBox*>(box))
+        memo->setText(text);
+    else if (auto* line = qobject_cast<forms::TextBox*>(box))
+        line->setText(text);
 }
 
 int linesOf(const QString& field) {
@@ -151,22 +180,38 @@ protected:
                 .toLongLong();
         EXPECT_GT(key, 0);
         editors::frmInPt* e = open(key);
-        for (const auto& v : kHospital)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
-        for (const auto& v : kValues)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
-        for (const editors::ReportField& f : editors::inpt::reportFields()) {
-            const int lines = linesOf(QString::fromUtf16(f.name));
-            if (lines == 0)
-                continue;
-            if (auto* memo = e->control<forms::MemoBox>(f.control))
-                memo->setText(note(lines));
-            else
-                e->control<forms::TextBox>(f.control)->setText(note(1));
-        }
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::inpt::reportFields(),
+                      kSentences);
         for (const char* check : {"Check1", "Check3", "Check5", "Check13", "Check14"})
             e->control<forms::CheckBox>(check)->setValue(forms::CheckBox::Ticked);
         return e;
+    }
+
+    // The boxes of `fields` at their realistic lengths: one-line values from kValues, notes of
+    // `sentences` as many lines as the layouts are sized for.
+    template <size_t N>
+    static void fillRealistic(const std::function<QWidget*(const char*)>& control,
+                              const QList<editors::ReportField>& fields,
+                              const char16_t* const (&sentences)[N]) {
+        fillHospital(control, fields);
+        for (const editors::ReportField& f : fields) {
+            if (f.rule != editors::FieldRule::Text)
+                continue;
+            const QString name = QString::fromUtf16(f.name);
+            for (const auto& v : kValues)
+                if (name == QString::fromUtf16(v.field))
+                    setBoxText(control(f.control), s(v.text));
+            if (const int lines = linesOf(name); lines > 0)
+                setBoxText(control(f.control),
+                           note(qobject_cast<forms::MemoBox*>(control(f.control)) ? lines : 1, sentences));
+        }
+    }
+    static void fillHospital(const std::function<QWidget*(const char*)>& control,
+                             const QList<editors::ReportField>& fields) {
+        for (const editors::ReportField& f : fields)
+            for (const auto& v : kHospital)
+                if (QString::fromUtf16(f.name) == QString::fromUtf16(v.field))
+                    setBoxText(control(f.control), s(v.text));
     }
 
     // The layouts the build produced, in the program folder.
@@ -177,13 +222,25 @@ protected:
         return built;
     }
 
-    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture.
-    int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built) {
+    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture, named
+    // after the layout (and `sharedSuffix` for a layout other editors print too).
+    int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built,
+                     const QString& sharedSuffix = {}) {
         int printed = 0;
         for (const editors::PrintMenuItem& item : items) {
-            if (!item.layout || !built.exists(QString::fromLatin1(item.layout) + QStringLiteral(".TVR")))
+            const QString layout = QString::fromLatin1(item.layout);
+            if (!item.layout || !built.exists(layout + QStringLiteral(".TVR")))
                 continue;
-            pictureTarget = shots + u'/' + QString::fromLatin1(item.layout) + QStringLiteral(".png");
+            const bool shared =
+                std::count_if(layout_tests::formPrinters().begin(), layout_tests::formPrinters().end(),
+                              [&](const layout_tests::FormPrinter& p) {
+                                  return std::any_of(
+                                      p.menu().begin(), p.menu().end(), [&](const auto& other) {
+                                          return other.layout && layout == QString::fromLatin1(other.layout);
+                                      });
+                              }) > 1;
+            pictureTarget =
+                shots + u'/' + layout + (shared ? sharedSuffix : QString()) + QStringLiteral(".png");
             QFile::remove(pictureTarget);
             menu->findChild<QAction*>(QString::fromLatin1(item.name))->trigger();
             EXPECT_TRUE(QFile::exists(pictureTarget)) << item.layout;
@@ -337,9 +394,9 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
         std::unique_ptr<certificates::CertificateEditor> owner(e);
         e->load(1234);
         e->show();
-        for (const auto& v : kHospital)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
         const bool welfare = e->objectName() == u"frmWelfare";
+        fillHospital([e](const char* name) { return e->control(name); },
+                     welfare ? certificates::reportFieldsWelfare() : certificates::reportFields32New());
         printed += drawEachItem(e->mnuReport,
                                 welfare ? certificates::reportMenuWelfare() : certificates::reportMenu32New(),
                                 built);
@@ -349,6 +406,40 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
     }
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d certificate sheets drawn into %s\n", printed, qPrintable(shots));
+}
+
+TEST_F(FormShots, ThePalliativeSheetsAreDrawnFilledFromTheirEditor) {
+    const QDir built = linkBuiltLayouts();
+    gen::Options o;
+    o.patients = 40;
+    o.seed = 11;
+    o.today = QDate(2007, 4, 9);
+    gen::generate(c, o);
+    // A palliative case of an adult, ongoing, with a requesting department.
+    const qlonglong key = c.scalar(s(u"SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
+                                     u"WHERE 入退院情報.カルテID = 患者情報.カルテID AND 緩和チェック <> 0 "
+                                     u"AND 生年月日 < '1980-01-01' ORDER BY 入退院情報.入退院ID LIMIT 1"))
+                              .toLongLong();
+    ASSERT_GT(key, 0);
+    c.execute(s(u"UPDATE 入退院情報 SET 診療科 = (SELECT max(診療科ID) FROM 診療科), 初診日 = '2007-02-26', "
+                u"終診日 = '2007-04-02', 緩和依頼科入院日 = '2007-02-20', 緩和依頼科退院日 = '2007-04-02' "
+                u"WHERE 入退院ID = ?"),
+              {key});
+    auto owner = std::make_unique<editors::frmKanwaPt>();
+    editors::frmKanwaPt* e = owner.get();
+    e->load(key);
+    e->show();
+    fillRealistic([e](const char* name) { return e->control(name); }, editors::kanwa::reportFields(),
+                  kPalliativeSentences);
+    for (const char* check : {"Check1", "Check2", "Check6", "Check7", "Check16"})
+        e->control<forms::CheckBox>(check)->setValue(forms::CheckBox::Ticked);
+
+    const int printed =
+        drawEachItem(e->mnuReport, editors::kanwa::reportMenu(), built, QStringLiteral("_kanwa"));
+    const QString drawn = drawnTexts.join(QString());
+    EXPECT_TRUE(drawn.contains(s(u"訪問診療と訪問看護を導入し"))) << drawn.toStdString();
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
+    std::printf("%d palliative-care forms drawn into %s\n", printed, qPrintable(shots));
 }
 
 } // namespace
