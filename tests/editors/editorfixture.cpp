@@ -3,14 +3,43 @@
 #include "core/hospitaldata.h"
 #include "editors/statements.h"
 
+#include "platform/forms/dtpicker.h"
+
 #include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
 
 namespace editor_tests {
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 
+void touch(forms::DTPicker* picker, Touch how) {
+    if (how == Touch::Mouse) {
+        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
+        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
+    } else if (how == Touch::Keyboard) {
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
+    } else {
+        picker->dateEdit()->selectAll();
+        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
+    }
+}
+
+void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix) {
+    editor->resize(960, 720);
+    QDir().mkpath(QFileInfo(prefix).path());
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QImage shot = editor->grab().toImage();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QStringLiteral("%1_tab%2.png").arg(prefix).arg(tab)));
+    }
+}
+
 void EditorTest::TearDown() {
-    for (const QPointer<editors::frmInPt>& e : editors_)
+    for (const QPointer<editors::RecordEditor>& e : editors_)
         delete e.data();
     core::UnloadSettingsWindow();
     QApplication::processEvents();
@@ -46,14 +75,6 @@ qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool exa
     if (examination)
         insertRow(QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
     return key;
-}
-
-editors::frmInPt* EditorTest::open(qlonglong key) {
-    auto* e = new editors::frmInPt;
-    editors_.append(e);
-    e->load(key);
-    e->show();
-    return e;
 }
 
 QVariant EditorTest::stored(qlonglong key, const QString& column) {

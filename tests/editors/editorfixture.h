@@ -1,18 +1,31 @@
 #pragma once
-// A database with hand-made episodes, and the inpatient editor loaded on one of them. Message
-// boxes are recorded; the program's end unwinds as core_tests::ProgramEnded.
+// A database with hand-made episodes, and record editors loaded on them. Message boxes are
+// recorded; the program's end unwinds as core_tests::ProgramEnded.
 
 #include "core/corefixture.h"
 #include "editors/frminpt.h"
 
 #include <QPointer>
+#include <QTabWidget>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
+namespace forms {
+class DTPicker;
+}
+
 namespace editor_tests {
 
 using core_tests::ProgramEnded;
+
+// How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
+// typed over it.
+enum class Touch { Mouse, Keyboard, Typing };
+void touch(forms::DTPicker* picker, Touch how);
+
+// A picture of each tab of `editor` at 960 by 720: <prefix>_tab<N>.png.
+void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix);
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -26,9 +39,16 @@ protected:
     // An episode of that patient with the given columns of 入退院情報, and its examination row.
     qlonglong addEpisode(int chart, const QVariantMap& columns = {}, bool examination = true);
 
-    // A new frmInPt loaded on the episode and shown (not modally), or null when the load ended
-    // the program.
-    editors::frmInPt* open(qlonglong key);
+    // A new frmInPt loaded on the episode and shown (not modally).
+    editors::frmInPt* open(qlonglong key) { return openAs<editors::frmInPt>(key); }
+    // The same with an editor of another kind; each is deleted at the test's end.
+    template <typename Editor> Editor* openAs(qlonglong key) {
+        auto* e = new Editor;
+        editors_.append(e);
+        e->load(key);
+        e->show();
+        return e;
+    }
 
     // A column of the episode's joined row, read on a connection of the test's own.
     QVariant stored(qlonglong key, const QString& column);
@@ -37,7 +57,7 @@ protected:
 
     core_tests::CoreFixture fx;
     db::Connection c;
-    QList<QPointer<editors::frmInPt>> editors_;
+    QList<QPointer<editors::RecordEditor>> editors_;
 };
 
 } // namespace editor_tests

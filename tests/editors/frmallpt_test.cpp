@@ -70,19 +70,7 @@ protected:
         // An admission flagged as a liaison case, as older data may be.
         inconsistent = addEpisode(7, {{s(u"入院日"), s(u"2024-05-01")}, {s(u"リエゾン"), -1}});
     }
-    void TearDown() override {
-        for (const QPointer<frmAllPt>& e : allPts_)
-            delete e.data();
-        EditorTest::TearDown();
-    }
-
-    frmAllPt* openAllPt(qlonglong key) {
-        auto* e = new frmAllPt;
-        allPts_.append(e);
-        e->load(key);
-        e->show();
-        return e;
-    }
+    frmAllPt* openAllPt(qlonglong key) { return openAs<frmAllPt>(key); }
 
     static bool shown(frmAllPt* e, const char* name) { return !e->control(name)->isHidden(); }
     // Every control of the group shown (1), every one hidden (0), or a mix (-1).
@@ -100,9 +88,6 @@ public: // the cases' tables point at them
     qlonglong liaison = 0;
     qlonglong palliative = 0;
     qlonglong inconsistent = 0;
-
-private:
-    QList<QPointer<frmAllPt>> allPts_;
 };
 
 TEST_F(AllPt, LoadShowsTheEpisodeUnderItsCaptionWithItsTabsLabelsAndAge) {
@@ -411,21 +396,13 @@ TEST_F(AllPt, EveryTabIsDrawn) {
     ASSERT_GT(admission, 0);
     ASSERT_GT(liaisonCase, 0);
     QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
-    const auto shoot = [](frmAllPt* e, const QString& name) {
-        e->resize(960, 720);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_%1.png").arg(name)));
-    };
     frmAllPt* e = openAllPt(admission);
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        shoot(e, QStringLiteral("tab%1").arg(tab));
-    }
+    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt"));
     e->close();
     e = openAllPt(liaisonCase);
+    e->resize(960, 720);
     e->SSTab1->setCurrentIndex(2);
-    shoot(e, QStringLiteral("tab2_liaison"));
+    EXPECT_TRUE(e->grab().toImage().save(QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_tab2_liaison.png")));
 }
 
 // ---- Opening from the all-patients list ---------------------------------------------------------

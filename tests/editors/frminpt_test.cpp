@@ -154,21 +154,6 @@ TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
     EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
 }
 
-// How the user reaches a picker: a mouse press, a key that edits the date, or a whole date typed.
-enum class Touch { Mouse, Keyboard, Typing };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else if (how == Touch::Keyboard) {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    } else {
-        picker->dateEdit()->selectAll();
-        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
-    }
-}
-
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing");

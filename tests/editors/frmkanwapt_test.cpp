@@ -63,19 +63,7 @@ protected:
                                   {s(u"初診日"), s(u"2024-05-01")},
                                   {s(u"終診日"), s(u"2024-06-30")}});
     }
-    void TearDown() override {
-        for (const QPointer<frmKanwaPt>& e : kanwaPts_)
-            delete e.data();
-        EditorTest::TearDown();
-    }
-
-    frmKanwaPt* openKanwa(qlonglong key) {
-        auto* e = new frmKanwaPt;
-        kanwaPts_.append(e);
-        e->load(key);
-        e->show();
-        return e;
-    }
+    frmKanwaPt* openKanwa(qlonglong key) { return openAs<frmKanwaPt>(key); }
 
     static bool shown(frmKanwaPt* e, const char* name) { return !e->control(name)->isHidden(); }
     // Every control of the case block shown (1), every one hidden (0), or a mix (-1).
@@ -90,9 +78,6 @@ public:
     qlonglong palliative = 0;
     qlonglong both = 0;
     qlonglong finished = 0;
-
-private:
-    QList<QPointer<frmKanwaPt>> kanwaPts_;
 };
 
 TEST_F(KanwaPt, LoadShowsTheCaseUnderItsCaptionWithItsTabsLabelsAgeAndHospitalBoxes) {
@@ -222,21 +207,6 @@ TEST_F(KanwaPt, EraLabelsAndTheAgeFollowThePickersDates) {
     EXPECT_EQ(e->control<QLabel>("Label68")->text(), QString());
     e->control<DTPicker>("DTPicker9")->setValue(QDate(1989, 1, 8));
     EXPECT_EQ(e->control<QLabel>("Label100")->text(), s(u"(平成1年)"));
-}
-
-// How the user reaches a picker: a mouse press, a key that edits the date, or a whole date typed.
-enum class Touch { Mouse, Keyboard, Typing };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else if (how == Touch::Keyboard) {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    } else {
-        picker->dateEdit()->selectAll();
-        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
-    }
 }
 
 TEST_F(KanwaPt, TheGuardsLockTheDatesOfAFinishedCase) {
@@ -582,14 +552,7 @@ TEST_F(KanwaPt, EveryTabIsDrawnOverAGeneratedCase) {
     c.execute(s(u"UPDATE 入退院情報 SET 緩和依頼科入院日 = '2007-02-20', 終診日 = NULL WHERE 入退院ID = ?"),
               {key});
     frmKanwaPt* e = openKanwa(key);
-    e->resize(960, 720);
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmKanwaPt_tab%1.png").arg(tab)));
-    }
+    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmKanwaPt"));
 }
 
 } // namespace
