@@ -412,12 +412,7 @@ TEST(AllPtOpening, TheAllPatientsListOpensTheEditorOnItsCurrentRowAndSeesTheSave
     lists::registerCommands();
     lists::ListForm* w = f.open(lists::Kind::AllPts);
     // Episode 7: the ongoing liaison case of chart 120.
-    const int row = list_tests::shownEpisodes(w).indexOf(7);
-    ASSERT_GE(row, 0);
-    int column = 0;
-    while (w->DataGrid1->isColumnHidden(column))
-        ++column;
-    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+    ASSERT_TRUE(list_tests::selectEpisode(w, 7));
 
     QString seen;
     QTimer::singleShot(0, [&] {

@@ -448,12 +448,7 @@ TEST(KanwaPtOpening, TheOutpatientListOpensAPalliativeRowInThisEditorAndSeesTheS
     EXPECT_TRUE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
     lists::ListForm* w = f.open(lists::Kind::OutPts);
     // Episode 9: the ongoing palliative case K2 of chart 1.
-    const int row = list_tests::shownEpisodes(w).indexOf(9);
-    ASSERT_GE(row, 0);
-    int column = 0;
-    while (w->DataGrid1->isColumnHidden(column))
-        ++column;
-    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+    ASSERT_TRUE(list_tests::selectEpisode(w, 9));
 
     QString seen;
     QTimer::singleShot(0, [&] {
