@@ -10,7 +10,6 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
-#include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
 
 #include <QLabel>

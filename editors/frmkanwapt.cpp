@@ -7,7 +7,6 @@
 #include "editors/reportfields.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
-#include "platform/forms/datacombo.h"
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
