@@ -85,6 +85,16 @@ void CertificateEditor::SetReportFields(const editors::ReportTexts& out) const {
         *design_.reportFields, [this](const char* name) { return control(name); }, out);
 }
 
+// The preview of the stored certificate: the menu's first item, which prints no layout of its own.
+void CertificateEditor::wirePreview(reports::Certificate certificate) {
+    if (reports::previewCertificate == nullptr)
+        return;
+    auto* item = mnuReport->findChild<QAction*>(QString::fromLatin1(design_.reportMenu->front().name));
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this,
+            [this, certificate] { reports::previewCertificate(certificate, *Text1, *Text2); });
+}
+
 // frmJiritsu's menu bar: one ファイル(&F) that opens nothing; no Ctrl+S or Ctrl+Q, no help.
 void CertificateEditor::keepBareFileMenu() {
     menuBar->clear();

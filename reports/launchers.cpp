@@ -4,6 +4,7 @@
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
 #include "platform/print/reportpreview.h"
+#include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
 #include "reports/launch.h"
 #include "reports/texts.h"
@@ -121,6 +122,7 @@ void registerReports() {
     showRptPtCaution = &ShowRptPtCaution;
     showRptTreatment = &ShowRptTreatment;
     showRptAdmPsy = &ShowRptAdmPsy;
+    previewCertificate = &PreviewCertificate;
 }
 
 } // namespace reports

@@ -12,7 +12,7 @@ class ReportPreview;
 
 namespace reports {
 
-// Fills the report slots of reports/launch.h.
+// Fills the report slots of reports/launch.h, the certificate preview's among them.
 void registerReports();
 
 void ShowRpt32Alert();

@@ -1,5 +1,6 @@
 #pragma once
-// The texts the list reports show, in one place so that tests compare against the same strings.
+// The texts the list reports and the certificate pages show, in one place so that tests compare
+// against the same strings.
 
 #include <QString>
 
@@ -26,5 +27,14 @@ inline const QString kCaptionAdmPsy3 = QStringLiteral("入院精神療法（お�
 // The treatment sheet's title and caption: hospital, "　", department, then this.
 inline const QString kTreatmentSeparator = QStringLiteral("　");
 inline const QString kTreatmentSuffix = QStringLiteral("　処置伝票");
+
+// The certificate pages' window captions: the patient's name, then these.
+inline const QString kCaption32New1 = QStringLiteral(" - 通院医療費公費負担用診断書 1枚目");
+inline const QString kCaption32New2 = QStringLiteral(" - 通院医療費公費負担用診断書 2枚目");
+inline const QString kCaptionWelfare1 = QStringLiteral(" - 精神障害者保健福祉手帳用診断書 1枚目");
+inline const QString kCaptionWelfare2 = QStringLiteral(" - 精神障害者保健福祉手帳用診断書 2枚目");
+
+// The day on a certificate's page 2: "令和 6 年 5 月 8 日".
+inline const QString kCertificateDayFormat = QStringLiteral("ggg e 年 m 月 d 日");
 
 } // namespace reports::texts

@@ -10,6 +10,8 @@ packages=(
   clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils sqlcipher
   libcups2-dev cups-daemon cups-client
   fonts-urw-base35 qt6-translations-l10n
+  libmecab-dev mecab-ipadic-utf8
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do
