@@ -2,10 +2,9 @@
 // each window, each change of mode, a kana search and a sort, each beside the same statement read
 // through the raw C API (every row stepped, every column read) in the same run: the floor.
 
+#include "bench/generatedfolder.h"
 #include "lists/listform.h"
 #include "lists/statements.h"
-#include "support/programfolder.h"
-#include "tools/generator.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -145,22 +144,10 @@ BENCHMARK(BM_RequeryOnReturn)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing_support::ProgramFolder programFolder;
-    programFolder.createDatabase();
-    db::Connection c = programFolder.open();
-    gen::Options options;
-    options.patients = 20000;
-    options.episodes = 60000;
-    gen::generate(c, options);
-    folder = &programFolder;
-    raw = &c;
-    lists::registerListWindows();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const auto ready = [](testing_support::ProgramFolder& f, db::Connection& c) {
+        folder = &f;
+        raw = &c;
+        lists::registerListWindows();
+    };
+    return bench_support::runOnGeneratedFolder(argc, argv, ready);
 }

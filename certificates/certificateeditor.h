@@ -28,11 +28,7 @@ class DTPicker;
 
 namespace certificates {
 
-// A date picker and the label showing its era year.
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 
 struct CertificateDesign {
     QString objectName;

@@ -182,7 +182,20 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             for (const ControlSpec& c : controls)
                 if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0)
                     inFrame.append(&c);
-            fillFrame(box, boxLayout, inFrame, dateTipFrames.contains(QString::fromLatin1(f.name)), out);
+            const bool dateTip = dateTipFrames.contains(QString::fromLatin1(f.name));
+            if (f.columns <= 1) {
+                fillFrame(box, boxLayout, inFrame, dateTip, out);
+            } else {
+                auto* columns = new QHBoxLayout;
+                columns->setSpacing(12);
+                boxLayout->addLayout(columns, 1);
+                const qsizetype perColumn = (inFrame.size() + f.columns - 1) / f.columns;
+                for (qsizetype first = 0; first < inFrame.size(); first += perColumn) {
+                    auto* column = new QVBoxLayout;
+                    columns->addLayout(column, 1);
+                    fillFrame(box, column, inFrame.mid(first, perColumn), dateTip, out);
+                }
+            }
             rowLayout->addWidget(box, 1);
         }
         if (!anyMemo)

@@ -28,6 +28,7 @@ struct FrameSpec {
     int row;          // frames of one tab with the same row stand side by side
     const char* name; // objectName of the group box; nullptr: the tab's loose controls
     const char16_t* caption;
+    int columns = 1; // its controls stand in this many columns, filled top to bottom, left first
 };
 
 // A combo's list: the statement of its lookup recordset, the column it stores and the one it shows.
@@ -49,6 +50,20 @@ struct ControlSpec {
     bool sameRow = false;           // stays on the row of the control before it
     const char* eraLabel = nullptr; // Date: the label showing its era year
     int tab = 0;                    // for loose controls only
+};
+
+// A date picker and the label showing its era year.
+struct EraPair {
+    const char* picker;
+    const char* label;
+};
+
+// A check box and the inputs it enables while ticked. `grayedKeeps`: grayed leaves them as they are
+// (otherwise grayed disables them like clear).
+struct EnablingRule {
+    const char* check;
+    QList<const char*> inputs;
+    bool grayedKeeps = false;
 };
 
 // The widgets the builder made, by objectName.

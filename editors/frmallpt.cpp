@@ -2,7 +2,7 @@
 
 #include "core/conventions.h"
 #include "editors/frmallpt_tables.h"
-#include "editors/inputrules.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -84,7 +84,7 @@ void frmAllPt::wire() {
     // As designed: the case boxes and the case block hidden, the application inputs disabled.
     setShown({"Check12", "Check15"}, false);
     setShown(allpt::caseBlock(), false);
-    wireEnablingRules(this, allpt::enablingRules(), controls_);
+    wireEnablingRules(this, controls_, allpt::enablingRules());
     connect(Check8, &CheckBox::valueChanged, this, [this] { Check8_Click(); });
     connect(Check9, &CheckBox::valueChanged, this, [this] { Check9_Click(); });
     connect(Check12, &CheckBox::valueChanged, this, [this] { Check12_Click(); });
@@ -119,7 +119,7 @@ void frmAllPt::afterCaption() {
     // An admission gets its layout here: Check9's handler hides and clears the case boxes.
     Check9->setValue(Check8->isTicked() ? CheckBox::Clear : CheckBox::Ticked);
     Check15->setEnabled(!Check12->isTicked());
-    setEraLabels(allpt::eraPairs(), controls_);
+    setEraLabels(controls_, allpt::eraPairs());
 }
 
 // ---- Kind of the episode ----------------------------------------------------------------------
@@ -173,16 +173,10 @@ void frmAllPt::Check15_Click() {
     caseClick(Check15, Check12);
 }
 
-void frmAllPt::applicationClick(CheckBox* check) {
-    applyEnablingRules(allpt::enablingRules(), check, controls_);
-}
-
 // ---- Date pickers -----------------------------------------------------------------------------
 
 void frmAllPt::pickerFocusEvent(forms::DTPicker* picker) {
-    for (const allpt::EraPair& pair : allpt::eraPairs())
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, allpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text5);
 }

@@ -1,10 +1,9 @@
 #include "editors/frminpt.h"
 
 #include "core/conventions.h"
-#include "core/hospitaldata.h"
 #include "editors/frminpt_tables.h"
-#include "editors/inputrules.h"
 #include "editors/reportfields.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -78,7 +77,7 @@ void frmInPt::wire() {
     for (const char* name : {"Text10", "Text12"})
         control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    wireEnablingRules(this, inpt::enablingRules(), controls_);
+    wireEnablingRules(this, controls_, inpt::enablingRules());
     for (const inpt::EraPair& pair : inpt::eraPairs()) {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::focusGained, this, [this, picker] { pickerFocusEvent(picker); });
@@ -98,25 +97,16 @@ void frmInPt::bindControls() {
 }
 
 void frmInPt::afterCaption() {
-    const core::HospitalInfo h = core::HospitalData();
-    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
-    for (int i = 0; i < 5; ++i)
-        control<forms::TextBox>(inpt::kHospitalBoxes[i])->setText(values[i]);
-    setEraLabels(inpt::eraPairs(), controls_);
+    fillHospitalBoxes(controls_, inpt::kHospitalBoxes);
+    setEraLabels(controls_, inpt::eraPairs());
 }
 
 // ---- Events -----------------------------------------------------------------------------------
 
 void frmInPt::pickerFocusEvent(forms::DTPicker* picker) {
-    for (const inpt::EraPair& pair : inpt::eraPairs())
-        if (control(QString::fromLatin1(pair.picker)) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, inpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text37);
-}
-
-void frmInPt::checkClick(forms::CheckBox* check) {
-    applyEnablingRules(inpt::enablingRules(), check, controls_);
 }
 
 bool frmInPt::DTPicker5_MouseDown() {

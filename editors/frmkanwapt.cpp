@@ -1,10 +1,9 @@
 #include "editors/frmkanwapt.h"
 
 #include "core/conventions.h"
-#include "core/hospitaldata.h"
 #include "editors/frmkanwapt_tables.h"
-#include "editors/inputrules.h"
 #include "editors/reportfields.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/displayformat.h"
@@ -97,23 +96,20 @@ void frmKanwaPt::arrangeTabs() {
             takeRowOf(treatment->parentWidget()->layout(), control(kanwa::kInnerTreatmentFrames[0])))
         static_cast<QBoxLayout*>(treatment->layout())->addLayout(inner, 3);
 
-    // Notes that read best side by side.
-    for (const kanwa::ColumnGroup& group : kanwa::columnGroups()) {
-        auto* rows = static_cast<QBoxLayout*>(control(group.frame)->layout());
-        auto* grid = new QGridLayout;
-        for (int column = 0; column < group.columns.size(); ++column)
-            for (int row = 0; row < group.columns[column].size(); ++row) {
-                QWidget* memo = control(group.columns[column][row]);
-                QLabel* label = labelOf(memo);
-                rows->removeWidget(label);
-                rows->removeWidget(memo);
-                grid->addWidget(label, 2 * row, column);
-                grid->addWidget(memo, 2 * row + 1, column);
-                grid->setRowStretch(2 * row + 1, 1);
-            }
-        const int at = group.before != nullptr ? rows->indexOf(labelOf(control(group.before))) : -1;
-        rows->insertLayout(at, grid, int(group.columns.first().size()));
+    // The disclosures to the patient and to the family side by side, where the first stood.
+    auto* rows = static_cast<QBoxLayout*>(control("Frame19")->layout());
+    const int at = rows->indexOf(labelOf(control(kanwa::kDisclosures[0])));
+    auto* pair = new QGridLayout;
+    for (int column = 0; column < 2; ++column) {
+        QWidget* memo = control(kanwa::kDisclosures[column]);
+        QLabel* label = labelOf(memo);
+        rows->removeWidget(label);
+        rows->removeWidget(memo);
+        pair->addWidget(label, 0, column);
+        pair->addWidget(memo, 1, column);
     }
+    pair->setRowStretch(1, 1);
+    rows->insertLayout(at, pair, 1);
 }
 
 QMenu* frmKanwaPt::buildReportMenu() {
@@ -140,7 +136,7 @@ void frmKanwaPt::shapeControls() {
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
     Label1->setPalette(blue);
-    Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(texts::kCaseLiaison) + 32);
+    Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(texts::kLabelLiaison) + 32);
     Text5->setFocusPolicy(Qt::ClickFocus);
 
     auto* postal = control<forms::TextBox>("Text10");
@@ -167,14 +163,13 @@ void frmKanwaPt::shapeControls() {
     Check15->hide();
     for (const char* name : {"DataCombo12", "Label45", "Label42", "Label46"})
         control(name)->hide();
-    Label1->setText(texts::kCaseOutpatient);
 }
 
 void frmKanwaPt::wire() {
     connect(Check5, &CheckBox::valueChanged, this, [this] { Check5_Click(); });
     connect(Check15, &CheckBox::valueChanged, this, [this] { Check15_Click(); });
-    wireEnablingRules(this, kanwa::enablingRules(), controls_);
-    for (const kanwa::EraPair& pair : kanwa::eraPairs()) {
+    wireEnablingRules(this, controls_, kanwa::enablingRules());
+    for (const EraPair& pair : kanwa::eraPairs()) {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
     }
@@ -195,11 +190,8 @@ void frmKanwaPt::afterCaption() {
     // Whichever case box's rule ran last, the liaison box stays usable only for a liaison case.
     Check15->setEnabled(!Check5->isTicked());
     Check5->setEnabled(Check5->isTicked());
-    const core::HospitalInfo h = core::HospitalData();
-    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
-    for (int i = 0; i < 5; ++i)
-        control<forms::TextBox>(kanwa::kHospitalBoxes[i])->setText(values[i]);
-    setEraLabels(kanwa::eraPairs(), controls_);
+    fillHospitalBoxes(controls_, kanwa::kHospitalBoxes);
+    setEraLabels(controls_, kanwa::eraPairs());
 }
 
 // ---- Case kind: liaison or palliative ---------------------------------------------------------
@@ -212,19 +204,17 @@ void frmKanwaPt::caseClick(CheckBox* check, CheckBox* other, const QString& tick
 }
 
 void frmKanwaPt::Check5_Click() {
-    caseClick(Check5, Check15, texts::kCaseLiaison, texts::kCaseKanwa);
+    caseClick(Check5, Check15, texts::kLabelLiaison, texts::kLabelKanwa);
 }
 
 void frmKanwaPt::Check15_Click() {
-    caseClick(Check15, Check5, texts::kCaseKanwa, texts::kCaseLiaison);
+    caseClick(Check15, Check5, texts::kLabelKanwa, texts::kLabelLiaison);
 }
 
 // ---- Date pickers -----------------------------------------------------------------------------
 
 void frmKanwaPt::pickerChange(forms::DTPicker* picker) {
-    for (const kanwa::EraPair& pair : kanwa::eraPairs())
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, kanwa::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text5);
 }

@@ -1,7 +1,8 @@
 #include "editors/frmkanwapt_tables.h"
 
-#include "editors/outptfields.h"
-#include "editors/statements.h"
+#include "editors/frmoutpt_tables.h"
+#include "editors/rules.h"
+#include "editors/texts.h"
 
 namespace editors::kanwa {
 
@@ -10,10 +11,10 @@ namespace {
 using K = ControlKind;
 
 // Tips.
-constexpr char16_t kMaster[] = u"オプションで編集可能";
-constexpr char16_t kDiagnosis[] = u"病名の追加はオプションで可能";
-constexpr char16_t kTipPlanAndHistory[] = u"退院療養計画書、退院病歴の印刷に必須";
-constexpr char16_t kTipPlan[] = u"退院療養計画書の印刷に必須";
+constexpr const char16_t* kMaster = texts::kTipMaster;
+constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
+constexpr const char16_t* kForPlanAndHistory = texts::kTipForPlanAndHistory;
+constexpr const char16_t* kForPlan = texts::kTipForPlan;
 
 } // namespace
 
@@ -31,7 +32,7 @@ const QList<FrameSpec>& frames() {
         {0, 0, "Frame16", u"基本情報"},
         {0, 0, "Frame1", u"連絡先"},
         {0, 1, "Frame4", u"社会資源など"},
-        {1, 0, "Frame2", u"患者プロフィール"},
+        {1, 0, "Frame2", u"患者プロフィール", 2},
         {1, 1, "Frame24", u"家族構成・家族関係（ジェノグラムは 表示と印刷 から作成できます）"},
         {1, 1, "Frame5", u"備考"},
         {2, 0, "Frame17", u"今回の診療情報"},
@@ -45,7 +46,7 @@ const QList<FrameSpec>& frames() {
         {4, 1, "Frame23", u"下剤・整腸剤"},
         {5, 0, "Frame14", u"緩和ケア治療開始後の経過／現在の治療"},
         {5, 1, "Frame3", u"確定診断名"},
-        {6, 0, "Frame13", u"検査結果"},
+        {6, 0, "Frame13", u"検査結果", 2},
         {7, 0, "Frame7",
          u"緩和ケア治療終了時サマリー （緩和ケアチームサマリーと緩和ケア精神科サマリーで使用します）"},
         {8, 0, "Frame12", u"対応に注意を要する患者"},
@@ -164,10 +165,10 @@ const QList<ControlSpec>& controls() {
         // Tab 7
         {"Frame7", "DataCombo3", K::Combo, u"転帰", nullptr, u"入退院情報.転帰"},
         {"Frame7", "DataCombo4", K::Combo, u"扱別", nullptr, u"入退院情報.扱別", nullptr, true},
-        {"Frame7", "Text39", K::Memo, u"終了後の治療・療養計画", nullptr, u"入退院情報.退院計画", kTipPlanAndHistory},
-        {"Frame7", "Text40", K::Memo, u"終了時の処方・注射・処置", nullptr, u"入退院情報.退院時処方", kTipPlanAndHistory},
-        {"Frame7", "Text41", K::Memo, u"終了後の治療・療養上の注意点", nullptr, u"入退院情報.退院後留意点", kTipPlan},
-        {"Frame7", "Text42", K::Memo, u"終了後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", kTipPlan},
+        {"Frame7", "Text39", K::Memo, u"終了後の治療・療養計画", nullptr, u"入退院情報.退院計画", kForPlanAndHistory},
+        {"Frame7", "Text40", K::Memo, u"終了時の処方・注射・処置", nullptr, u"入退院情報.退院時処方", kForPlanAndHistory},
+        {"Frame7", "Text41", K::Memo, u"終了後の治療・療養上の注意点", nullptr, u"入退院情報.退院後留意点", kForPlan},
+        {"Frame7", "Text42", K::Memo, u"終了後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", kForPlan},
         // Tab 8
         {"Frame12", "Check14", K::Check, u"リストに登録", nullptr, u"入退院情報.注意患者チェック"},
         {"Frame12", "DTPicker7", K::Date, u"注意開始日", nullptr, u"入退院情報.注意開始日", nullptr, false, "Label74"},
@@ -185,21 +186,7 @@ const QList<QString>& dateTipFrames() {
 }
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo12", sql::kDepartments, u"診療科ID", u"診療科"},
-        {"DataCombo7", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo8", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo9", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo3", sql::kOutcomes, u"転帰ID", u"転帰"},
-        {"DataCombo4", sql::kHandlings, u"扱別ID", u"扱別"},
-        {"DataCombo1", sql::kOutOfHours, u"時間外頻度ID", u"時間外頻度"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 
@@ -224,19 +211,12 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label68"}, {"DTPicker2", "Label69"},  {"DTPicker3", "Label72"},
-        {"DTPicker4", "Label73"}, {"DTPicker5", "Label70"},  {"DTPicker6", "Label71"},
-        {"DTPicker7", "Label74"}, {"DTPicker8", "Label101"}, {"DTPicker9", "Label100"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}}, {"Check3", {"DataCombo11", "DTPicker4"}}, {"Check2", {"DataCombo10"}},
-        {"Check4", {"Text20"}},    {"Check13", {"DataCombo15", "Text52"}},
-    };
+    static const QList<EnablingRule> r = enablingRulesOf(applicationRules(), controls());
     return r;
 }
 
@@ -246,64 +226,20 @@ const QList<const char*>& caseBlock() {
     return g;
 }
 
-const QList<ColumnGroup>& columnGroups() {
-    static const QList<ColumnGroup> g = {
-        {"Frame2", {{"Text15", "Text16", "Text17"}, {"Text77", "Text76", "Text75"}}},
-        {"Frame19", {{"Text58"}, {"Text67"}}, "Text68"},
-        {"Frame13", {{"Text22", "Text23", "Text24", "Text25"}, {"Text26", "Text27", "Text28", "Text29"}}},
-    };
-    return g;
-}
-
 const QList<PrintMenuItem>& reportMenu() {
-    static const QList<PrintMenuItem> m = {
-        {0, "mnuReportInspection", u"各種検査結果*", "ReportInspection"},
-        {0, "mnuReportSocial", u"プロフィール*", "ReportProf"},
-        {0, "mnuReportGenoEco", u"ジェノグラム・エコマップ作成（手書き）*", "ReportGenoEco"},
-        {0, "mnuReportStep", u"-", nullptr},
-        {0, "mnuReportKanwaProf", u"緩和ケア用プロフィール", nullptr},
-        {1, "mnuReportKanwaProf_1", u"1枚目*", "ReportKanwaProf_1"},
-        {1, "mnuReportKanwaProf_2", u"2枚目*", "ReportKanwaProf_2"},
-        {0, "mnuReportKanwaSum", u"緩和ケアチームサマリー", nullptr},
-        {1, "mnuReportKanwaSum_1", u"1枚目*", "ReportKanwaSum_1"},
-        {1, "mnuReportKanwaSum_2", u"2枚目*", "ReportKanwaSum_2"},
-        {0, "mnuReportKanwaPsySum", u"緩和ケア精神科サマリー*", "ReportKanwaPsySum"},
-    };
+    static const QList<PrintMenuItem> m =
+        outpt::reportMenu() +
+        QList<PrintMenuItem>{
+            {0, "mnuReportStep", u"-", nullptr},
+            {0, "mnuReportKanwaProf", u"緩和ケア用プロフィール", nullptr},
+            {1, "mnuReportKanwaProf_1", u"1枚目*", "ReportKanwaProf_1"},
+            {1, "mnuReportKanwaProf_2", u"2枚目*", "ReportKanwaProf_2"},
+            {0, "mnuReportKanwaSum", u"緩和ケアチームサマリー", nullptr},
+            {1, "mnuReportKanwaSum_1", u"1枚目*", "ReportKanwaSum_1"},
+            {1, "mnuReportKanwaSum_2", u"2枚目*", "ReportKanwaSum_2"},
+            {0, "mnuReportKanwaPsySum", u"緩和ケア精神科サマリー*", "ReportKanwaPsySum"},
+        };
     return m;
 }
-
-// clang-format off
-const QList<ReportField>& reportFields() {
-    using R = FieldRule;
-    constexpr FieldSource C = FieldSource::Column;
-    static const QList<ColumnField> own = {
-        {u"緩和カルテID", R::Text, C, u"入退院情報.緩和カルテID"},
-        {u"緩和麻酔科医", R::Text, C, u"入退院情報.緩和麻酔Dr"},
-        {u"緩和NS", R::Text, C, u"入退院情報.緩和NS"},
-        {u"緩和入院日", R::Date, C, u"入退院情報.緩和依頼科入院日"},
-        {u"緩和退院日", R::Date, C, u"入退院情報.緩和依頼科退院日"},
-        {u"緩和依頼医", R::Text, C, u"入退院情報.緩和依頼科Dr"},
-        {u"緩和依頼NS", R::Text, C, u"入退院情報.緩和依頼科NS"},
-        {u"緩和依頼内容", R::Text, C, u"入退院情報.緩和依頼内容"},
-        {u"緩和告知患者", R::Text, C, u"入退院情報.緩和告知pt"},
-        {u"緩和告知家族", R::Text, C, u"入退院情報.緩和告知家族"},
-        {u"緩和予後", R::Text, C, u"入退院情報.緩和予後"},
-        {u"緩和退院有C", R::Check, C, u"入退院情報.緩和退院あり"},
-        {u"緩和退院無C", R::Check, C, u"入退院情報.緩和退院なし"},
-        {u"緩和退院未C", R::Check, C, u"入退院情報.緩和退院未定"},
-        {u"緩和治療方針", R::Text, C, u"入退院情報.緩和治療方針"},
-        {u"緩和疼痛部位", R::Text, C, u"入退院情報.緩和疼痛部位"},
-        {u"緩和もと鎮痛", R::Text, C, u"入退院情報.緩和疼痛介入時鎮痛薬"},
-        {u"緩和現在鎮痛", R::Text, C, u"入退院情報.緩和疼痛現在鎮痛薬"},
-        {u"緩和精神内容", R::Text, C, u"入退院情報.緩和精神内容"},
-        {u"緩和精神治療", R::Text, C, u"入退院情報.緩和精神治療"},
-        {u"緩和下剤", R::Text, C, u"入退院情報.緩和下剤"},
-    };
-    static const QList<ReportField> f = resolveFields(
-        outptFields().first(kOutptFieldsBeforeSummary) + own + outptFields().sliced(kOutptFieldsBeforeSummary),
-        controls(), {kHospitalBoxes, "Text5"});
-    return f;
-}
-// clang-format on
 
 } // namespace editors::kanwa

@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "editors/frmnewpt_tables.h"
+#include "editors/rules.h"
 #include "editors/statements.h"
 #include "editors/texts.h"
 #include "platform/data/error.h"
@@ -226,18 +227,12 @@ void frmNewPt::wire() {
     Check7->hide();
     Check15->hide();
     showCase(false);
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs())
-        for (const char* input : pair.inputs)
-            control(input)->setEnabled(false);
+    wireEnablingRules(this, controls_, newpt::applicationPairs());
 
     connect(Check5, &forms::CheckBox::valueChanged, this, [this] { Check5_Click(); });
     connect(Check6, &forms::CheckBox::valueChanged, this, [this] { Check6_Click(); });
     connect(Check7, &forms::CheckBox::valueChanged, this, [this] { Check7_Click(); });
     connect(Check15, &forms::CheckBox::valueChanged, this, [this] { Check15_Click(); });
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs()) {
-        auto* check = control<forms::CheckBox>(pair.check);
-        connect(check, &forms::CheckBox::valueChanged, this, [this, check] { applicationClick(check); });
-    }
     for (const newpt::EraPair& pair : newpt::eraPairs()) {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
@@ -291,8 +286,7 @@ void frmNewPt::bindControls() {
 }
 
 void frmNewPt::afterCaption() {
-    for (const newpt::EraPair& pair : newpt::eraPairs())
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+    setEraLabels(controls_, newpt::eraPairs());
 }
 
 // ---- Rules ------------------------------------------------------------------------------------
@@ -343,17 +337,8 @@ void frmNewPt::Check15_Click() {
     Check7->setEnabled(!Check15->isTicked());
 }
 
-void frmNewPt::applicationClick(forms::CheckBox* check) {
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs())
-        if (control(pair.check) == check)
-            for (const char* input : pair.inputs)
-                control(input)->setEnabled(check->isTicked());
-}
-
 void frmNewPt::pickerChange(forms::DTPicker* picker) {
-    for (const newpt::EraPair& pair : newpt::eraPairs())
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, newpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text6);
 }

@@ -6,6 +6,7 @@
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
+#include "reports/frmstat.h"
 #include "reports/launch.h"
 #include "reports/texts.h"
 
@@ -123,6 +124,7 @@ void registerReports() {
     showRptTreatment = &ShowRptTreatment;
     showRptAdmPsy = &ShowRptAdmPsy;
     previewCertificate = &PreviewCertificate;
+    openStatistics = &OpenStatistics;
 }
 
 } // namespace reports

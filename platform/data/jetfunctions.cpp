@@ -12,8 +12,7 @@ namespace db {
 
 namespace {
 
-// Jet's run-time errors 13 and 5, as the statements would meet them.
-constexpr auto kTypeMismatch = "型が一致しません。";
+// Jet's run-time errors as the statements would meet them (13, the type mismatch, is in the header).
 constexpr auto kInvalidCall = "プロシージャの呼び出し、または引数が不正です。";
 constexpr auto kOverflow = "オーバーフローしました。";
 
@@ -375,7 +374,7 @@ void fnIIf(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) != SQLITE_NULL) {
         const auto n = numberOf(argv[0]);
         if (!n) {
-            sqlite3_result_error(ctx, kTypeMismatch, -1);
+            sqlite3_result_error(ctx, kJetTypeMismatch, -1);
             return;
         }
         truth = *n != 0.0;
@@ -400,7 +399,7 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto a = dateOf(argv[1]);
     const auto b = dateOf(argv[2]);
     if (!a || !b) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const auto n = dateDiff(textOf(argv[0]), *a, *b);
@@ -415,7 +414,7 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = wholeOf(argv[1]);
     const auto t = dateOf(argv[2]);
     if (!n || !t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const auto r = dateAdd(textOf(argv[0]), *n, *t);
@@ -431,7 +430,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto start = wholeOf(argv[1]);
     const auto length = argc > 2 ? wholeOf(argv[2]) : std::optional<long long>(s.size());
     if (!start || !length) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     if (*start < 1 || *length < 0) {
@@ -445,7 +444,7 @@ template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv
     const QString s = textOf(argv[0]);
     const auto n = wholeOf(argv[1]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     if (*n < 0) {
@@ -459,7 +458,7 @@ template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv
 void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     resultNumber(ctx, std::floor(*n));
@@ -468,7 +467,7 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto t = dateOf(argv[0]);
     if (!t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     resultStamp(ctx, *t);
@@ -477,7 +476,7 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     // A blank where the sign of a positive number would stand, and no zero before the point:
@@ -491,7 +490,7 @@ void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto t = dateOf(argv[0]);
     if (!t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     int y = 0, m = 0, d = 0;
@@ -550,7 +549,7 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const double r = std::nearbyint(*n); // banker's rounding, as CLng

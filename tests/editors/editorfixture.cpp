@@ -13,8 +13,6 @@
 
 namespace editor_tests {
 
-EditorTest::EditorTest() : c(fx.folder.open()) {}
-
 void touch(forms::DTPicker* picker, Touch how) {
     if (how == Touch::Mouse) {
         QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
@@ -26,6 +24,12 @@ void touch(forms::DTPicker* picker, Touch how) {
         QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
     }
 }
+
+const char* touchName(Touch how) {
+    return how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing";
+}
+
+EditorTest::EditorTest() : c(fx.folder.open()) {}
 
 void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix) {
     editor->resize(960, 720);

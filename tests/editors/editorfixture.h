@@ -20,8 +20,9 @@ namespace editor_tests {
 using core_tests::ProgramEnded;
 
 // How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
-// typed over it.
+// typed.
 enum class Touch { Mouse, Keyboard, Typing };
+const char* touchName(Touch how);
 void touch(forms::DTPicker* picker, Touch how);
 
 // A picture of each tab of `editor` at 960 by 720: <prefix>_tab<N>.png.

@@ -1,8 +1,10 @@
 // Pictures of the official forms, for a person to look at: each print item whose layout the build
 // produced, printed by its editor's own fill routine, drawn by the real engine onto an A4 page: the
-// inpatient editor's forms from a generated record whose notes and names have realistic lengths,
-// the two certificates' sheets from a certificate filled in as a doctor would.
-// The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png.
+// inpatient, outpatient and palliative-care editors' forms from a generated record whose notes and
+// names have realistic lengths, the two certificates' sheets from a certificate filled in as a
+// doctor would. The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png
+// (the shared sheets as the outpatient and palliative-care editors print them:
+// <layout>_frmOutPt.png, <layout>_frmKanwaPt.png).
 
 #include "editors/editorfixture.h"
 #include "editors/layoutfields.h"
@@ -12,10 +14,14 @@
 #include "certificates/tables.h"
 #include "editors/frmkanwapt.h"
 #include "editors/frmkanwapt_tables.h"
+#include "editors/frmoutpt.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/printengine.h"
+#include "editors/reportfields.h"
 #include "engine/job.h"
 #include "platform/forms/checkbox.h"
+#include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 #include "tools/generator.h"
 #include "tools/pageimage.h"
@@ -26,7 +32,10 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <variant>
 
 namespace editor_tests {
@@ -55,43 +64,43 @@ void endAsPicture() {
     TV_AbortDoc();
 }
 
-// One-line values by field, at the length the layouts are sized for; notes come from kSentences.
+// One-line values at the length the layouts are sized for, by field; notes come from kSentences.
 const struct {
     const char16_t* field;
     const char16_t* text;
-} kHospital[] =
-    {
-        // The hidden boxes of the hospital's data, in every editor and the certificates alike.
-        {u"病院名", u"医療法人社団　緑風会　みどりの丘病院"},
-        {u"診療科名", u"精神神経科"},
-        {u"病院郵便番号", u"222-0033"},
-        {u"病院所在地", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
-        {u"病院電話番号", u"045-123-4567"},
-},
-  kValues[] = {
-      {u"郵便番号", u"223-0061"},
-      {u"住所", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
-      {u"電話番号", u"045-561-2345"},
-      {u"生保担当者", u"港北区福祉保健センター　田中"},
-      {u"ケアマネ", u"日吉ケアプラン　佐藤　美和"},
-      {u"キーパーソン", u"妻　山田　花子（同居）"},
-      {u"ワーカー", u"中村　健一"},
-      {u"健康保険", u"国民健康保険（本人）"},
-      {u"特定疾患内容", u"パーキンソン病"},
-      {u"障害年金種類", u"障害基礎年金"},
-      {u"職業", u"会社員（営業職）"},
-      {u"心理士", u"小林　恵"},
-      {u"一時診断", u"幻覚妄想状態（統合失調症疑い）"},
-      {u"書類上の病名", u"統合失調症（妄想型）"},
-      {u"予定入院期間", u"約３か月"},
-      {u"入院回数", u"3"},
-      // The palliative-care team's.
-      {u"緩和カルテID", u"K-2007-0123"},
-      {u"緩和麻酔科医", u"麻酔科　高木　正人"},
-      {u"緩和NS", u"緩和ケア認定看護師　森"},
-      {u"緩和依頼医", u"消化器内科　松本　浩二"},
-      {u"緩和依頼NS", u"７階東病棟　石井　真理"},
+} kValues[] = {
+    {u"病院名", u"医療法人社団　緑風会　みどりの丘病院"},
+    {u"診療科名", u"精神神経科"},
+    {u"病院郵便番号", u"222-0033"},
+    {u"病院所在地", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
+    {u"病院電話番号", u"045-123-4567"},
+    {u"郵便番号", u"223-0061"},
+    {u"住所", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
+    {u"電話番号", u"045-561-2345"},
+    {u"生保担当者", u"港北区福祉保健センター　田中"},
+    {u"ケアマネ", u"日吉ケアプラン　佐藤　美和"},
+    {u"キーパーソン", u"妻　山田　花子（同居）"},
+    {u"ワーカー", u"中村　健一"},
+    {u"健康保険", u"国民健康保険（本人）"},
+    {u"特定疾患内容", u"パーキンソン病"},
+    {u"障害年金種類", u"障害基礎年金"},
+    {u"職業", u"会社員（営業職）"},
+    {u"心理士", u"小林　恵"},
+    {u"一時診断", u"幻覚妄想状態（統合失調症疑い）"},
+    {u"書類上の病名", u"統合失調症（妄想型）"},
+    {u"予定入院期間", u"約３か月"},
+    {u"入院回数", u"3"},
+    // The palliative-care team's.
+    {u"緩和カルテID", u"K-2007-0123"},
+    {u"緩和麻酔科医", u"麻酔科　高木　正人"},
+    {u"緩和NS", u"緩和ケア認定看護師　森"},
+    {u"緩和依頼医", u"消化器内科　松本　浩二"},
+    {u"緩和依頼NS", u"７階東病棟　石井　真理"},
 };
+
+// Marks ticked on every form that prints them.
+const char16_t* const kTicked[] = {u"32条C",     u"手帳C",     u"自殺企図C",
+                                   u"カウンセC", u"服薬指導C", u"緩和退院有C"};
 
 const char16_t* const kSentences[] = {
     u"２００５年頃より不眠と被害的な訴えが出現した。",
@@ -122,19 +131,14 @@ const char16_t* const kPalliativeSentences[] = {
     u"訪問診療と訪問看護を導入し、自宅への退院を目指す。",
 };
 
-// A note of `lines` lines, one sentence a line, from `sentences`.
-template <size_t N> QString note(int lines, const char16_t* const (&sentences)[N]) {
+using Sentences = QList<const char16_t*>;
+
+// A note of `lines` lines, one sentence a line.
+QString note(int lines, const Sentences& sentences) {
     QStringList out;
     for (int i = 0; i < lines; ++i)
-        out.append(s(sentences[i % N]));
+        out.append(s(sentences[i % sentences.size()]));
     return out.join(u'\n');
-}
-
-void setBoxText(QWidget* box, const QString& text) {
-    if (auto* memo = qobject_cast<forms::MemoBox*>(box))
-        memo->setText(text);
-    else if (auto* line = qobject_cast<forms::TextBox*>(box))
-        line->setText(text);
 }
 
 int linesOf(const QString& field) {
@@ -142,6 +146,34 @@ int linesOf(const QString& field) {
         if (!r.layout && QString::fromUtf16(r.field) == field && r.size == layout_tests::Size::Lines)
             return r.count;
     return 0;
+}
+
+// Realistic texts into the boxes an editor's fields are sent from (notes of `sentences`), and the
+// marks ticked.
+void fillRealistic(const std::function<QWidget*(const char*)>& control,
+                   const QList<editors::ReportField>& fields,
+                   const Sentences& sentences = Sentences(std::begin(kSentences), std::end(kSentences))) {
+    for (const editors::ReportField& f : fields) {
+        const QString name = QString::fromUtf16(f.name);
+        QString text;
+        for (const auto& v : kValues)
+            if (name == QString::fromUtf16(v.field))
+                text = QString::fromUtf16(v.text);
+        if (const int lines = linesOf(name); text.isEmpty() && lines > 0)
+            text =
+                note(f.rule == editors::FieldRule::Text && qobject_cast<forms::MemoBox*>(control(f.control))
+                         ? lines
+                         : 1,
+                     sentences);
+        if (std::any_of(std::begin(kTicked), std::end(kTicked), [&](const char16_t* t) { return name == t; }))
+            qobject_cast<forms::CheckBox*>(control(f.control))->setValue(forms::CheckBox::Ticked);
+        if (text.isEmpty())
+            continue;
+        if (auto* memo = qobject_cast<forms::MemoBox*>(control(f.control)))
+            memo->setText(text);
+        else
+            qobject_cast<forms::TextBox*>(control(f.control))->setText(text);
+    }
 }
 
 class FormShots : public EditorTest {
@@ -165,12 +197,17 @@ protected:
     }
 
     // The current admission of a generated database, with realistic texts in its boxes.
-    editors::frmInPt* openRealisticRecord() {
+    // The generated records the forms are filled from, on the day of the pictures.
+    void generateRecords() {
         gen::Options o;
         o.patients = 30;
         o.seed = 11;
         o.today = QDate(2007, 4, 9);
         gen::generate(c, o);
+    }
+
+    editors::frmInPt* openRealisticRecord() {
+        generateRecords();
         // A current admission of an adult, so that the age reads as it would on a real form.
         const qlonglong key =
             c.scalar(QStringLiteral("SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
@@ -180,38 +217,8 @@ protected:
                 .toLongLong();
         EXPECT_GT(key, 0);
         editors::frmInPt* e = open(key);
-        fillRealistic([e](const char* name) { return e->control(name); }, editors::inpt::reportFields(),
-                      kSentences);
-        for (const char* check : {"Check1", "Check3", "Check5", "Check13", "Check14"})
-            e->control<forms::CheckBox>(check)->setValue(forms::CheckBox::Ticked);
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::inpt::reportFields());
         return e;
-    }
-
-    // The boxes of `fields` at their realistic lengths: one-line values from kValues, notes of
-    // `sentences` as many lines as the layouts are sized for.
-    template <size_t N>
-    static void fillRealistic(const std::function<QWidget*(const char*)>& control,
-                              const QList<editors::ReportField>& fields,
-                              const char16_t* const (&sentences)[N]) {
-        fillHospital(control, fields);
-        for (const editors::ReportField& f : fields) {
-            if (f.rule != editors::FieldRule::Text)
-                continue;
-            const QString name = QString::fromUtf16(f.name);
-            for (const auto& v : kValues)
-                if (name == QString::fromUtf16(v.field))
-                    setBoxText(control(f.control), s(v.text));
-            if (const int lines = linesOf(name); lines > 0)
-                setBoxText(control(f.control),
-                           note(qobject_cast<forms::MemoBox*>(control(f.control)) ? lines : 1, sentences));
-        }
-    }
-    static void fillHospital(const std::function<QWidget*(const char*)>& control,
-                             const QList<editors::ReportField>& fields) {
-        for (const editors::ReportField& f : fields)
-            for (const auto& v : kHospital)
-                if (QString::fromUtf16(f.name) == QString::fromUtf16(v.field))
-                    setBoxText(control(f.control), s(v.text));
     }
 
     // The layouts the build produced, in the program folder.
@@ -222,25 +229,15 @@ protected:
         return built;
     }
 
-    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture, named
-    // after the layout (and `sharedSuffix` for a layout other editors print too).
+    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture
+    // <layout><suffix>.png.
     int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built,
-                     const QString& sharedSuffix = {}) {
+                     const QString& suffix = QString()) {
         int printed = 0;
         for (const editors::PrintMenuItem& item : items) {
-            const QString layout = QString::fromLatin1(item.layout);
-            if (!item.layout || !built.exists(layout + QStringLiteral(".TVR")))
+            if (!item.layout || !built.exists(QString::fromLatin1(item.layout) + QStringLiteral(".TVR")))
                 continue;
-            const bool shared =
-                std::count_if(layout_tests::formPrinters().begin(), layout_tests::formPrinters().end(),
-                              [&](const layout_tests::FormPrinter& p) {
-                                  return std::any_of(
-                                      p.menu().begin(), p.menu().end(), [&](const auto& other) {
-                                          return other.layout && layout == QString::fromLatin1(other.layout);
-                                      });
-                              }) > 1;
-            pictureTarget =
-                shots + u'/' + layout + (shared ? sharedSuffix : QString()) + QStringLiteral(".png");
+            pictureTarget = shots + u'/' + QString::fromLatin1(item.layout) + suffix + QStringLiteral(".png");
             QFile::remove(pictureTarget);
             menu->findChild<QAction*>(QString::fromLatin1(item.name))->trigger();
             EXPECT_TRUE(QFile::exists(pictureTarget)) << item.layout;
@@ -275,6 +272,30 @@ TEST_F(FormShots, EveryFormTheBuildHasIsDrawnFilledFromTheEditor) {
     const int printed = drawEachItem(e->mnuReport, editors::inpt::reportMenu(), built);
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d forms drawn into %s\n", printed, qPrintable(shots));
+}
+
+// The sheets the outpatient editor shares with the inpatient one, filled from a finished liaison
+// case: its start, end and department on the places of the admission's dates and form.
+TEST_F(FormShots, TheOutpatientEditorsFormsAreDrawnFilledFromIt) {
+    generateRecords();
+    const qlonglong key =
+        c.scalar(QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE リエゾン = -1 AND 終診日 IS NOT NULL "
+                                "ORDER BY 入退院ID LIMIT 1"))
+            .toLongLong();
+    ASSERT_GT(key, 0);
+    const QDir built = linkBuiltLayouts();
+    auto* e = new editors::frmOutPt;
+    const std::unique_ptr<editors::frmOutPt> owner(e);
+    e->load(key);
+    fillRealistic([e](const char* name) { return e->control(name); }, editors::outpt::reportFields());
+    EXPECT_EQ(drawEachItem(e->mnuReport, editors::outpt::reportMenu(), built, QStringLiteral("_frmOutPt")),
+              3);
+    // The examinations sheet carries the case's end date where an admission's discharge goes.
+    pictureTarget = shots + QStringLiteral("/ReportInspection_frmOutPt.png");
+    e->mnuReport->findChild<QAction*>(QStringLiteral("mnuReportInspection"))->trigger();
+    EXPECT_TRUE(drawnTexts.join(QString()).contains(
+        e->control<forms::DTPicker>("DTPicker6")->date().toString(QStringLiteral("yyyy年MM月dd日"))));
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
 }
 
 // A certificate as a doctor fills it in: every section written, a few conditions circled, the
@@ -394,9 +415,8 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
         std::unique_ptr<certificates::CertificateEditor> owner(e);
         e->load(1234);
         e->show();
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::hospitalFields());
         const bool welfare = e->objectName() == u"frmWelfare";
-        fillHospital([e](const char* name) { return e->control(name); },
-                     welfare ? certificates::reportFieldsWelfare() : certificates::reportFields32New());
         printed += drawEachItem(e->mnuReport,
                                 welfare ? certificates::reportMenuWelfare() : certificates::reportMenu32New(),
                                 built);
@@ -408,14 +428,10 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
     std::printf("%d certificate sheets drawn into %s\n", printed, qPrintable(shots));
 }
 
+// The palliative team's five sheets and the three it shares with the outpatient editor, filled
+// from a finished palliative case of an adult with a requesting department.
 TEST_F(FormShots, ThePalliativeSheetsAreDrawnFilledFromTheirEditor) {
-    const QDir built = linkBuiltLayouts();
-    gen::Options o;
-    o.patients = 40;
-    o.seed = 11;
-    o.today = QDate(2007, 4, 9);
-    gen::generate(c, o);
-    // A palliative case of an adult, ongoing, with a requesting department.
+    generateRecords();
     const qlonglong key = c.scalar(s(u"SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
                                      u"WHERE 入退院情報.カルテID = 患者情報.カルテID AND 緩和チェック <> 0 "
                                      u"AND 生年月日 < '1980-01-01' ORDER BY 入退院情報.入退院ID LIMIT 1"))
@@ -425,21 +441,21 @@ TEST_F(FormShots, ThePalliativeSheetsAreDrawnFilledFromTheirEditor) {
                 u"終診日 = '2007-04-02', 緩和依頼科入院日 = '2007-02-20', 緩和依頼科退院日 = '2007-04-02' "
                 u"WHERE 入退院ID = ?"),
               {key});
-    auto owner = std::make_unique<editors::frmKanwaPt>();
-    editors::frmKanwaPt* e = owner.get();
+    const QDir built = linkBuiltLayouts();
+    auto* e = new editors::frmKanwaPt;
+    const std::unique_ptr<editors::frmKanwaPt> owner(e);
     e->load(key);
     e->show();
     fillRealistic([e](const char* name) { return e->control(name); }, editors::kanwa::reportFields(),
-                  kPalliativeSentences);
-    for (const char* check : {"Check1", "Check2", "Check6", "Check7", "Check16"})
-        e->control<forms::CheckBox>(check)->setValue(forms::CheckBox::Ticked);
-
-    const int printed =
-        drawEachItem(e->mnuReport, editors::kanwa::reportMenu(), built, QStringLiteral("_kanwa"));
+                  Sentences(std::begin(kPalliativeSentences), std::end(kPalliativeSentences)));
+    // The outpatient editor's forms first, then the team's own sheets.
+    const QList<editors::PrintMenuItem>& menu = editors::kanwa::reportMenu();
+    const qsizetype shared = editors::outpt::reportMenu().size();
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.first(shared), built, QStringLiteral("_frmKanwaPt")), 3);
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.sliced(shared), built), 5);
     const QString drawn = drawnTexts.join(QString());
     EXPECT_TRUE(drawn.contains(s(u"訪問診療と訪問看護を導入し"))) << drawn.toStdString();
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
-    std::printf("%d palliative-care forms drawn into %s\n", printed, qPrintable(shots));
 }
 
 } // namespace

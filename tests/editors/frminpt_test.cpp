@@ -156,7 +156,7 @@ TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
 
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing");
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmInPt* e = open(discharged);
         // The discharge date stays editable while the admission date is not locked.
@@ -278,7 +278,6 @@ TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
 }
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {
@@ -288,7 +287,7 @@ TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItClo
             e->findChild<forms::TextBox*>(QStringLiteral("Text11"))->setText(s(u"大阪府"));
             e->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         });
-        EXPECT_TRUE(editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr));
+        editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr);
     }
     EXPECT_EQ(seen, (QStringList{s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(discharged),
                                  s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(admitted)}));

@@ -1,29 +1,22 @@
 // The palliative-care editor: what its load shows (the case kind that the binding order leaves,
 // the application boxes, era labels and age), the guards of a finished case, free texts kept as
-// typed, saving and closing, its forms through a recording stand-in for the engine library,
-// opening from the outpatient list, and pictures of its tabs (build/screenshots/frmKanwaPt_*.png).
+// typed, saving and closing, its print menu, opening from the outpatient list, and pictures of its
+// tabs (build/screenshots/frmKanwaPt_*.png). Its forms' fields are in printing_test.
 
 #include "editors/editorfixture.h"
-#include "editors/recordingengine.h"
 
 #include "editors/frmkanwapt.h"
 #include "editors/frmkanwapt_tables.h"
-#include "editors/launch.h"
-#include "editors/outptfields.h"
 #include "editors/texts.h"
 #include "lists/launch.h"
 #include "lists/listfixture.h"
-#include "platform/data/textexport.h"
 #include "platform/forms/checkbox.h"
-#include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 #include "tools/generator.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -42,9 +35,6 @@ namespace texts = editors::texts;
 QString s(const char16_t* t) {
     return QString::fromUtf16(t);
 }
-
-const char* const kCaseBlock[] = {"DataCombo12", "Label45",   "Label42", "Label46",
-                                  "DTPicker5",   "DTPicker6", "Label70", "Label71"};
 
 class KanwaPt : public EditorTest {
 protected:
@@ -69,9 +59,9 @@ protected:
     // Every control of the case block shown (1), every one hidden (0), or a mix (-1).
     static int blockShown(frmKanwaPt* e) {
         int visible = 0;
-        for (const char* n : kCaseBlock)
+        for (const char* n : editors::kanwa::caseBlock())
             visible += shown(e, n) ? 1 : 0;
-        return visible == 0 ? 0 : visible == int(std::size(kCaseBlock)) ? 1 : -1;
+        return visible == 0 ? 0 : visible == int(editors::kanwa::caseBlock().size()) ? 1 : -1;
     }
 
 public:
@@ -133,11 +123,11 @@ TEST_F(KanwaPt, TheCaseKindIsWhatTheBindingOrderAndTheLoadLeave) {
         const QString& label;
         bool liaisonTicked, liaisonEnabled, palliativeEnabled;
     } cases[] = {
-        {"palliative", &KanwaPt::palliative, 0, 1, texts::kCaseKanwa, false, false, true},
+        {"palliative", &KanwaPt::palliative, 0, 1, texts::kLabelKanwa, false, false, true},
         // Check15's rule runs last: the label is the palliative one although Check5 is ticked.
-        {"both", &KanwaPt::both, 0, 1, texts::kCaseKanwa, true, true, false},
+        {"both", &KanwaPt::both, 0, 1, texts::kLabelKanwa, true, true, false},
         // No rule ran: the block as built, half hidden, and the label as built.
-        {"neither", nullptr, neither, -1, texts::kCaseOutpatient, false, false, true},
+        {"neither", nullptr, neither, -1, texts::kLabelOutPt, false, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -155,11 +145,11 @@ TEST_F(KanwaPt, TheCaseKindIsWhatTheBindingOrderAndTheLoadLeave) {
     frmKanwaPt* e = openKanwa(both);
     e->Check5->click();
     EXPECT_EQ(blockShown(e), 0);
-    EXPECT_EQ(e->Label1->text(), texts::kCaseKanwa);
+    EXPECT_EQ(e->Label1->text(), texts::kLabelKanwa);
     EXPECT_TRUE(e->Check15->isEnabled());
     e->Check5->click();
     EXPECT_EQ(blockShown(e), 1);
-    EXPECT_EQ(e->Label1->text(), texts::kCaseLiaison);
+    EXPECT_EQ(e->Label1->text(), texts::kLabelLiaison);
     EXPECT_FALSE(e->Check15->isEnabled());
     // Neither rule clears the palliative flag: saved, the case stays a palliative one.
     e->Check5->click();
@@ -211,7 +201,7 @@ TEST_F(KanwaPt, EraLabelsAndTheAgeFollowThePickersDates) {
 
 TEST_F(KanwaPt, TheGuardsLockTheDatesOfAFinishedCase) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing");
+        SCOPED_TRACE(touchName(how));
         fx.boxes.clear();
         frmKanwaPt* e = openKanwa(finished);
         touch(e->DTPicker6, how); // editable while the start is not locked
@@ -313,139 +303,11 @@ TEST_F(KanwaPt, ThePrintMenuOffersItsEightFormsInTwoSubmenusAndThree) {
     }
 }
 
-// ---- Printing ---------------------------------------------------------------------------------
-
-// The 101 fields in the order the layouts are filled.
-const QStringList kFieldOrder =
-    QStringLiteral(
-        "今日 病院名 診療科名 病院郵便番号 病院所在地 病院電話番号 カルテID かな 氏名 生年月日 性別 "
-        "初診日 入院回数 年齢 郵便番号 住所 電話番号 生保担当者 ケアマネ キーパーソン ワーカー "
-        "健康保険 32条C 32条申請日 手帳C 手帳申請日 手帳等級 介護保険C 介護度 特定疾患C "
-        "特定疾患内容 障害年金C 障害年金種類 障害年金等級 社会資源 職業 生育歴 性格 身体活動 "
-        "社会心理 内服薬 既往歴 家族歴 家族関係 備考 主治医① 主治医② 開始日 終了日 リエゾンC "
-        "緩和C 診療科 一時診断 現病歴 現在の治療 カウンセC 心理士 服薬指導C 栄養指導C 診断名① "
-        "診断名② 診断名③ 血液検査 脳波検査 レントゲン 心理検査 CT MRI 核医学検査 その他 注意C "
-        "注意開始日 来院頻度 注意事項 緩和カルテID 緩和麻酔科医 緩和NS 緩和入院日 緩和退院日 "
-        "緩和依頼医 緩和依頼NS 緩和依頼内容 緩和告知患者 緩和告知家族 緩和予後 緩和退院有C "
-        "緩和退院無C 緩和退院未C 緩和治療方針 緩和疼痛部位 緩和もと鎮痛 緩和現在鎮痛 緩和精神内容 "
-        "緩和精神治療 緩和下剤 転帰 扱別 退院計画 退院時処方 退院注意点 退院サービス")
-        .split(u' ');
-
-class KanwaPrinting : public KanwaPt {
-protected:
-    void SetUp() override {
-        KanwaPt::SetUp();
-        fx.folder.setNow(QDateTime(QDate(2007, 4, 9), QTime(10, 30)));
-        c.execute(s(u"UPDATE 入退院情報 SET 緩和SW = '元教員', 緩和退院あり = -1 "
-                    u"WHERE 入退院ID = ?"),
-                  {palliative});
-        c.execute(s(u"UPDATE 患者情報 SET 外来初診日 = '2003-07-14'"));
-        e = openKanwa(palliative);
-        engine = std::make_unique<RecordingEngine>(fx.folder.path());
-    }
-    void print(const char* item) const {
-        QAction* a = e->mnuReport->findChild<QAction*>(QString::fromLatin1(item));
-        ASSERT_NE(a, nullptr) << item;
-        a->trigger();
-    }
-    QStringList sentNames() const {
-        QStringList names;
-        for (const QByteArrayList& call : engine->calls())
-            if (call.first() == "TV_RepSetText")
-                names.append(db::fromCp932(call.at(1)));
-        return names;
-    }
-
-    frmKanwaPt* e = nullptr;
-    std::unique_ptr<RecordingEngine> engine;
-};
-
-TEST_F(KanwaPrinting, EveryItemLoadsItsLayoutAndSendsTheSame101FieldsInOrder) {
-    QStringList layouts;
-    for (const editors::PrintMenuItem& item : editors::kanwa::reportMenu()) {
-        if (!item.layout)
-            continue;
-        engine->clear();
-        print(item.name);
-        const QByteArrayList names = engine->names();
-        ASSERT_EQ(names.size(), 2 + 101 + 2) << item.name;
-        EXPECT_EQ(names.first(), "TV_Start");
-        EXPECT_EQ(engine->calls()[1].at(3),
-                  db::toCp932(fx.folder.path() + QStringLiteral("/rpts/") + QString::fromLatin1(item.layout) +
-                              QStringLiteral(".TVR")));
-        EXPECT_EQ(names.mid(names.size() - 2), (QByteArrayList{"TV_PlayReport", "TV_EndDoc"}));
-        EXPECT_EQ(sentNames(), kFieldOrder) << item.name;
-        layouts.append(QString::fromLatin1(item.layout));
-    }
-    EXPECT_EQ(layouts, s(u"ReportInspection ReportProf ReportGenoEco ReportKanwaProf_1 ReportKanwaProf_2 "
-                         u"ReportKanwaSum_1 ReportKanwaSum_2 ReportKanwaPsySum")
-                           .split(u' '));
-
-    // Fields 1 to 74 and 96 to 101 are the outpatient forms' eighty, by name and by rule.
-    const QList<editors::ColumnField>& outpatient = editors::outptFields();
-    const QList<editors::ReportField>& kanwa = editors::kanwa::reportFields();
-    ASSERT_EQ(outpatient.size(), 80);
-    for (qsizetype i = 0; i < 80; ++i) {
-        const qsizetype at = i < 74 ? i : i + 21;
-        EXPECT_EQ(s(kanwa[at].name), s(outpatient[i].name)) << at + 1;
-        EXPECT_EQ(kanwa[at].rule, outpatient[i].rule) << at + 1;
-    }
-    // Every name fits a layout's object name.
-    for (const QString& name : kFieldOrder)
-        EXPECT_LE(db::toCp932(name).size(), 12) << name.toStdString();
-}
-
-TEST_F(KanwaPrinting, EachKindOfControlSendsItsTextByTheValueRules) {
-    e->control<forms::TextBox>("Text60")->setText(s(u"1/2"));
-    e->control<forms::MemoBox>("Text65")->setPlainText(s(u"疼痛\n不眠"));
-    print("mnuReportKanwaProf_1");
-    const QMap<QString, QByteArray> t = engine->texts();
-    const struct {
-        const char16_t* field;
-        QByteArray bytes;
-    } cases[] = {
-        {u"今日", db::toCp932(s(u"2007年04月09日"))},
-        {u"カルテID", db::toCp932(s(u"カルテID: 7"))},
-        {u"病院所在地", db::toCp932(e->control<forms::TextBox>("Text33")->text())},
-        {u"郵便番号", "223-0061"},                          // as the box shows it
-        {u"初診日", db::toCp932(s(u"2003年07月14日"))},     // the patient's first visit
-        {u"開始日", db::toCp932(s(u"2024年07月01日"))},     // the case's own start
-        {u"終了日", ""},                                    // no date
-        {u"緩和入院日", db::toCp932(s(u"2024年06月20日"))}, // the requesting department's stay
-        {u"緩和退院日", ""},
-        {u"職業", db::toCp932(s(u"元教員"))}, // from the episode's 緩和SW
-        {u"緩和C", "\x81\x9B"},               // the hidden box, ticked: ○
-        {u"リエゾンC", ""},
-        {u"緩和退院有C", "\x81\x9B"},
-        {u"緩和退院無C", ""},
-        {u"診療科", "-"}, // the hidden combo on the master's first row
-        {u"転帰", ""},    // no row chosen
-        {u"年齢", "32"},
-        {u"緩和依頼医", "1/2"}, // free text, never a date
-        {u"緩和依頼内容", db::toCp932(s(u"疼痛\r\n不眠"))},
-    };
-    for (const auto& k : cases)
-        EXPECT_EQ(t.value(s(k.field), "(not sent)"), k.bytes) << s(k.field).toStdString();
-    // Printed as it stands, nothing saved.
-    EXPECT_TRUE(stored(palliative, s(u"緩和依頼内容")).isNull());
-    EXPECT_TRUE(e->binder().isChanged());
-}
-
-TEST_F(KanwaPrinting, AGrayedCheckBoxIsNotSentSoTheLayoutKeepsItsOwnText) {
-    e->control<CheckBox>("Check17")->setValue(CheckBox::Grayed);
-    print("mnuReportKanwaPsySum");
-    EXPECT_EQ(engine->names().count("TV_RepSetText"), 100);
-    QStringList expected = kFieldOrder;
-    expected.removeOne(s(u"緩和退院未C"));
-    EXPECT_EQ(sentNames(), expected);
-}
-
 // ---- Opening from the outpatient list -----------------------------------------------------------
 
 TEST(KanwaPtOpening, TheOutpatientListOpensAPalliativeRowInThisEditorAndSeesTheSave) {
     list_tests::ListFixture f;
     lists::registerCommands();
-    EXPECT_TRUE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
     lists::ListForm* w = f.open(lists::Kind::OutPts);
     // Episode 9: the ongoing palliative case K2 of chart 1.
     ASSERT_TRUE(list_tests::selectEpisode(w, 9));
@@ -473,10 +335,11 @@ TEST(KanwaPtOpening, TheOutpatientListOpensAPalliativeRowInThisEditorAndSeesTheS
 // ---- Pictures ---------------------------------------------------------------------------------
 
 // A palliative case as the team writes it, over a generated patient.
-const struct {
+struct ColumnText {
     const char16_t* column;
     const char16_t* text;
-} kRealisticPatient[] = {
+};
+const ColumnText kRealisticPatient[] = {
     {u"キーパーソン", u"妻　土屋　和子（同居）"},
     {u"生活保護", u"港北区福祉保健センター　田中"},
     {u"老人介護", u"日吉ケアプラン　佐藤　美和"},
@@ -493,10 +356,7 @@ const struct {
     {u"家族関係", u"妻が主な介護者。長男は週末に面会に来る。"},
     {u"備考", u"面談は妻の同席のもとで行うこと。"},
 };
-const struct {
-    const char16_t* column;
-    const char16_t* text;
-} kRealisticCase[] = {
+const ColumnText kRealisticCase[] = {
     {u"緩和SW", u"無職（元中学校教員）"},
     {u"緩和カルテID", u"K-2007-0123"},
     {u"緩和麻酔Dr", u"麻酔科　高木　正人"},

@@ -13,6 +13,7 @@
 #include "certificates/tables.h"
 #include "editors/frminpt_tables.h"
 #include "editors/frmkanwapt_tables.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/reportfields.h"
 
@@ -30,6 +31,7 @@ struct FormPrinter {
 inline const QList<FormPrinter>& formPrinters() {
     static const QList<FormPrinter> p = {
         {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields},
+        {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields},
         {"frmKanwaPt", &editors::kanwa::reportMenu, &editors::kanwa::reportFields},
         {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New},
         {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare},

@@ -12,6 +12,7 @@
 #include "editors/editorfixture.h"
 #include "editors/frmallpt.h"
 #include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
 #include "lists/listform.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
@@ -109,6 +110,7 @@ TEST_F(ScreenFit, EveryWindowFitsA1366By768Screen) {
     check("frmInPt", loaded<editors::frmInPt>(episode));
     check("frmAllPt", loaded<editors::frmAllPt>(episode));
     check("frmNewPt", loaded<editors::frmNewPt>(episode));
+    check("frmOutPt", loaded<editors::frmOutPt>(episode));
     check("frm32New", loaded<certificates::frm32New>(7));
     check("frmWelfare", loaded<certificates::frmWelfare>(7));
     check("frmJiritsu", loaded<certificates::frmJiritsu>(7));
