@@ -43,12 +43,7 @@ QWidget* frmInPt::buildBody() {
               controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
-    for (const char* name : inpt::kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    addHospitalBoxes(this, controls_, inpt::kHospitalBoxes);
     return SSTab1;
 }
 

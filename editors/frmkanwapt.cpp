@@ -23,14 +23,6 @@ using forms::CheckBox;
 
 namespace {
 
-// The label the form builder put before a control.
-QLabel* labelOf(const QWidget* control) {
-    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
-        if (label->buddy() == control)
-            return label;
-    return nullptr;
-}
-
 // The row of `layout` (a layout of rows) that holds `w`, taken out of it.
 QLayout* takeRowOf(QLayout* layout, QWidget* w) {
     for (int i = 0; i < layout->count(); ++i)
@@ -73,12 +65,7 @@ QWidget* frmKanwaPt::buildBody() {
               controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
-    for (const char* name : kanwa::kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    addHospitalBoxes(this, controls_, kanwa::kHospitalBoxes);
     arrangeTabs();
     return SSTab1;
 }
@@ -127,15 +114,11 @@ void frmKanwaPt::shapeControls() {
     text3->setFocusPolicy(Qt::ClickFocus);
     text3->setMaximumWidth(220);
     text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
-    QPalette red = text3->palette();
-    red.setColor(QPalette::Text, Qt::red);
-    red.setColor(QPalette::Base, red.color(QPalette::Button));
-    text3->setPalette(red);
+    setColor(text3, QPalette::Text, Qt::red);
+    setColor(text3, QPalette::Base, text3->palette().color(QPalette::Button));
     // The kind of case in its light-blue box.
     Label1->setAutoFillBackground(true);
-    QPalette blue = Label1->palette();
-    blue.setColor(QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
-    Label1->setPalette(blue);
+    setColor(Label1, QPalette::Window, QColor(0xC0, 0xE0, 0xFF));
     Label1->setMinimumWidth(Label1->fontMetrics().horizontalAdvance(texts::kLabelLiaison) + 32);
     Text5->setFocusPolicy(Qt::ClickFocus);
 
@@ -149,14 +132,9 @@ void frmKanwaPt::shapeControls() {
 
     // The history with allergies and contraindicated drugs stands out: red caption, pale red box.
     auto* history = control<forms::MemoBox>("Text17");
-    QPalette pale = history->palette();
-    pale.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
-    history->setPalette(pale);
-    if (QLabel* label = labelOf(history)) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        label->setPalette(p);
-    }
+    setColor(history, QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
+    if (QLabel* label = labelOf(history))
+        setColor(label, QPalette::WindowText, Qt::red);
 
     // As designed: the palliative box never shown; of the case block, the department and the
     // captions hidden until a case box's rule shows the block.
@@ -169,10 +147,7 @@ void frmKanwaPt::wire() {
     connect(Check5, &CheckBox::valueChanged, this, [this] { Check5_Click(); });
     connect(Check15, &CheckBox::valueChanged, this, [this] { Check15_Click(); });
     wireEnablingRules(this, controls_, kanwa::enablingRules());
-    for (const EraPair& pair : kanwa::eraPairs()) {
-        auto* picker = control<forms::DTPicker>(pair.picker);
-        connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
-    }
+    wireEraLabels(this, controls_, kanwa::eraPairs(), DTPicker1, Text5);
     DTPicker5->setGuard([this] { return DTPicker5_EditGuard(); });
     DTPicker6->setGuard([this] { return DTPicker6_EditGuard(); });
 }
@@ -212,12 +187,6 @@ void frmKanwaPt::Check15_Click() {
 }
 
 // ---- Date pickers -----------------------------------------------------------------------------
-
-void frmKanwaPt::pickerChange(forms::DTPicker* picker) {
-    setEraLabel(controls_, kanwa::eraPairs(), picker);
-    if (picker == DTPicker1)
-        core::showAge(DTPicker1, Text5);
-}
 
 bool frmKanwaPt::DTPicker5_EditGuard() {
     return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedCase);

@@ -47,8 +47,6 @@ public:
     // The rules of the two case boxes, run by every change of the box's value.
     void Check5_Click();
     void Check15_Click();
-    // The change of a picker's date: its era label, and the age for the birth date.
-    void pickerChange(forms::DTPicker* picker);
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_EditGuard();
     bool DTPicker6_EditGuard();
