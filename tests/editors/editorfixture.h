@@ -25,8 +25,19 @@ enum class Touch { Mouse, Keyboard, Typing };
 const char* touchName(Touch how);
 void touch(forms::DTPicker* picker, Touch how);
 
-// A picture of each tab of `editor` at 960 by 720: <prefix>_tab<N>.png.
+// A picture of one tab of `editor` at 960 by 720, saved as `file`; of each tab: <prefix>_tab<N>.png.
+void shootTab(QWidget* editor, QTabWidget* tabs, int tab, const QString& file);
 void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix);
+
+// Every control of `names` shown (1), every one hidden (0), or a mix (-1).
+template <typename Editor, typename Names> int groupShown(const Editor* editor, const Names& names) {
+    int visible = 0, all = 0;
+    for (const char* name : names) {
+        visible += editor->control(name)->isHidden() ? 0 : 1;
+        ++all;
+    }
+    return visible == 0 ? 0 : visible == all ? 1 : -1;
+}
 
 class EditorTest : public ::testing::Test {
 protected:
@@ -50,6 +61,12 @@ protected:
         e->show();
         return e;
     }
+
+    // The guards of a finished period, reached as `how` says: the end picker editable while the start
+    // picker is not locked; the start picker locked at its first touch with `message`, once, keeping
+    // its date; then the end picker locked too, keeping the date it had.
+    void expectFinishedPeriodLocks(forms::DTPicker* start, forms::DTPicker* end, Touch how,
+                                   const QString& message);
 
     // A column of the episode's joined row, read on a connection of the test's own.
     QVariant stored(qlonglong key, const QString& column);

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -73,13 +72,6 @@ protected:
     frmAllPt* openAllPt(qlonglong key) { return openAs<frmAllPt>(key); }
 
     static bool shown(frmAllPt* e, const char* name) { return !e->control(name)->isHidden(); }
-    // Every control of the group shown (1), every one hidden (0), or a mix (-1).
-    template <size_t N> static int groupShown(frmAllPt* e, const char* const (&names)[N]) {
-        int visible = 0;
-        for (const char* n : names)
-            visible += shown(e, n) ? 1 : 0;
-        return visible == 0 ? 0 : visible == int(N) ? 1 : -1;
-    }
 
 public: // the cases' tables point at them
     qlonglong discharged = 0;
@@ -395,14 +387,11 @@ TEST_F(AllPt, EveryTabIsDrawn) {
     const qlonglong liaisonCase = c.scalar(pick, {-1, -1}).toLongLong();
     ASSERT_GT(admission, 0);
     ASSERT_GT(liaisonCase, 0);
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
     frmAllPt* e = openAllPt(admission);
     shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt"));
     e->close();
     e = openAllPt(liaisonCase);
-    e->resize(960, 720);
-    e->SSTab1->setCurrentIndex(2);
-    EXPECT_TRUE(e->grab().toImage().save(QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_tab2_liaison.png")));
+    shootTab(e, e->SSTab1, 2, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_tab2_liaison.png"));
 }
 
 // ---- Opening from the all-patients list ---------------------------------------------------------

@@ -55,14 +55,7 @@ protected:
     }
     frmKanwaPt* openKanwa(qlonglong key) { return openAs<frmKanwaPt>(key); }
 
-    static bool shown(frmKanwaPt* e, const char* name) { return !e->control(name)->isHidden(); }
-    // Every control of the case block shown (1), every one hidden (0), or a mix (-1).
-    static int blockShown(frmKanwaPt* e) {
-        int visible = 0;
-        for (const char* n : editors::kanwa::caseBlock())
-            visible += shown(e, n) ? 1 : 0;
-        return visible == 0 ? 0 : visible == int(editors::kanwa::caseBlock().size()) ? 1 : -1;
-    }
+    static int blockShown(frmKanwaPt* e) { return groupShown(e, editors::kanwa::caseBlock()); }
 
 public:
     qlonglong palliative = 0;
@@ -202,26 +195,8 @@ TEST_F(KanwaPt, EraLabelsAndTheAgeFollowThePickersDates) {
 TEST_F(KanwaPt, TheGuardsLockTheDatesOfAFinishedCase) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
-        fx.boxes.clear();
         frmKanwaPt* e = openKanwa(finished);
-        touch(e->DTPicker6, how); // editable while the start is not locked
-        EXPECT_TRUE(e->DTPicker6->isEnabled());
-        EXPECT_TRUE(fx.boxes.isEmpty());
-        const QDate end = e->DTPicker6->date();
-
-        touch(e->DTPicker5, how);
-        EXPECT_FALSE(e->DTPicker5->isEnabled());
-        EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 5, 1));
-        ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text, texts::kFinishedCase);
-        EXPECT_EQ(fx.boxes[0].style, 64);
-        touch(e->DTPicker5, how);
-        EXPECT_EQ(fx.boxes.size(), 1);
-
-        touch(e->DTPicker6, how);
-        EXPECT_FALSE(e->DTPicker6->isEnabled());
-        EXPECT_EQ(e->DTPicker6->date(), end);
-        EXPECT_EQ(fx.boxes.size(), 1);
+        expectFinishedPeriodLocks(e->DTPicker5, e->DTPicker6, how, texts::kFinishedCase);
         e->close();
     }
 

@@ -329,22 +329,13 @@ protected:
                                     {s(u"診療科"), 2},
                                     {s(u"緩和SW"), s(u"主婦")}});
     }
-    void TearDown() override {
-        delete outPt_.data();
-        Printing::TearDown();
-    }
     editors::frmOutPt* openOutPtWithEngine() {
-        outPt_ = new editors::frmOutPt;
-        outPt_->load(liaison);
-        outPt_->show();
+        editors::frmOutPt* e = openAs<editors::frmOutPt>(liaison);
         engine = std::make_unique<RecordingEngine>(fx.folder.path());
-        return outPt_;
+        return e;
     }
 
     qlonglong liaison = 0;
-
-private:
-    QPointer<editors::frmOutPt> outPt_;
 };
 
 TEST_F(OutPtPrinting, EachOfTheThreeItemsSendsTheEightyFieldsToItsLayout) {
