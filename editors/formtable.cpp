@@ -133,6 +133,19 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
 
 } // namespace
 
+QLabel* labelOf(const QWidget* control) {
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    return nullptr;
+}
+
+void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+}
+
 void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<FrameSpec>& frames,
                const QList<ControlSpec>& controls, const QList<QString>& dateTipFrames, FormControls& out) {
     for (int tab = 0; tab < tabCaptions.size(); ++tab) {

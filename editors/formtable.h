@@ -5,9 +5,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace editors {
@@ -78,6 +80,11 @@ public:
 private:
     QHash<QString, QWidget*> byName_;
 };
+
+// The label the builder put before `control` (none for a control without one).
+QLabel* labelOf(const QWidget* control);
+// One colour of a control's palette.
+void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
 
 // Adds one page per tab caption to `tabs`, with the frames and controls of the tables; the labels
 // of the date pickers in `dateTipFrames` carry the date example tip.

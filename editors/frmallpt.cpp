@@ -74,12 +74,11 @@ void frmAllPt::wire() {
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
-    for (QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == control("Text17")) {
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, Qt::red);
-            label->setPalette(p);
-        }
+    if (QLabel* label = labelOf(control("Text17"))) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(p);
+    }
 
     // As designed: the case boxes and the case block hidden, the application inputs disabled.
     setShown({"Check12", "Check15"}, false);

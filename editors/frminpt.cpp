@@ -43,12 +43,7 @@ QWidget* frmInPt::buildBody() {
               controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
-    for (const char* name : inpt::kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    addHospitalBoxes(this, controls_, inpt::kHospitalBoxes);
     return SSTab1;
 }
 
@@ -71,7 +66,7 @@ void frmInPt::wire() {
     text3->setReadOnly(true);
     text3->setMaximumWidth(220);
     text3->setFocusPolicy(Qt::ClickFocus);
-    text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})

@@ -186,7 +186,7 @@ void frmNewPt::shapeControls() {
     Text3->setReadOnly(true);
     Text3->setFocusPolicy(Qt::ClickFocus);
     Text3->setMaximumWidth(220);
-    Text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    Text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     QFont big = Text3->font();
     big.setPointSize(12);
     Text3->setFont(big);
@@ -209,12 +209,11 @@ void frmNewPt::shapeControls() {
     QPalette pink = history->palette();
     pink.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
     history->setPalette(pink);
-    for (QLabel* l : control("Frame3")->findChildren<QLabel*>())
-        if (l->buddy() == history) {
-            QPalette red = l->palette();
-            red.setColor(QPalette::WindowText, Qt::red);
-            l->setPalette(red);
-        }
+    if (QLabel* l = labelOf(history)) {
+        QPalette red = l->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(red);
+    }
 
     for (const char* name : {"DataCombo1", "DataCombo3", "DataCombo4", "DataCombo5", "DataCombo6"})
         control(name)->setToolTip(QString::fromUtf16(kTipMaster));
@@ -233,10 +232,7 @@ void frmNewPt::wire() {
     connect(Check6, &forms::CheckBox::valueChanged, this, [this] { Check6_Click(); });
     connect(Check7, &forms::CheckBox::valueChanged, this, [this] { Check7_Click(); });
     connect(Check15, &forms::CheckBox::valueChanged, this, [this] { Check15_Click(); });
-    for (const newpt::EraPair& pair : newpt::eraPairs()) {
-        auto* picker = control<forms::DTPicker>(pair.picker);
-        connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
-    }
+    wireEraLabels(this, controls_, newpt::eraPairs(), DTPicker1, Text6);
 }
 
 void frmNewPt::showGroup(const char* const* names, int count, bool shown) {
@@ -335,12 +331,6 @@ void frmNewPt::Check7_Click() {
 void frmNewPt::Check15_Click() {
     showCase(Check15->isTicked());
     Check7->setEnabled(!Check15->isTicked());
-}
-
-void frmNewPt::pickerChange(forms::DTPicker* picker) {
-    setEraLabel(controls_, newpt::eraPairs(), picker);
-    if (picker == DTPicker1)
-        core::showAge(DTPicker1, Text6);
 }
 
 bool frmNewPt::eventFilter(QObject* watched, QEvent* event) {

@@ -27,12 +27,6 @@ namespace {
 const QColor kLightBlue(0xC0, 0xE0, 0xFF);
 const QColor kLightRed(0xFF, 0xC8, 0xC8);
 
-void fill(QWidget* w, QPalette::ColorRole role, const QColor& color) {
-    QPalette p = w->palette();
-    p.setColor(role, color);
-    w->setPalette(p);
-}
-
 } // namespace
 
 frmOutPt::frmOutPt(QWidget* opener)
@@ -65,12 +59,7 @@ QWidget* frmOutPt::buildBody() {
               controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
-    for (const char* name : outpt::kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    addHospitalBoxes(this, controls_, outpt::kHospitalBoxes);
     return SSTab1;
 }
 
@@ -101,18 +90,18 @@ void frmOutPt::styleControls() {
     text3->setFrame(false);
     text3->setFocusPolicy(Qt::ClickFocus);
     text3->setAttribute(Qt::WA_InputMethodEnabled, false);
-    text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     QFont big = text3->font();
     big.setPointSize(12);
     text3->setFont(big);
     text3->setMaximumWidth(220);
-    fill(text3, QPalette::Text, Qt::red);
-    fill(text3, QPalette::Base, text3->palette().color(QPalette::Button));
+    setColor(text3, QPalette::Text, Qt::red);
+    setColor(text3, QPalette::Base, text3->palette().color(QPalette::Button));
     if (auto* row = qobject_cast<QBoxLayout*>(text3->parentWidget()->layout()->itemAt(0)->layout()))
         row->insertStretch(row->indexOf(text3) + 1, 1);
     Label43->setAutoFillBackground(true);
     Label43->setMinimumWidth(Label43->fontMetrics().horizontalAdvance(texts::kLabelLiaison) * 2);
-    fill(Label43, QPalette::Window, kLightBlue);
+    setColor(Label43, QPalette::Window, kLightBlue);
 
     Text60->setFocusPolicy(Qt::ClickFocus);
     Text60->setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -127,10 +116,9 @@ void frmOutPt::styleControls() {
 
     // The history of illness, allergies and handicaps stands out in red.
     auto* history = control<forms::MemoBox>("Text17");
-    fill(history, QPalette::Base, kLightRed);
-    for (QLabel* label : history->parentWidget()->findChildren<QLabel*>())
-        if (label->buddy() == history)
-            fill(label, QPalette::WindowText, Qt::red);
+    setColor(history, QPalette::Base, kLightRed);
+    if (QLabel* label = labelOf(history))
+        setColor(label, QPalette::WindowText, Qt::red);
 
     // The start and end dates stand one above the other beside their case boxes.
     const int caseWidth = std::max(Check5->sizeHint().width(), Check15->sizeHint().width());
@@ -153,7 +141,7 @@ void frmOutPt::bandReservationRow() {
         auto* band = new QFrame(frame);
         band->setObjectName(QStringLiteral("Shape2"));
         band->setAutoFillBackground(true);
-        fill(band, QPalette::Window, kLightRed);
+        setColor(band, QPalette::Window, kLightRed);
         row->setContentsMargins(6, 2, 6, 2);
         band->setLayout(row);
         frameLayout->insertWidget(i, band);
@@ -168,10 +156,7 @@ void frmOutPt::wire() {
     wireEnablingRules(this, controls_, outpt::enablingRules());
     connect(Check5, &CheckBox::valueChanged, this, [this] { Check5_Click(); });
     connect(Check15, &CheckBox::valueChanged, this, [this] { Check15_Click(); });
-    for (const EraPair& pair : outpt::eraPairs()) {
-        auto* picker = control<forms::DTPicker>(pair.picker);
-        connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
-    }
+    wireEraLabels(this, controls_, outpt::eraPairs(), DTPicker1, Text60);
     DTPicker5->setGuard([this] { return DTPicker5_EditGuard(); });
     DTPicker6->setGuard([this] { return DTPicker6_EditGuard(); });
 }
@@ -217,12 +202,6 @@ void frmOutPt::Check15_Click() {
 }
 
 // ---- Date pickers -----------------------------------------------------------------------------
-
-void frmOutPt::pickerChange(forms::DTPicker* picker) {
-    setEraLabel(controls_, outpt::eraPairs(), picker);
-    if (picker == DTPicker1)
-        core::showAge(DTPicker1, Text60);
-}
 
 bool frmOutPt::DTPicker5_EditGuard() {
     return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedCase);

@@ -44,8 +44,6 @@ public:
     // The case-type boxes, run by every change of the box's value.
     void Check5_Click();
     void Check15_Click();
-    // A date picker's change: its era label, and the age for the birth date.
-    void pickerChange(forms::DTPicker* picker);
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_EditGuard();
     bool DTPicker6_EditGuard();

@@ -12,8 +12,8 @@ using K = ControlKind;
 // Tips.
 constexpr const char16_t* kMaster = texts::kTipMaster;
 constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
-constexpr char16_t kForPlanAndHistory[] = u"退院療養計画書、退院病歴の印刷に必須";
-constexpr char16_t kForPlan[] = u"退院療養計画書の印刷に必須";
+constexpr const char16_t* kForPlanAndHistory = texts::kTipForPlanAndHistory;
+constexpr const char16_t* kForPlan = texts::kTipForPlan;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "editors/frmallpt.h"
 #include "editors/frminpt.h"
+#include "editors/frmkanwapt.h"
 #include "editors/frmnewpt.h"
 #include "editors/frmoutpt.h"
 #include "platform/forms/textbox.h"
@@ -10,13 +11,7 @@
 
 namespace editors {
 
-bool hasRecordEditor(RecordEditorKind kind) {
-    return kind != RecordEditorKind::KanwaPt;
-}
-
-bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
-    if (!hasRecordEditor(kind))
-        return false;
+void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     // A new editor at each opening: it loads on exactly the row asked for.
     QPointer<RecordEditor> editor;
     switch (kind) {
@@ -30,12 +25,12 @@ bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
         editor = new frmOutPt(list);
         break;
     case RecordEditorKind::KanwaPt:
-        return false;
+        editor = new frmKanwaPt(list);
+        break;
     }
     editor->load(key);
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();
-    return true;
 }
 
 void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list) {

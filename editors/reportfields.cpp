@@ -1,6 +1,7 @@
 #include "editors/reportfields.h"
 
 #include "editors/frminpt_tables.h"
+#include "editors/frmkanwapt_tables.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/rules.h"
@@ -213,6 +214,16 @@ const QList<EpisodeField> kAfterTheEnd = {
     {u"退院注意点", R::Text, u"入退院情報.退院後留意点"},
     {u"退院サービス", R::Text, u"入退院情報.退院後サービス"},
 };
+
+// An outpatient episode as its forms show it: the fields before the summary's, which the
+// palliative-care editor sends before its own.
+const QList<EpisodeField> kOutpatientEpisode = kHospitalFields + kPatientFields + QList<EpisodeField>{
+    {u"開始日", R::Date, u"入退院情報.初診日"},
+    {u"終了日", R::Date, u"入退院情報.終診日"},
+    {u"リエゾンC", R::Check, u"入退院情報.リエゾン"},
+    {u"緩和C", R::Check, u"入退院情報.緩和チェック"},
+    {u"診療科", R::Combo, u"入退院情報.診療科"},
+} + kDiagnosisAndHistory + kCourseAndCautions;
 // clang-format on
 
 } // namespace
@@ -264,21 +275,47 @@ const QList<ReportField>& reportFields() {
 
 namespace outpt {
 
+const QList<ReportField>& reportFields() {
+    static const QList<ReportField> f =
+        resolveFields(kOutpatientEpisode + kOutcome + kAfterTheEnd, controls(), kHospitalBoxes);
+    return f;
+}
+
+} // namespace outpt
+
+namespace kanwa {
+
 // clang-format off
 const QList<ReportField>& reportFields() {
     static const QList<ReportField> f = resolveFields(
-        kHospitalFields + kPatientFields + QList<EpisodeField>{
-            {u"開始日", R::Date, u"入退院情報.初診日"},
-            {u"終了日", R::Date, u"入退院情報.終診日"},
-            {u"リエゾンC", R::Check, u"入退院情報.リエゾン"},
-            {u"緩和C", R::Check, u"入退院情報.緩和チェック"},
-            {u"診療科", R::Combo, u"入退院情報.診療科"},
-        } + kDiagnosisAndHistory + kCourseAndCautions + kOutcome + kAfterTheEnd,
+        kOutpatientEpisode + QList<EpisodeField>{
+            {u"緩和カルテID", R::Text, u"入退院情報.緩和カルテID"},
+            {u"緩和麻酔科医", R::Text, u"入退院情報.緩和麻酔Dr"},
+            {u"緩和NS", R::Text, u"入退院情報.緩和NS"},
+            {u"緩和入院日", R::Date, u"入退院情報.緩和依頼科入院日"},
+            {u"緩和退院日", R::Date, u"入退院情報.緩和依頼科退院日"},
+            {u"緩和依頼医", R::Text, u"入退院情報.緩和依頼科Dr"},
+            {u"緩和依頼NS", R::Text, u"入退院情報.緩和依頼科NS"},
+            {u"緩和依頼内容", R::Text, u"入退院情報.緩和依頼内容"},
+            {u"緩和告知患者", R::Text, u"入退院情報.緩和告知pt"},
+            {u"緩和告知家族", R::Text, u"入退院情報.緩和告知家族"},
+            {u"緩和予後", R::Text, u"入退院情報.緩和予後"},
+            {u"緩和退院有C", R::Check, u"入退院情報.緩和退院あり"},
+            {u"緩和退院無C", R::Check, u"入退院情報.緩和退院なし"},
+            {u"緩和退院未C", R::Check, u"入退院情報.緩和退院未定"},
+            {u"緩和治療方針", R::Text, u"入退院情報.緩和治療方針"},
+            {u"緩和疼痛部位", R::Text, u"入退院情報.緩和疼痛部位"},
+            {u"緩和もと鎮痛", R::Text, u"入退院情報.緩和疼痛介入時鎮痛薬"},
+            {u"緩和現在鎮痛", R::Text, u"入退院情報.緩和疼痛現在鎮痛薬"},
+            {u"緩和精神内容", R::Text, u"入退院情報.緩和精神内容"},
+            {u"緩和精神治療", R::Text, u"入退院情報.緩和精神治療"},
+            {u"緩和下剤", R::Text, u"入退院情報.緩和下剤"},
+        } + kOutcome + kAfterTheEnd,
         controls(), kHospitalBoxes);
     return f;
 }
 // clang-format on
 
-} // namespace outpt
+} // namespace kanwa
 
 } // namespace editors

@@ -79,4 +79,10 @@ namespace outpt {
 const QList<ReportField>& reportFields();
 } // namespace outpt
 
+namespace kanwa {
+// The palliative-care editor's 101: the outpatient editor's 80 with the palliative case's own 21
+// between the cautions and the summary.
+const QList<ReportField>& reportFields();
+} // namespace kanwa
+
 } // namespace editors

@@ -133,6 +133,28 @@ void setEraLabel(const FormControls& controls, const QList<EraPair>& pairs, cons
             core::EraYearLabel(picker, controls.get<QLabel>(pair.label));
 }
 
+void wireEraLabels(QObject* context, const FormControls& controls, const QList<EraPair>& pairs,
+                   const forms::DTPicker* birth, forms::TextBox* age) {
+    for (const EraPair& pair : pairs) {
+        auto* picker = controls.get<forms::DTPicker>(pair.picker);
+        QObject::connect(picker, &forms::DTPicker::valueChanged, context,
+                         [&controls, &pairs, picker, birth, age] {
+                             setEraLabel(controls, pairs, picker);
+                             if (picker == birth)
+                                 core::showAge(birth, age);
+                         });
+    }
+}
+
+void addHospitalBoxes(QWidget* window, FormControls& controls, const char* const (&boxes)[5]) {
+    for (const char* name : boxes) {
+        auto* box = new forms::TextBox(window);
+        box->setObjectName(QString::fromLatin1(name));
+        box->hide();
+        controls.add(box);
+    }
+}
+
 void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5]) {
     const core::HospitalInfo h = core::HospitalData();
     const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};

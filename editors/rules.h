@@ -14,6 +14,7 @@ class QObject;
 namespace forms {
 class CheckBox;
 class DTPicker;
+class TextBox;
 } // namespace forms
 
 namespace editors {
@@ -52,7 +53,13 @@ QList<Lookup> comboLookups(const QList<ControlSpec>& controls);
 void setEraLabels(const FormControls& controls, const QList<EraPair>& pairs);
 // The era label of one picker (none when `pairs` does not hold it).
 void setEraLabel(const FormControls& controls, const QList<EraPair>& pairs, const forms::DTPicker* picker);
+// Each picker of `pairs` sets its era label at every change of its value; the birth date's picker
+// the age in `age` too.
+void wireEraLabels(QObject* context, const FormControls& controls, const QList<EraPair>& pairs,
+                   const forms::DTPicker* birth, forms::TextBox* age);
 
+// The hidden boxes of the hospital's data, made as children of `window`.
+void addHospitalBoxes(QWidget* window, FormControls& controls, const char* const (&boxes)[5]);
 // HospitalData's five texts (name, department, postal code, address, phone) into these boxes.
 void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5]);
 

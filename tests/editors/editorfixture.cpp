@@ -4,6 +4,7 @@
 #include "editors/statements.h"
 
 #include "platform/forms/dtpicker.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -29,8 +30,43 @@ const char* touchName(Touch how) {
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 
+void expectTabLaidOut(QWidget* editor, QTabWidget* tabs, int tab, const QString& name) {
+    SCOPED_TRACE(tab);
+    tabs->setCurrentIndex(tab);
+    testing_support::expectLaidOut(editor, QStringLiteral("%1_tab%2").arg(name).arg(tab));
+}
+
+void expectTabsLaidOut(QWidget* editor, QTabWidget* tabs, const QString& name) {
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        expectTabLaidOut(editor, tabs, tab, name);
+}
+
+void EditorTest::expectFinishedPeriodLocks(forms::DTPicker* start, forms::DTPicker* end, Touch how,
+                                           const QString& message) {
+    fx.boxes.clear();
+    const QDate startDate = start->date();
+    touch(end, how); // an edit that goes through
+    EXPECT_TRUE(end->isEnabled());
+    EXPECT_TRUE(fx.boxes.isEmpty());
+    const QDate endDate = end->date();
+
+    touch(start, how);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(start->date(), startDate);
+    ASSERT_EQ(fx.boxes.size(), 1);
+    EXPECT_EQ(fx.boxes[0].text, message);
+    EXPECT_EQ(fx.boxes[0].style, 64);
+    touch(start, how); // disabled: no second message
+    EXPECT_EQ(fx.boxes.size(), 1);
+
+    touch(end, how);
+    EXPECT_FALSE(end->isEnabled());
+    EXPECT_EQ(end->date(), endDate);
+    EXPECT_EQ(fx.boxes.size(), 1);
+}
+
 void EditorTest::TearDown() {
-    for (const QPointer<editors::frmInPt>& e : editors_)
+    for (const QPointer<editors::RecordEditor>& e : editors_)
         delete e.data();
     core::UnloadSettingsWindow();
     QApplication::processEvents();
@@ -66,14 +102,6 @@ qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool exa
     if (examination)
         insertRow(QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
     return key;
-}
-
-editors::frmInPt* EditorTest::open(qlonglong key) {
-    auto* e = new editors::frmInPt;
-    editors_.append(e);
-    e->load(key);
-    e->show();
-    return e;
 }
 
 QVariant EditorTest::stored(qlonglong key, const QString& column) {

@@ -1,9 +1,10 @@
 // Pictures of the official forms, for a person to look at: each print item whose layout the build
 // produced, printed by its editor's own fill routine, drawn by the real engine onto an A4 page: the
-// inpatient and outpatient editors' forms from a generated record whose notes and names have
-// realistic lengths, the two certificates' sheets from a certificate filled in as a doctor would.
-// The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png (the outpatient
-// editor's <layout>_frmOutPt.png).
+// inpatient, outpatient and palliative-care editors' forms from a generated record whose notes and
+// names have realistic lengths, the two certificates' sheets from a certificate filled in as a
+// doctor would. The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png
+// (the shared sheets as the outpatient and palliative-care editors print them:
+// <layout>_frmOutPt.png, <layout>_frmKanwaPt.png).
 
 #include "editors/editorfixture.h"
 #include "editors/layoutfields.h"
@@ -11,6 +12,8 @@
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
 #include "certificates/tables.h"
+#include "editors/frmkanwapt.h"
+#include "editors/frmkanwapt_tables.h"
 #include "editors/frmoutpt.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
@@ -87,10 +90,17 @@ const struct {
     {u"書類上の病名", u"統合失調症（妄想型）"},
     {u"予定入院期間", u"約３か月"},
     {u"入院回数", u"3"},
+    // The palliative-care team's.
+    {u"緩和カルテID", u"K-2007-0123"},
+    {u"緩和麻酔科医", u"麻酔科　高木　正人"},
+    {u"緩和NS", u"緩和ケア認定看護師　森"},
+    {u"緩和依頼医", u"消化器内科　松本　浩二"},
+    {u"緩和依頼NS", u"７階東病棟　石井　真理"},
 };
 
 // Marks ticked on every form that prints them.
-const char16_t* const kTicked[] = {u"32条C", u"手帳C", u"自殺企図C", u"カウンセC", u"服薬指導C"};
+const char16_t* const kTicked[] = {u"32条C",     u"手帳C",     u"自殺企図C",
+                                   u"カウンセC", u"服薬指導C", u"緩和退院有C"};
 
 const char16_t* const kSentences[] = {
     u"２００５年頃より不眠と被害的な訴えが出現した。",
@@ -107,11 +117,27 @@ const char16_t* const kSentences[] = {
     u"服薬の必要性について本人の理解が得られつつある。",
 };
 
+// Notes of a palliative-care case.
+const char16_t* const kPalliativeSentences[] = {
+    u"膵癌、多発肝転移。心窩部から背部の痛みが強い。",
+    u"夜間も眠れず、予後への不安を繰り返し訴える。",
+    u"オキシコドン徐放錠２０ｍｇを１日２回に増量した。",
+    u"突出痛にはオキシコドン散５ｍｇを使用している。",
+    u"痛みはＮＲＳ７から３に軽減し、睡眠も取れている。",
+    u"妻は予後の説明を本人に伝えないでほしいと希望。",
+    u"長男は在宅療養を支えたいと話している。",
+    u"便秘には酸化マグネシウムとセンノシドで対応する。",
+    u"週２回の面接で不安を傾聴し、家族面談も行った。",
+    u"訪問診療と訪問看護を導入し、自宅への退院を目指す。",
+};
+
+using Sentences = QList<const char16_t*>;
+
 // A note of `lines` lines, one sentence a line.
-QString note(int lines) {
+QString note(int lines, const Sentences& sentences) {
     QStringList out;
     for (int i = 0; i < lines; ++i)
-        out.append(s(kSentences[i % std::size(kSentences)]));
+        out.append(s(sentences[i % sentences.size()]));
     return out.join(u'\n');
 }
 
@@ -122,9 +148,11 @@ int linesOf(const QString& field) {
     return 0;
 }
 
-// Realistic texts into the boxes an editor's fields are sent from, and the marks ticked.
+// Realistic texts into the boxes an editor's fields are sent from (notes of `sentences`), and the
+// marks ticked.
 void fillRealistic(const std::function<QWidget*(const char*)>& control,
-                   const QList<editors::ReportField>& fields) {
+                   const QList<editors::ReportField>& fields,
+                   const Sentences& sentences = Sentences(std::begin(kSentences), std::end(kSentences))) {
     for (const editors::ReportField& f : fields) {
         const QString name = QString::fromUtf16(f.name);
         QString text;
@@ -135,7 +163,8 @@ void fillRealistic(const std::function<QWidget*(const char*)>& control,
             text =
                 note(f.rule == editors::FieldRule::Text && qobject_cast<forms::MemoBox*>(control(f.control))
                          ? lines
-                         : 1);
+                         : 1,
+                     sentences);
         if (std::any_of(std::begin(kTicked), std::end(kTicked), [&](const char16_t* t) { return name == t; }))
             qobject_cast<forms::CheckBox*>(control(f.control))->setValue(forms::CheckBox::Ticked);
         if (text.isEmpty())
@@ -397,6 +426,36 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
     }
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d certificate sheets drawn into %s\n", printed, qPrintable(shots));
+}
+
+// The palliative team's five sheets and the three it shares with the outpatient editor, filled
+// from a finished palliative case of an adult with a requesting department.
+TEST_F(FormShots, ThePalliativeSheetsAreDrawnFilledFromTheirEditor) {
+    generateRecords();
+    const qlonglong key = c.scalar(s(u"SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
+                                     u"WHERE 入退院情報.カルテID = 患者情報.カルテID AND 緩和チェック <> 0 "
+                                     u"AND 生年月日 < '1980-01-01' ORDER BY 入退院情報.入退院ID LIMIT 1"))
+                              .toLongLong();
+    ASSERT_GT(key, 0);
+    c.execute(s(u"UPDATE 入退院情報 SET 診療科 = (SELECT max(診療科ID) FROM 診療科), 初診日 = '2007-02-26', "
+                u"終診日 = '2007-04-02', 緩和依頼科入院日 = '2007-02-20', 緩和依頼科退院日 = '2007-04-02' "
+                u"WHERE 入退院ID = ?"),
+              {key});
+    const QDir built = linkBuiltLayouts();
+    auto* e = new editors::frmKanwaPt;
+    const std::unique_ptr<editors::frmKanwaPt> owner(e);
+    e->load(key);
+    e->show();
+    fillRealistic([e](const char* name) { return e->control(name); }, editors::kanwa::reportFields(),
+                  Sentences(std::begin(kPalliativeSentences), std::end(kPalliativeSentences)));
+    // The outpatient editor's forms first, then the team's own sheets.
+    const QList<editors::PrintMenuItem>& menu = editors::kanwa::reportMenu();
+    const qsizetype shared = editors::outpt::reportMenu().size();
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.first(shared), built, QStringLiteral("_frmKanwaPt")), 3);
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.sliced(shared), built), 5);
+    const QString drawn = drawnTexts.join(QString());
+    EXPECT_TRUE(drawn.contains(s(u"訪問診療と訪問看護を導入し"))) << drawn.toStdString();
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -156,29 +156,11 @@ TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
-        fx.boxes.clear();
         frmInPt* e = open(discharged);
-        // The discharge date stays editable while the admission date is not locked.
-        touch(e->DTPicker6, how);
-        EXPECT_TRUE(e->DTPicker6->isEnabled());
-        EXPECT_TRUE(fx.boxes.isEmpty());
-        const QDate discharge = e->DTPicker6->date();
-
-        touch(e->DTPicker5, how);
-        EXPECT_FALSE(e->DTPicker5->isEnabled());
-        EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 1, 10));
-        ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text,
-                  QStringLiteral(
-                      "真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。"));
-        EXPECT_EQ(fx.boxes[0].style, 64);
-        touch(e->DTPicker5, how); // disabled: no second message
-        EXPECT_EQ(fx.boxes.size(), 1);
-
-        touch(e->DTPicker6, how);
-        EXPECT_FALSE(e->DTPicker6->isEnabled());
-        EXPECT_EQ(e->DTPicker6->date(), discharge);
-        EXPECT_EQ(fx.boxes.size(), 1);
+        expectFinishedPeriodLocks(
+            e->DTPicker5, e->DTPicker6, how,
+            QStringLiteral(
+                "真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。"));
         EXPECT_FALSE(e->binder().isChanged(e->DTPicker5));
 
         // The rest of the record is still saved.
@@ -279,8 +261,6 @@ TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
 }
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
-    EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::KanwaPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {
@@ -290,7 +270,7 @@ TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItClo
             e->findChild<forms::TextBox*>(QStringLiteral("Text11"))->setText(s(u"大阪府"));
             e->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         });
-        EXPECT_TRUE(editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr));
+        editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr);
     }
     EXPECT_EQ(seen, (QStringList{s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(discharged),
                                  s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(admitted)}));

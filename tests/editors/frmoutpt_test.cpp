@@ -13,7 +13,6 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
-#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QApplication>
@@ -57,33 +56,11 @@ protected:
                                  {s(u"終診日"), s(u"2024-07-20")},
                                  {s(u"診療科"), 2}});
     }
-    void TearDown() override {
-        for (const QPointer<frmOutPt>& e : outPts_)
-            delete e.data();
-        EditorTest::TearDown();
-    }
-
-    frmOutPt* openOutPt(qlonglong key) {
-        auto* e = new frmOutPt;
-        outPts_.append(e);
-        e->load(key);
-        e->show();
-        return e;
-    }
-    static bool shown(frmOutPt* e, const char* name) { return !e->control(name)->isHidden(); }
-    // Every control of the case block shown (1), every one hidden (0), or a mix (-1).
-    static int caseBlockShown(frmOutPt* e) {
-        int visible = 0;
-        for (const char* n : editors::outpt::caseBlock())
-            visible += shown(e, n) ? 1 : 0;
-        return visible == 0 ? 0 : visible == int(editors::outpt::caseBlock().size()) ? 1 : -1;
-    }
+    frmOutPt* openOutPt(qlonglong key) { return openAs<frmOutPt>(key); }
+    static int caseBlockShown(frmOutPt* e) { return groupShown(e, editors::outpt::caseBlock()); }
 
     qlonglong course = 0;
     qlonglong liaison = 0;
-
-private:
-    QList<QPointer<frmOutPt>> outPts_;
 };
 
 TEST(OutPtTables, EveryBoundControlIsBoundOnceAndTheKindsAddUp) {
@@ -234,28 +211,10 @@ TEST_F(OutPt, ThePickersUpdateTheirEraLabelsAndTheAgeAtEachChange) {
 TEST_F(OutPt, TheGuardsLockTheDatesOfAFinishedCaseByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
-        fx.boxes.clear();
         frmOutPt* e = openOutPt(liaison);
-        // The end date stays editable while the start date is not locked.
-        touch(e->DTPicker6, how);
-        EXPECT_TRUE(e->DTPicker6->isEnabled());
-        EXPECT_TRUE(fx.boxes.isEmpty());
-        const QDate end = e->DTPicker6->date();
-
-        touch(e->DTPicker5, how);
-        EXPECT_FALSE(e->DTPicker5->isEnabled());
-        EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 6, 1));
-        ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text,
-                  s(u"真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。"));
-        EXPECT_EQ(fx.boxes[0].style, 64);
-        touch(e->DTPicker5, how); // disabled: no second message
-        EXPECT_EQ(fx.boxes.size(), 1);
-
-        touch(e->DTPicker6, how);
-        EXPECT_FALSE(e->DTPicker6->isEnabled());
-        EXPECT_EQ(e->DTPicker6->date(), end);
-        EXPECT_EQ(fx.boxes.size(), 1);
+        expectFinishedPeriodLocks(
+            e->DTPicker5, e->DTPicker6, how,
+            s(u"真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。"));
         e->close();
     }
 }
@@ -308,8 +267,8 @@ TEST_F(OutPt, EscDiscardsTheEditsAndAnOverlongValueEndsTheProgramUnsaved) {
     e->control<TextBox>("Text34")->setText(QString(101, u'娘')); // 事前説明対象 holds 100
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text,
-              QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしますが、作業中のデータは保存されませんでした。"));
+    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしま"
+                                               "すが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(stored(course, s(u"住所")).toString(), s(u"東京都"));
 }
@@ -344,7 +303,7 @@ TEST_F(OutPt, OpeningFromTheListShowsTheEditorModallyAndReturnsWhenItCloses) {
         e->control<TextBox>("Text13")->setText(s(u"長女"));
         e->Command2->click();
     });
-    EXPECT_TRUE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, liaison, nullptr));
+    editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, liaison, nullptr);
     EXPECT_EQ(seen,
               s(u"山田　太郎 - ソルメア （コンサルテーションリエゾンの患者） ") + QString::number(liaison));
     EXPECT_EQ(stored(liaison, s(u"キーパーソン")).toString(), s(u"長女"));
@@ -378,16 +337,11 @@ TEST_F(OutPt, EveryTabShowsItsTextsWholeAndItsControlsApart) {
                 u"カウンセリング = -1, 心理士 = '佐々木' WHERE 入退院ID = ?"),
               {liaisonCase});
     frmOutPt* e = openOutPt(liaisonCase);
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        testing_support::expectLaidOut(e, QStringLiteral("frmOutPt_tab%1").arg(tab));
-    }
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmOutPt"));
     e->close();
     e = openOutPt(outpatient);
-    for (const int tab : {0, 2}) {
-        e->SSTab1->setCurrentIndex(tab);
-        testing_support::expectLaidOut(e, QStringLiteral("frmOutPt_tab%1_outpatient").arg(tab));
-    }
+    for (const int tab : {0, 2})
+        expectTabLaidOut(e, e->SSTab1, tab, QStringLiteral("frmOutPt_outpatient"));
 }
 
 } // namespace

@@ -100,9 +100,11 @@ TEST_F(Layouts, ALayoutNoPrintItemNamesIsAProblem) {
     EXPECT_TRUE(rules.printedBy.isEmpty());
     EXPECT_TRUE(checkLayout(compile(kGood, QStringLiteral("ReportNobody")), rules)
                     .contains(QStringLiteral("no print item of any editor prints this layout")));
-    // The shared sheets take the outpatient editor's names beside the inpatient editor's.
+    // The shared sheets take the outpatient and palliative-care editors' names beside the
+    // inpatient editor's.
     const LayoutRules shared = rulesFor(QStringLiteral("ReportInspection"));
-    EXPECT_EQ(shared.printedBy, (QStringList{QStringLiteral("frmInPt"), QStringLiteral("frmOutPt")}));
+    EXPECT_EQ(shared.printedBy, (QStringList{QStringLiteral("frmInPt"), QStringLiteral("frmOutPt"),
+                                             QStringLiteral("frmKanwaPt")}));
     EXPECT_TRUE(shared.sent.contains(s(u"入院日")) && shared.sent.contains(s(u"開始日")));
     EXPECT_FALSE(rulesFor(QStringLiteral("ReportAdmPlan")).sent.contains(s(u"開始日")));
 }

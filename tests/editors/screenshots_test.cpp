@@ -4,10 +4,7 @@
 
 #include "editors/editorfixture.h"
 
-#include "support/layoutcheck.h"
 #include "tools/generator.h"
-
-#include <QTabWidget>
 
 namespace editor_tests {
 namespace {
@@ -24,10 +21,7 @@ TEST_F(EditorTest, EveryTabOfTheInpatientEditorShowsItsTextsWholeAndItsControlsA
             .toLongLong();
     ASSERT_GT(key, 0);
     editors::frmInPt* e = open(key);
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        testing_support::expectLaidOut(e, QStringLiteral("frmInPt_tab%1").arg(tab));
-    }
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmInPt"));
 }
 
 } // namespace

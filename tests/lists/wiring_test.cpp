@@ -39,41 +39,37 @@ TEST(ListWiring, EnterOpensTheInpatientEditorOnTheCurrentRow) {
 }
 
 // The outpatient list opens a course in frmOutPt; a course saved as a palliative case opens the
-// palliative-care editor from then on, which this program does not have yet: nothing opens.
+// palliative-care editor from then on.
 TEST(ListWiring, TheOutpatientListChoosesTheEditorByThePalliativeFlag) {
     ListFixture f;
     lists::registerCommands();
     ListForm* w = f.open(Kind::OutPts);
-    const auto enterOn = [w](int episode) {
-        const int row = shownEpisodes(w).indexOf(episode);
-        ASSERT_GE(row, 0);
-        int column = 0;
-        while (w->DataGrid1->isColumnHidden(column))
-            ++column;
-        w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+    // Enter on the episode's row; the editor it opens is noted, and closed: saved as a palliative
+    // case, or left as it was.
+    QString shown;
+    const auto enterOn = [w, &shown](int episode, bool savePalliative) {
+        shown.clear();
+        QTimer::singleShot(0, [&shown, savePalliative] {
+            auto* editor = dynamic_cast<editors::RecordEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            shown = editor->objectName() + u':' + editor->Text1->text();
+            if (savePalliative)
+                editor->findChild<QCheckBox*>(QStringLiteral("Check15"))->click();
+            (savePalliative ? editor->Command2 : editor->Command1)->click();
+        });
+        ASSERT_TRUE(selectEpisode(w, episode));
         w->DataGrid1->setFocus();
         QTest::keyClick(w->DataGrid1, Qt::Key_Return);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w->DataGrid1->isVisible());
     };
-    QString shown;
-    QTimer::singleShot(0, [&shown] {
-        auto* editor = dynamic_cast<editors::RecordEditor*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
-        shown = editor->objectName() + u':' + editor->Text1->text();
-        editor->findChild<QCheckBox*>(QStringLiteral("Check15"))->click();
-        editor->Command2->click();
-    });
-    enterOn(11);
+    enterOn(11, true);
     EXPECT_EQ(shown, QStringLiteral("frmOutPt:11"));
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_TRUE(w->DataGrid1->isVisible());
-
-    // The requery shows the saved flag; the row now opens nothing, and says nothing.
-    shown.clear();
-    enterOn(11);
+    // The requery shows the saved flag; the row now opens the palliative-care editor.
+    enterOn(11, false);
     EXPECT_EQ(w->currentText(QStringLiteral("緩和チェック")), QStringLiteral("-1"));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(w->DataGrid1->isVisible());
+    EXPECT_EQ(shown, QStringLiteral("frmKanwaPt:11"));
     EXPECT_FALSE(forms::isBusy());
     EXPECT_TRUE(f.boxes.isEmpty());
 }
