@@ -5,12 +5,12 @@
 
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
-#include "printouts/texts.h"
+#include "printedtexts.h"
 #include "printouts/wardprintout.h"
 
 using namespace printout_tests;
 using printouts::WardPrintout;
-namespace t = printouts::texts;
+namespace t = printout_tests::printed;
 
 namespace {
 

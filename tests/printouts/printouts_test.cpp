@@ -3,10 +3,10 @@
 
 #include "printoutfixture.h"
 
-#include "printouts/texts.h"
+#include "printedtexts.h"
 
 using namespace printout_tests;
-namespace t = printouts::texts;
+namespace t = printout_tests::printed;
 
 namespace {
 
@@ -64,14 +64,16 @@ TEST(WardPrintouts, TheFourMenuItemsAskWithTheirWordsAndPrint) {
         {Kind::InPts, "mnuReportAdmDisPts", u"入退院予定一覧"_qs, t::kPlanReserved},
         {Kind::OutPts, "mnuReportAdmDisPts", u"入退院予定一覧"_qs, t::kPlanReserved},
         {Kind::InPts, "mnuReportAdmNew2", u"入退院記録"_qs, t::kRecordAdmitted},
-        {Kind::OutPts, "mnuReportConsultationNew", u"コンサルテーションリエゾンケース記録"_qs, t::kCaseStarted},
+        {Kind::OutPts, "mnuReportConsultationNew", u"コンサルテーションリエゾンケース記録"_qs,
+         t::kCaseStarted},
         {Kind::OutPts, "mnuReportKanwa", u"緩和ケアチームケース記録"_qs, t::kCaseStarted},
     };
     for (const auto& c : cases) {
         PrintoutFixture f;
         f.run(c.kind, c.item);
         ASSERT_EQ(f.boxes.size(), 1) << c.item;
-        EXPECT_EQ(f.boxes[0].text, c.word + u"を「通常使うプリンタ」で今すぐ印刷を開始します。印刷しますか？"_qs);
+        EXPECT_EQ(f.boxes[0].text,
+                  c.word + u"を「通常使うプリンタ」で今すぐ印刷を開始します。印刷しますか？"_qs);
         const QStringList all = lines(f.items());
         ASSERT_GT(all.size(), 4);
         EXPECT_EQ(all[1].left(19), c.word == u"入退院予定一覧"_qs
