@@ -8,8 +8,9 @@ if(KOVLU_SANITIZE)
   # at run time here, and the release build keeps the warning.
   add_compile_options(-Wno-array-bounds)
   add_link_options(-fsanitize=address,undefined)
+  set(KOVLU_ASAN_OPTIONS "detect_leaks=1:halt_on_error=1:check_initialization_order=1")
   list(APPEND KOVLU_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:check_initialization_order=1"
+    "ASAN_OPTIONS=${KOVLU_ASAN_OPTIONS}"
     "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
 endif()

@@ -67,25 +67,24 @@ QString labelText(const RecordingCanvas& canvas, const QString& name) {
     return u"(none)"_s;
 }
 
-// Runs `tick` every few milliseconds while it lives (the modal windows' loops run it).
+// Runs `tick` every few milliseconds while it lives (the modal windows' loops run it), never
+// inside itself.
 class Polling {
 public:
     explicit Polling(std::function<void()> tick) {
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [tick = std::move(tick), stopped = stopped_, step] {
-            if (*stopped)
+        QObject::connect(&timer_, &QTimer::timeout, [this, tick = std::move(tick)] {
+            if (busy_)
                 return;
+            busy_ = true;
             tick();
-            QTimer::singleShot(5, *step);
-        };
-        QTimer::singleShot(0, *step);
+            busy_ = false;
+        });
+        timer_.start(5);
     }
-    ~Polling() { *stopped_ = true; }
-    Polling(const Polling&) = delete;
-    Polling& operator=(const Polling&) = delete;
 
 private:
-    std::shared_ptr<bool> stopped_ = std::make_shared<bool>(false);
+    QTimer timer_;
+    bool busy_ = false;
 };
 
 class CertPagesTest : public ReportsTest {
