@@ -18,8 +18,26 @@ struct sqlite3;
 namespace db {
 
 // Registers IIf, Format, DateDiff, DateAdd, Mid, mid$, JetLeft, JetRight, Int, CDate, Str, Year,
-// Month, Day, Now, Date, Len, Val, Nz, CStr and CLng on a connection.
+// Month, Day, Now, Date, Len, Val, Nz, CStr and CLng on a connection. Now() and Date() read the
+// application clock once per execution of a statement: every row of one read, and every call in
+// it, sees the same instant (a statement run while another of the connection is still being read
+// shares that one's instant).
 void registerJetFunctions(sqlite3* db);
+
+// SQLCipher 3's sqlcipher_export() runs statements of its own on the connection with the
+// connection's statement hook (which tells Now() that a statement starts) switched off but not
+// unregistered, so SQLite would call nothing. A statement that exports runs with the hook paused;
+// `pause` false does nothing.
+class StatementHookPause {
+public:
+    StatementHookPause(sqlite3* db, bool pause);
+    ~StatementHookPause();
+    StatementHookPause(const StatementHookPause&) = delete;
+    StatementHookPause& operator=(const StatementHookPause&) = delete;
+
+private:
+    sqlite3* db_;
+};
 
 // A date or date-time written as the database stores it, or as the user and Jet write it
 // ("2024/7/31", " 2024/07/31 10:00"); nullopt when the text is no valid date.
