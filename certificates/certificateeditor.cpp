@@ -168,7 +168,7 @@ void CertificateEditor::bindControls() {
 void CertificateEditor::afterCaption() {
     for (const EraPair& pair : design_.eraPairs)
         core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
-    const core::HospitalInfo h = core::HospitalData();
+    const core::HospitalInfo h = core::HospitalData(connection());
     const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
     for (int i = 0; i < 5; ++i)
         control<forms::TextBox>(kHospitalBoxes[i])->setText(values[i]);

@@ -103,7 +103,7 @@ void frmInPt::bindControls() {
 }
 
 void frmInPt::afterCaption() {
-    const core::HospitalInfo h = core::HospitalData();
+    const core::HospitalInfo h = core::HospitalData(connection());
     const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
     for (int i = 0; i < 5; ++i)
         control<forms::TextBox>(inpt::kHospitalBoxes[i])->setText(values[i]);

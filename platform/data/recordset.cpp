@@ -21,9 +21,13 @@ using detail::RowStore;
 
 namespace {
 
-QString noCurrentRecordText() { return QStringLiteral("現在のレコードがありません。"); }
+QString noCurrentRecordText() {
+    return QStringLiteral("現在のレコードがありません。");
+}
 
-[[noreturn]] void noCurrentRecord() { throw Error(kNoCurrentRecord, noCurrentRecordText()); }
+[[noreturn]] void noCurrentRecord() {
+    throw Error(kNoCurrentRecord, noCurrentRecordText());
+}
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -69,7 +73,8 @@ public:
     WriteScope& operator=(const WriteScope&) = delete;
     ~WriteScope() {
         if (nested_ && !done_)
-            sqlite3_exec(c_.handle(), "ROLLBACK TO recordset_write; RELEASE recordset_write", nullptr, nullptr, nullptr);
+            sqlite3_exec(c_.handle(), "ROLLBACK TO recordset_write; RELEASE recordset_write", nullptr,
+                         nullptr, nullptr);
     }
     void commit() {
         if (nested_)
@@ -102,7 +107,7 @@ struct Recordset::Impl {
 
     QList<Field> fields;
     QList<Table> tables;
-    std::vector<int> fieldTable; // per field: index into tables, or -1
+    std::vector<int> fieldTable;   // per field: index into tables, or -1
     QHash<QString, int> names;     // field names, folded
     QHash<QString, int> qualified; // "<table>.<column>", folded; -1 when two fields share it
 
@@ -188,14 +193,21 @@ struct Recordset::Impl {
         rowidIndex.clear();
     }
 
-    // Re-reads the rows; the fields stay those of the first read.
+    // Re-reads the rows; the fields stay those of the first read. The old rows are let go first,
+    // so that the rows are never held twice; a read that fails leaves no row visible.
     void reread() {
         Statement st = connection->prepare(readSql);
         st.bindAll(params);
-        RowStore fresh(store.width());
-        fresh.readAll(connection->handle(), st.handle(), readSql);
-        store = std::move(fresh);
+        std::vector<int>().swap(view);
         rowidIndex.clear();
+        const int width = store.width();
+        store = RowStore(width);
+        try {
+            store.readAll(connection->handle(), st.handle(), readSql);
+        } catch (...) {
+            store = RowStore(width);
+            throw;
+        }
     }
 
     // ---- fields
@@ -211,7 +223,9 @@ struct Recordset::Impl {
     int requireField(const QString& name) const {
         const int i = indexOf(name);
         if (i < 0)
-            throw Error(kItemNotFound, QStringLiteral("項目 %1 が見つからないか、どのテーブルの項目か決まりません。").arg(name));
+            throw Error(
+                kItemNotFound,
+                QStringLiteral("項目 %1 が見つからないか、どのテーブルの項目か決まりません。").arg(name));
         return i;
     }
 
@@ -314,7 +328,8 @@ struct Recordset::Impl {
         bool located = !afterDelete && !atBof() && !atEof() && !tables.isEmpty();
         if (located) {
             for (const Table& t : tables) {
-                const Cell& c = store.at(view[static_cast<size_t>(pos)], t.rowidColumn < 0 ? 0 : t.rowidColumn);
+                const Cell& c =
+                    store.at(view[static_cast<size_t>(pos)], t.rowidColumn < 0 ? 0 : t.rowidColumn);
                 located = located && t.rowidColumn >= 0;
                 ids.push_back(c.type == detail::kInteger ? c.i : -1);
             }
@@ -392,16 +407,19 @@ struct Recordset::Impl {
     // given: other columns keep the values read, so a change by another user still conflicts),
     // of the row `rowid`, into `cells`.
     // Returns the fields it read.
-    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
+    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells,
+                              const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
         const auto wasWritten = [&](const QString& column) {
-            return written == nullptr || std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
+            return written == nullptr ||
+                   std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
                        return w.column.compare(column, Qt::CaseInsensitive) == 0;
                    });
         };
         for (int f = 0; f < fields.size(); ++f)
-            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() && wasWritten(fields[f].column)) {
+            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() &&
+                wasWritten(fields[f].column)) {
                 columns.append(quoteIdentifier(fields[f].column));
                 targets.push_back(f);
             }
@@ -454,13 +472,15 @@ struct Recordset::Impl {
                 params2.append(store.toVariant(store.at(editRow, key)));
             }
             const QString q = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                  .arg(quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")), checks.join(QString()));
+                                  .arg(quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")),
+                                       checks.join(QString()));
             if (id.type != detail::kInteger)
                 throw Error(kUpdateConflict, QStringLiteral("更新する行が見つかりません。"), q);
             const int changedRows = connection->execute(q, params1 + QVariantList{id.i} + params2);
             if (changedRows == 0)
                 throw Error(kUpdateConflict,
-                            QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"), q);
+                            QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"),
+                            q);
             written.emplace_back(t, readBack(t, id.i, cells, &w));
         }
         scope.commit();
@@ -536,17 +556,19 @@ struct Recordset::Impl {
                 marks.append(QStringLiteral("?"));
                 values.append(c.value);
             }
-            const QString q = columns.isEmpty()
-                                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(tables[t].name))
-                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteIdentifier(tables[t].name), columns.join(QStringLiteral(", ")),
-                                             marks.join(QStringLiteral(", ")));
+            const QString q =
+                columns.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(tables[t].name))
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteIdentifier(tables[t].name), columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
             connection->execute(q, values);
             readBack(t, connection->lastInsertRowId(), cells);
             inserted = true;
         }
         if (!inserted)
-            throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"), sql);
+            throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"),
+                        sql);
         scope.commit();
         const int row = store.appendRow(cells);
         rowidIndex.clear();
@@ -565,7 +587,8 @@ struct Recordset::Impl {
     }
 };
 
-Recordset::Recordset(const Connection& connection, const QString& source, const QVariantList& params, CursorType type)
+Recordset::Recordset(const Connection& connection, const QString& source, const QVariantList& params,
+                     CursorType type)
     : d_(std::make_unique<Impl>()) {
     d_->connection = &connection;
     const QString s = source.trimmed();
@@ -583,9 +606,13 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
 
-CursorType Recordset::cursorType() const { return d_->type; }
+CursorType Recordset::cursorType() const {
+    return d_->type;
+}
 
-int Recordset::fieldCount() const { return static_cast<int>(d_->fields.size()); }
+int Recordset::fieldCount() const {
+    return static_cast<int>(d_->fields.size());
+}
 
 QStringList Recordset::fieldNames() const {
     QStringList out;
@@ -599,11 +626,19 @@ const Field& Recordset::field(int index) const {
     return d_->fields[index];
 }
 
-int Recordset::fieldIndex(const QString& name) const { return d_->indexOf(name); }
+int Recordset::fieldIndex(const QString& name) const {
+    return d_->indexOf(name);
+}
 
-int Recordset::recordCount() const { return d_->count(); }
-bool Recordset::bof() const { return d_->atBof(); }
-bool Recordset::eof() const { return d_->atEof(); }
+int Recordset::recordCount() const {
+    return d_->count();
+}
+bool Recordset::bof() const {
+    return d_->atBof();
+}
+bool Recordset::eof() const {
+    return d_->atEof();
+}
 
 void Recordset::moveFirst() {
     d_->beforeMove();
@@ -650,7 +685,9 @@ void Recordset::moveTo(int position) {
     d_->pos = std::clamp(position, -1, d_->count());
 }
 
-Recordset::Bookmark Recordset::bookmark() const { return d_->currentRow(); }
+Recordset::Bookmark Recordset::bookmark() const {
+    return d_->currentRow();
+}
 
 bool Recordset::moveToBookmark(Bookmark b) {
     d_->flush();
@@ -662,7 +699,9 @@ bool Recordset::moveToBookmark(Bookmark b) {
     return true;
 }
 
-QVariant Recordset::value(const QString& name) const { return value(d_->requireField(name)); }
+QVariant Recordset::value(const QString& name) const {
+    return value(d_->requireField(name));
+}
 
 QVariant Recordset::value(int field) const {
     d_->requireIndex(field);
@@ -707,7 +746,9 @@ void Recordset::setFilter(const Predicate& filter) {
     d_->pos = 0;
 }
 
-const Predicate& Recordset::filter() const { return d_->filter; }
+const Predicate& Recordset::filter() const {
+    return d_->filter;
+}
 
 void Recordset::setSort(const SortOrder& order) {
     for (const SortKey& k : order)
@@ -718,7 +759,9 @@ void Recordset::setSort(const SortOrder& order) {
     d_->pos = 0;
 }
 
-const SortOrder& Recordset::sort() const { return d_->sort; }
+const SortOrder& Recordset::sort() const {
+    return d_->sort;
+}
 
 bool Recordset::find(const Predicate& predicate, Direction direction, bool skipCurrent) {
     const std::vector<CompiledTerm> terms = d_->compile(predicate);
@@ -741,29 +784,38 @@ bool Recordset::find(const Predicate& predicate, Direction direction, bool skipC
     return false;
 }
 
-EditMode Recordset::editMode() const { return d_->mode; }
+EditMode Recordset::editMode() const {
+    return d_->mode;
+}
 
 void Recordset::addNew() {
     d_->flush();
     d_->startEdit(EditMode::Adding, -1);
 }
 
-void Recordset::setValue(const QString& name, const QVariant& value) { setValue(d_->requireField(name), value); }
+void Recordset::setValue(const QString& name, const QVariant& value) {
+    setValue(d_->requireField(name), value);
+}
 
 void Recordset::setValue(int field, const QVariant& value) {
     d_->requireIndex(field);
     Impl& d = *d_;
     if (!d.fields[field].updatable)
-        throw Error(kUnspecified, QStringLiteral("項目 %1 は更新できません。").arg(d.fields[field].name), d.sql);
+        throw Error(kUnspecified, QStringLiteral("項目 %1 は更新できません。").arg(d.fields[field].name),
+                    d.sql);
     if (d.mode == EditMode::None)
         d.startEdit(EditMode::Editing, d.currentRow());
     d.pending[field] = toStorage(value);
     d.changed[static_cast<size_t>(field)] = true;
 }
 
-void Recordset::update() { d_->update(); }
+void Recordset::update() {
+    d_->update();
+}
 
-void Recordset::cancelUpdate() { d_->clearEdit(); }
+void Recordset::cancelUpdate() {
+    d_->clearEdit();
+}
 
 void Recordset::deleteCurrent() {
     Impl& d = *d_;
