@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace db {
 
@@ -18,6 +19,7 @@ using detail::Cell;
 using detail::CompiledTerm;
 using detail::quoteIdentifier;
 using detail::RowStore;
+using detail::Value;
 
 namespace {
 
@@ -256,7 +258,7 @@ struct Recordset::Impl {
 
     bool matches(const std::vector<CompiledTerm>& terms, int row) const {
         for (const CompiledTerm& t : terms)
-            if (!t.matches(store, store.at(row, t.field())))
+            if (!t.matches(store.at(row, t.field())))
                 return false;
         return true;
     }
@@ -277,43 +279,65 @@ struct Recordset::Impl {
         afterDelete = false;
     }
 
-    // Texts compare by their ICU sort keys, computed once per row rather than at each comparison.
+    // Each row's value of every sort key is read once, and a text's ICU sort key computed once,
+    // rather than at each comparison; the keys lie in one buffer.
     void sortView(const std::vector<std::pair<int, bool>>& keys) {
-        std::vector<std::vector<std::string>> textKeys(keys.size());
+        const size_t n = view.size();
+        struct Column {
+            std::vector<Cell> cells;                    // by position in the view before sorting
+            std::vector<std::pair<size_t, size_t>> key; // a text's sort key in `keys`
+            std::string keys;
+        };
+        std::vector<Column> columns(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
-            textKeys[k].resize(static_cast<size_t>(store.rowCount()));
-            for (int r : view) {
-                const Cell& c = store.at(r, keys[k].first);
-                if (c.type == detail::kText)
-                    textKeys[k][static_cast<size_t>(r)] = japaneseSortKey(store.bytes(c), c.length);
+            Column& c = columns[k];
+            c.cells.reserve(n);
+            c.key.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                c.cells.push_back(store.at(view[i], keys[k].first));
+                const Cell& cell = c.cells.back();
+                if (cell.type == detail::kText) {
+                    const size_t from = c.keys.size();
+                    appendJapaneseSortKey(cell.bytes, cell.length, c.keys);
+                    c.key[i] = {from, c.keys.size() - from};
+                }
             }
         }
-        auto compare = [&](size_t k, int a, int b) {
-            const Cell& x = store.at(a, keys[k].first);
-            const Cell& y = store.at(b, keys[k].first);
+        auto compare = [&](const Column& c, size_t a, size_t b) {
+            const Cell& x = c.cells[a];
+            const Cell& y = c.cells[b];
             if (x.type != detail::kText || y.type != detail::kText)
-                return detail::compareCells(store, x, y);
+                return detail::compareCells(x, y);
+            const auto [xa, xn] = c.key[a];
+            const auto [ya, yn] = c.key[b];
             const int byKey =
-                textKeys[k][static_cast<size_t>(a)].compare(textKeys[k][static_cast<size_t>(b)]);
+                std::string_view(c.keys).substr(xa, xn).compare(std::string_view(c.keys).substr(ya, yn));
             if (byKey != 0)
                 return byKey;
-            const int n = std::memcmp(store.bytes(x), store.bytes(y),
-                                      static_cast<size_t>(std::min(x.length, y.length)));
-            return n != 0 ? n : x.length - y.length;
+            const int bytes =
+                std::memcmp(x.bytes, y.bytes, static_cast<size_t>(std::min(x.length, y.length)));
+            return bytes != 0 ? bytes : x.length - y.length;
         };
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             for (size_t k = 0; k < keys.size(); ++k) {
-                const int c = compare(k, a, b);
+                const int c = compare(columns[k], a, b);
                 if (c != 0)
                     return keys[k].second ? c > 0 : c < 0;
             }
             return false;
         });
+        std::vector<int> sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = view[order[i]];
+        view.swap(sorted);
     }
 
     bool sameRowids(int a, const std::vector<long long>& ids) const {
         for (size_t t = 0; t < ids.size(); ++t) {
-            const Cell& c = store.at(a, tables[static_cast<int>(t)].rowidColumn);
+            const Cell c = store.at(a, tables[static_cast<int>(t)].rowidColumn);
             if ((c.type == detail::kInteger ? c.i : -1) != ids[t])
                 return false;
         }
@@ -328,7 +352,7 @@ struct Recordset::Impl {
         bool located = !afterDelete && !atBof() && !atEof() && !tables.isEmpty();
         if (located) {
             for (const Table& t : tables) {
-                const Cell& c =
+                const Cell c =
                     store.at(view[static_cast<size_t>(pos)], t.rowidColumn < 0 ? 0 : t.rowidColumn);
                 located = located && t.rowidColumn >= 0;
                 ids.push_back(c.type == detail::kInteger ? c.i : -1);
@@ -407,7 +431,7 @@ struct Recordset::Impl {
     // given: other columns keep the values read, so a change by another user still conflicts),
     // of the row `rowid`, into `cells`.
     // Returns the fields it read.
-    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells,
+    std::vector<int> readBack(int t, long long rowid, std::vector<Value>& cells,
                               const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
@@ -423,7 +447,7 @@ struct Recordset::Impl {
                 columns.append(quoteIdentifier(fields[f].column));
                 targets.push_back(f);
             }
-        Cell id;
+        Value id;
         id.type = detail::kInteger;
         id.i = rowid;
         cells[static_cast<size_t>(tables[t].rowidColumn)] = id;
@@ -442,16 +466,14 @@ struct Recordset::Impl {
 
     void updateRow() {
         const QList<QList<ColumnWrite>> writes = writesByTable(false);
-        std::vector<Cell> cells(static_cast<size_t>(store.width()));
-        for (int c = 0; c < store.width(); ++c)
-            cells[static_cast<size_t>(c)] = store.at(editRow, c);
+        std::vector<Value> cells = store.rowValues(editRow);
         std::vector<std::pair<int, std::vector<int>>> written; // table, fields read back
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
             const QList<ColumnWrite>& w = writes[t];
             if (w.isEmpty())
                 continue;
-            const Cell& id = store.at(editRow, tables[t].rowidColumn);
+            const Cell id = store.at(editRow, tables[t].rowidColumn);
             QStringList sets;
             QStringList checks;
             QVariantList params1;
@@ -484,17 +506,19 @@ struct Recordset::Impl {
             written.emplace_back(t, readBack(t, id.i, cells, &w));
         }
         scope.commit();
-        for (int c = 0; c < store.width(); ++c)
-            store.at(editRow, c) = cells[static_cast<size_t>(c)];
+        store.replaceRow(editRow, cells);
         // Other rows showing the same base row (a patient's several episodes in a join) take the
         // new values too, so that their next update does not conflict with this one.
         for (const auto& [t, targets] : written) {
             const long long id = store.at(editRow, tables[t].rowidColumn).i;
             const std::vector<std::pair<long long, int>>& index = rowsByRowid(t);
             auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, -1));
-            for (; it != index.end() && it->first == id; ++it)
+            for (; it != index.end() && it->first == id; ++it) {
+                std::vector<Value> other = store.rowValues(it->second);
                 for (int f : targets)
-                    store.at(it->second, f) = cells[static_cast<size_t>(f)];
+                    other[static_cast<size_t>(f)] = cells[static_cast<size_t>(f)];
+                store.replaceRow(it->second, other);
+            }
         }
     }
 
@@ -528,7 +552,7 @@ struct Recordset::Impl {
         std::vector<std::pair<long long, int>>& index = rowidIndex[static_cast<size_t>(t)];
         if (index.empty()) {
             for (int r = 0; r < store.rowCount(); ++r) {
-                const Cell& c = store.at(r, tables[t].rowidColumn);
+                const Cell c = store.at(r, tables[t].rowidColumn);
                 if (c.type == detail::kInteger)
                     index.emplace_back(c.i, r);
             }
@@ -542,7 +566,7 @@ struct Recordset::Impl {
         int locatable = 0;
         for (const Table& t : tables)
             locatable += t.rowidColumn >= 0 ? 1 : 0;
-        std::vector<Cell> cells(static_cast<size_t>(store.width()));
+        std::vector<Value> cells(static_cast<size_t>(store.width()));
         bool inserted = false;
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
@@ -835,7 +859,7 @@ void Recordset::deleteCurrent() {
     if (locatable != 1)
         throw Error(kUnspecified, QStringLiteral("この一覧からは行を削除できません。"), d.sql);
     QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
-    const Cell& id = d.store.at(row, d.tables[table].rowidColumn);
+    const Cell id = d.store.at(row, d.tables[table].rowidColumn);
     QVariantList params{id.i};
     if (const int key = d.keyField(table); key >= 0) { // as in update(): the rowid may be another row's now
         q += QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(d.fields[key].column));
