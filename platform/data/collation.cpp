@@ -34,9 +34,23 @@ int compareWith(UCollator* coll, const char* a, int aLen, const char* b, int bLe
     return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
 }
 
+// Digits and capital letters only: ICU orders them as their bytes (digits before letters, each in
+// its own order, a prefix first), as case numbers such as "K0123" are written.
+bool digitsAndCapitals(const char* s, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'Z')))
+            return false;
+    return true;
+}
+
 int collate(void* arg, int aLen, const void* a, int bLen, const void* b) {
-    return compareWith(static_cast<UCollator*>(arg), static_cast<const char*>(a), aLen,
-                       static_cast<const char*>(b), bLen);
+    const auto* x = static_cast<const char*>(a);
+    const auto* y = static_cast<const char*>(b);
+    if (digitsAndCapitals(x, aLen) && digitsAndCapitals(y, bLen)) {
+        const int n = std::memcmp(x, y, static_cast<size_t>(std::min(aLen, bLen)));
+        return n != 0 ? n : aLen - bLen;
+    }
+    return compareWith(static_cast<UCollator*>(arg), x, aLen, y, bLen);
 }
 
 void destroy(void* arg) {
