@@ -61,6 +61,8 @@ const unsigned char* getVarint(const unsigned char* p, size_t& v) {
     return p;
 }
 
+} // namespace
+
 // A value about to be packed: what the statement or a Value holds, with its packed size.
 struct Pending {
     unsigned char tag = kTagNull;
@@ -96,6 +98,8 @@ struct Pending {
         return p;
     }
 };
+
+namespace {
 
 Pending integer(long long v) {
     Pending p;
@@ -231,18 +235,9 @@ void RowStore::readAll(sqlite3* db, sqlite3_stmt* st, const QString& sql) {
             return;
         if (rc != SQLITE_ROW)
             raise(db, rc, sql);
-        size_t bytes = static_cast<size_t>(width_);
-        for (int c = 0; c < width_; ++c) {
+        for (int c = 0; c < width_; ++c)
             row[static_cast<size_t>(c)] = pendingOf(st, c);
-            bytes += row[static_cast<size_t>(c)].size();
-        }
-        unsigned char* start = room(bytes);
-        unsigned char* p = start + width_;
-        for (int c = 0; c < width_; ++c) {
-            start[c] = row[static_cast<size_t>(c)].tag;
-            p = row[static_cast<size_t>(c)].write(p);
-        }
-        rows_.push_back(start);
+        rows_.push_back(pack(row));
         deleted_.push_back(0);
     }
 }
@@ -277,11 +272,15 @@ Value RowStore::take(sqlite3_stmt* st, int c) {
 
 unsigned char* RowStore::pack(const std::vector<Value>& values) {
     std::vector<Pending> row(static_cast<size_t>(width_));
-    size_t bytes = static_cast<size_t>(width_);
-    for (int c = 0; c < width_; ++c) {
+    for (int c = 0; c < width_; ++c)
         row[static_cast<size_t>(c)] = pendingOf(values[static_cast<size_t>(c)]);
-        bytes += row[static_cast<size_t>(c)].size();
-    }
+    return pack(row);
+}
+
+unsigned char* RowStore::pack(const std::vector<Pending>& row) {
+    size_t bytes = static_cast<size_t>(width_);
+    for (const Pending& v : row)
+        bytes += v.size();
     unsigned char* start = room(bytes);
     unsigned char* p = start + width_;
     for (int c = 0; c < width_; ++c) {

@@ -33,6 +33,8 @@ struct Cell {
     unsigned char type = kNull;
 };
 
+struct Pending; // a value about to be packed
+
 // A value held on its own, for a row built outside the store (read back after a write).
 struct Value {
     unsigned char type = kNull;
@@ -66,6 +68,7 @@ public:
 private:
     unsigned char* room(size_t bytes);
     unsigned char* pack(const std::vector<Value>& values);
+    unsigned char* pack(const std::vector<Pending>& row);
 
     int width_;
     std::vector<std::unique_ptr<unsigned char[]>> blocks_;

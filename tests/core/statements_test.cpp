@@ -49,6 +49,14 @@ protected:
         folder.createDatabase();
         c = folder.open();
     }
+    // Generated records of 80 patients around the fixture's day.
+    void generateRecords() const {
+        gen::Options o;
+        o.patients = 80;
+        o.seed = 3;
+        o.today = QDate(2024, 7, 31);
+        gen::generate(c, o);
+    }
     ProgramFolder folder{QDate(2024, 7, 31)};
     db::Connection c;
 };
@@ -77,11 +85,7 @@ TEST_F(Statements, EveryTextPreparesAsOneStatementWithItsValues) {
 }
 
 TEST_F(Statements, EveryTextRunsOverGeneratedRecords) {
-    gen::Options o;
-    o.patients = 80;
-    o.seed = 3;
-    o.today = QDate(2024, 7, 31);
-    gen::generate(c, o);
+    generateRecords();
     for (const Folder& f : kFolders) {
         for (const db::NamedStatement& s : f.statements()) {
             const std::string where = std::string(f.name) + ": " + s.name.toStdString();
@@ -103,11 +107,7 @@ TEST_F(Statements, EveryTextRunsOverGeneratedRecords) {
 // SQLite build a throw-away index at each run. Over a generated database, as the program runs
 // them (no statistics gathered).
 TEST_F(Statements, NoJoinScansASecondTableInFull) {
-    gen::Options o;
-    o.patients = 80;
-    o.seed = 3;
-    o.today = QDate(2024, 7, 31);
-    gen::generate(c, o);
+    generateRecords();
     for (const Folder& f : kFolders) {
         for (const db::NamedStatement& s : f.statements()) {
             const std::string where = std::string(f.name) + ": " + s.name.toStdString();
