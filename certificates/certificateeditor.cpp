@@ -3,7 +3,7 @@
 #include "certificates/statements.h"
 #include "certificates/texts.h"
 #include "core/conventions.h"
-#include "core/hospitaldata.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/displayformat.h"
@@ -83,6 +83,16 @@ QMenu* CertificateEditor::buildReportMenu() {
 void CertificateEditor::SetReportFields(const editors::ReportTexts& out) const {
     editors::SendReportFields(
         *design_.reportFields, [this](const char* name) { return control(name); }, out);
+}
+
+// The preview of the stored certificate: the menu's first item, which prints no layout of its own.
+void CertificateEditor::wirePreview(reports::Certificate certificate) {
+    if (reports::previewCertificate == nullptr)
+        return;
+    auto* item = mnuReport->findChild<QAction*>(QString::fromLatin1(design_.reportMenu->front().name));
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this,
+            [this, certificate] { reports::previewCertificate(certificate, *Text1, *Text2); });
 }
 
 // frmJiritsu's menu bar: one ファイル(&F) that opens nothing; no Ctrl+S or Ctrl+Q, no help.
@@ -166,20 +176,14 @@ void CertificateEditor::bindControls() {
 }
 
 void CertificateEditor::afterCaption() {
-    for (const EraPair& pair : design_.eraPairs)
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
-    const core::HospitalInfo h = core::HospitalData(connection());
-    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
-    for (int i = 0; i < 5; ++i)
-        control<forms::TextBox>(kHospitalBoxes[i])->setText(values[i]);
+    editors::setEraLabels(controls_, design_.eraPairs);
+    editors::fillHospitalBoxes(controls_, kHospitalBoxes, connection());
 }
 
 // ---- Events -----------------------------------------------------------------------------------
 
 void CertificateEditor::pickerChange(forms::DTPicker* picker) {
-    for (const EraPair& pair : design_.eraPairs)
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    editors::setEraLabel(controls_, design_.eraPairs, picker);
     if (picker == control(design_.birthPicker))
         core::showAge(picker, Text25);
 }

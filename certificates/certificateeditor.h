@@ -3,8 +3,8 @@
 // frame on one patient's row of 32条診断書 joined with the patient's row of 患者情報, read by the
 // bound chart ID. A window is its design (tables) plus its own rules: the tabs and frames built
 // from the control tables, the ten condition groups with their head rule, the hidden key and
-// hospital boxes, the clock status bar, the era labels and the age, the print menu of the two
-// official sheets (the preview of the stored certificate disabled until it is built), the caption
+// hospital boxes, the clock status bar, the era labels and the age, the print menu (the preview
+// item runs the certificate preview; the two items below it print the official sheets), the caption
 // "<氏名> - <title>".
 
 #include "certificates/conditiongroups.h"
@@ -12,6 +12,7 @@
 #include "editors/officialform.h"
 #include "editors/recordeditor.h"
 #include "editors/reportfields.h"
+#include "reports/launch.h"
 
 #include <QList>
 #include <QString>
@@ -27,11 +28,7 @@ class DTPicker;
 
 namespace certificates {
 
-// A date picker and the label showing its era year.
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 
 struct CertificateDesign {
     QString objectName;
@@ -85,6 +82,10 @@ protected:
     QString loadCaption() const override;
     void bindControls() override;
     void afterCaption() override;
+
+    // The preview item runs the certificate's preview; it stays disabled while no preview is
+    // registered.
+    void wirePreview(reports::Certificate certificate);
 
     // The label a table gave a control (its buddy), or nullptr.
     QLabel* labelOf(const char* name) const;

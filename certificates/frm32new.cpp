@@ -12,6 +12,7 @@ namespace certificates {
 
 frm32New::frm32New(QWidget* opener) : CertificateEditor(opener, frm32NewDesign()) {
     labelOf("Text19")->setToolTip(QString::fromUtf16(texts::kTipMedication));
+    wirePreview(reports::Certificate::PublicFunding);
 }
 
 frmJiritsu::frmJiritsu(QWidget* opener) : CertificateEditor(opener, frmJiritsuDesign()) {

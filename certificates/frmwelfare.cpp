@@ -40,6 +40,7 @@ frmWelfare::frmWelfare(QWidget* opener) : CertificateEditor(opener, frmWelfareDe
     buildGradeGuide();
     placeDoctorBoxes();
     labelOf("DTPicker1")->setToolTip(QString::fromUtf16(texts::kTipFirstVisit));
+    wirePreview(reports::Certificate::Handbook);
     for (const QList<const char*>& group : welfare::oneOfGroups())
         for (const char* name : group) {
             auto* box = control<forms::CheckBox>(name);

@@ -1,5 +1,7 @@
 #include "core/imecomp.h"
 
+#include "platform/ime/reading.h"
+
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,18 +15,6 @@
 namespace core {
 
 namespace {
-
-bool isKana(const QString& s) {
-    if (s.isEmpty())
-        return false;
-    for (const QChar ch : s) {
-        const char16_t c = ch.unicode();
-        const bool kana = (c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F);
-        if (!kana)
-            return false;
-    }
-    return true;
-}
 
 QString transliterate(const QString& text, const char* id) {
     UErrorCode status = U_ZERO_ERROR;
@@ -45,6 +35,7 @@ public:
     QPointer<QLineEdit> reading;
     int mode = 0;
     QString kanaPreedit; // the last all-kana preedit of the running composition
+    bool composing = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != watchedObject || input.isNull() || reading.isNull())
@@ -73,17 +64,32 @@ public:
         return false; // the box always receives the event, after the watch has acted on it
     }
 
-    void composition(QInputMethodEvent* e) {
-        if (!e->preeditString().isEmpty() && isKana(e->preeditString()))
-            kanaPreedit = e->preeditString();
+    void composition(const QInputMethodEvent* e) {
+        const QString preedit = e->preeditString();
         const QString committed = e->commitString();
-        if (committed.isEmpty())
-            return;
+        // Input that starts in an empty box begins a new name, as a key pressed there does.
+        if (!composing && (!preedit.isEmpty() || !committed.isEmpty()) && emptiedByInput())
+            reading->clear();
+        // A commit belongs to the composition before it, whatever this event starts afresh.
+        if (!committed.isEmpty())
+            add(committed, CommitReading(committed, kanaPreedit));
+        if (preedit.isEmpty())
+            kanaPreedit.clear(); // committed, cancelled or erased: no kana are left
+        else if (ime::isKana(preedit))
+            kanaPreedit = preedit;
+        composing = !preedit.isEmpty();
+    }
+
+    // Empty, or its whole text selected: what the input method brings then replaces all of it.
+    bool emptiedByInput() const {
+        return input->text().isEmpty() || input->selectedText().size() == input->text().size();
+    }
+
+    void add(const QString& committed, const QString& spoken) {
         // The reading as an input method reports it: half-width katakana.
-        const QString spoken = kanaPreedit.isEmpty() ? committed : kanaPreedit;
-        kanaPreedit.clear();
         const QString imeReading = ConvertReading(spoken, kConvKatakana | kConvNarrow);
-        const QString chosen = IsSingleByteString(ConvertReading(imeReading, kConvNarrow)) ? imeReading : committed;
+        const QString chosen =
+            IsSingleByteString(ConvertReading(imeReading, kConvNarrow)) ? imeReading : committed;
         const QString added = ConvertReading(chosen, mode == 0 ? kConvNarrow : mode);
         // The caret is read before the box inserts the committed text.
         if (input->cursorPosition() > 0)
@@ -122,6 +128,18 @@ QString ConvertReading(const QString& text, int mode) {
     return out;
 }
 
+QString CommitReading(const QString& committed, const QString& typedKana) {
+    if (typedKana.isEmpty() || ime::isKana(committed))
+        return committed;
+    if (committed.size() > 1) {
+        const QString typed = ConvertReading(typedKana, kConvWide | kConvHiragana);
+        const QString read = ConvertReading(ime::textReading(committed), kConvWide | kConvHiragana);
+        if (read.size() > typed.size() && read.startsWith(typed))
+            return typed + read.mid(typed.size());
+    }
+    return typedKana;
+}
+
 void HookImeInput(QLineEdit* input, QLineEdit* reading) {
     ReadingWatch& w = watch();
     if (w.input == input && w.reading == reading)
@@ -131,6 +149,7 @@ void HookImeInput(QLineEdit* input, QLineEdit* reading) {
     w.watchedObject = input;
     w.reading = reading;
     w.kanaPreedit.clear();
+    w.composing = false;
     if (input != nullptr)
         input->installEventFilter(&w);
 }
@@ -150,8 +169,12 @@ void CaptureImeReading(QLineEdit* input, QLineEdit* reading) {
         reading->clear();
 }
 
-void SetReadingConversion(int mode) { watch().mode = mode; }
+void SetReadingConversion(int mode) {
+    watch().mode = mode;
+}
 
-int ReadingConversion() { return watch().mode; }
+int ReadingConversion() {
+    return watch().mode;
+}
 
 } // namespace core

@@ -133,6 +133,19 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
 
 } // namespace
 
+QLabel* labelOf(const QWidget* control) {
+    for (QLabel* label : control->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    return nullptr;
+}
+
+void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
+    QPalette p = w->palette();
+    p.setColor(role, color);
+    w->setPalette(p);
+}
+
 void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<FrameSpec>& frames,
                const QList<ControlSpec>& controls, const QList<QString>& dateTipFrames, FormControls& out) {
     for (int tab = 0; tab < tabCaptions.size(); ++tab) {
@@ -182,7 +195,20 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             for (const ControlSpec& c : controls)
                 if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0)
                     inFrame.append(&c);
-            fillFrame(box, boxLayout, inFrame, dateTipFrames.contains(QString::fromLatin1(f.name)), out);
+            const bool dateTip = dateTipFrames.contains(QString::fromLatin1(f.name));
+            if (f.columns <= 1) {
+                fillFrame(box, boxLayout, inFrame, dateTip, out);
+            } else {
+                auto* columns = new QHBoxLayout;
+                columns->setSpacing(12);
+                boxLayout->addLayout(columns, 1);
+                const qsizetype perColumn = (inFrame.size() + f.columns - 1) / f.columns;
+                for (qsizetype first = 0; first < inFrame.size(); first += perColumn) {
+                    auto* column = new QVBoxLayout;
+                    columns->addLayout(column, 1);
+                    fillFrame(box, column, inFrame.mid(first, perColumn), dateTip, out);
+                }
+            }
             rowLayout->addWidget(box, 1);
         }
         if (!anyMemo)

@@ -5,9 +5,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
+class QLabel;
 class QTabWidget;
 
 namespace editors {
@@ -28,6 +30,7 @@ struct FrameSpec {
     int row;          // frames of one tab with the same row stand side by side
     const char* name; // objectName of the group box; nullptr: the tab's loose controls
     const char16_t* caption;
+    int columns = 1; // its controls stand in this many columns, filled top to bottom, left first
 };
 
 // A combo's list: the statement of its lookup recordset, the column it stores and the one it shows.
@@ -51,6 +54,20 @@ struct ControlSpec {
     int tab = 0;                    // for loose controls only
 };
 
+// A date picker and the label showing its era year.
+struct EraPair {
+    const char* picker;
+    const char* label;
+};
+
+// A check box and the inputs it enables while ticked. `grayedKeeps`: grayed leaves them as they are
+// (otherwise grayed disables them like clear).
+struct EnablingRule {
+    const char* check;
+    QList<const char*> inputs;
+    bool grayedKeeps = false;
+};
+
 // The widgets the builder made, by objectName.
 class FormControls {
 public:
@@ -63,6 +80,11 @@ public:
 private:
     QHash<QString, QWidget*> byName_;
 };
+
+// The label the builder put before `control` (none for a control without one).
+QLabel* labelOf(const QWidget* control);
+// One colour of a control's palette.
+void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
 
 // Adds one page per tab caption to `tabs`, with the frames and controls of the tables; the labels
 // of the date pickers in `dateTipFrames` carry the date example tip.

@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "editors/frmallpt_tables.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -73,22 +74,16 @@ void frmAllPt::wire() {
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
-    for (QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == control("Text17")) {
-            QPalette p = label->palette();
-            p.setColor(QPalette::WindowText, Qt::red);
-            label->setPalette(p);
-        }
+    if (QLabel* label = labelOf(control("Text17"))) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(p);
+    }
 
     // As designed: the case boxes and the case block hidden, the application inputs disabled.
     setShown({"Check12", "Check15"}, false);
     setShown(allpt::caseBlock(), false);
-    for (const allpt::EnablingRule& rule : allpt::enablingRules()) {
-        auto* check = control<CheckBox>(rule.check);
-        for (const char* input : rule.inputs)
-            control(input)->setEnabled(false);
-        connect(check, &CheckBox::valueChanged, this, [this, check] { applicationClick(check); });
-    }
+    wireEnablingRules(this, controls_, allpt::enablingRules());
     connect(Check8, &CheckBox::valueChanged, this, [this] { Check8_Click(); });
     connect(Check9, &CheckBox::valueChanged, this, [this] { Check9_Click(); });
     connect(Check12, &CheckBox::valueChanged, this, [this] { Check12_Click(); });
@@ -123,8 +118,7 @@ void frmAllPt::afterCaption() {
     // An admission gets its layout here: Check9's handler hides and clears the case boxes.
     Check9->setValue(Check8->isTicked() ? CheckBox::Clear : CheckBox::Ticked);
     Check15->setEnabled(!Check12->isTicked());
-    for (const allpt::EraPair& pair : allpt::eraPairs())
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+    setEraLabels(controls_, allpt::eraPairs());
 }
 
 // ---- Kind of the episode ----------------------------------------------------------------------
@@ -178,62 +172,28 @@ void frmAllPt::Check15_Click() {
     caseClick(Check15, Check12);
 }
 
-void frmAllPt::applicationClick(CheckBox* check) {
-    for (const allpt::EnablingRule& rule : allpt::enablingRules())
-        if (control(rule.check) == check)
-            for (const char* input : rule.inputs)
-                control(input)->setEnabled(check->isTicked());
-}
-
 // ---- Date pickers -----------------------------------------------------------------------------
 
 void frmAllPt::pickerFocusEvent(forms::DTPicker* picker) {
-    for (const allpt::EraPair& pair : allpt::eraPairs())
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, allpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text5);
 }
 
-namespace {
-
-// The start picker of a finished period locks at its first touch, with the message; the end
-// picker locks (silently) only once the start picker is locked.
-bool startGuard(forms::DTPicker* start, const forms::DTPicker* end, const QString& message) {
-    if (!start->isEnabled())
-        return false; // locked already: a disabled picker takes nothing
-    if (!end->hasDate())
-        return true;
-    start->setEnabled(false);
-    forms::msgBox(message, forms::vbInformation);
-    return false;
-}
-
-bool endGuard(forms::DTPicker* end, const forms::DTPicker* start) {
-    if (!end->isEnabled())
-        return false;
-    if (start->isEnabled())
-        return true;
-    end->setEnabled(false);
-    return false;
-}
-
-} // namespace
-
 bool frmAllPt::DTPicker5_MouseDown() {
-    return startGuard(DTPicker5, DTPicker6, texts::kFinishedRecord);
+    return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedRecord);
 }
 
 bool frmAllPt::DTPicker6_MouseDown() {
-    return endGuard(DTPicker6, DTPicker5);
+    return endDateGuard(DTPicker6, DTPicker5);
 }
 
 bool frmAllPt::DTPicker7_MouseDown() {
-    return startGuard(DTPicker7, DTPicker8, texts::kFinishedCase);
+    return startDateGuard(DTPicker7, DTPicker8, texts::kFinishedCase);
 }
 
 bool frmAllPt::DTPicker8_MouseDown() {
-    return endGuard(DTPicker8, DTPicker7);
+    return endDateGuard(DTPicker8, DTPicker7);
 }
 
 } // namespace editors

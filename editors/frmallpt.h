@@ -49,7 +49,6 @@ public:
     void Check9_Click();
     void Check12_Click();
     void Check15_Click();
-    void applicationClick(forms::CheckBox* check);
     // The focus event of a date picker: its era label, and the age for the birth date.
     void pickerFocusEvent(forms::DTPicker* picker);
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.

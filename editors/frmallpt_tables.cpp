@@ -1,6 +1,6 @@
 #include "editors/frmallpt_tables.h"
 
-#include "editors/statements.h"
+#include "editors/rules.h"
 
 namespace editors::allpt {
 
@@ -111,18 +111,7 @@ const QList<ControlSpec>& controls() {
 // clang-format on
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
-        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo16", sql::kDepartments, u"診療科ID", u"診療科"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 
@@ -141,22 +130,12 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label66"}, {"DTPicker3", "Label68"},
-        {"DTPicker4", "Label69"}, {"DTPicker5", "Label71"}, {"DTPicker6", "Label67"},
-        {"DTPicker7", "Label75"}, {"DTPicker8", "Label73"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check10", {"DataCombo15", "Text47"}},
-    };
+    static const QList<EnablingRule> r = enablingRulesOf(applicationRules(), controls());
     return r;
 }
 

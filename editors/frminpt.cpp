@@ -1,15 +1,14 @@
 #include "editors/frminpt.h"
 
 #include "core/conventions.h"
-#include "core/hospitaldata.h"
 #include "editors/frminpt_tables.h"
 #include "editors/reportfields.h"
+#include "editors/rules.h"
 #include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
-#include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
 
 #include <QLabel>
@@ -44,12 +43,7 @@ QWidget* frmInPt::buildBody() {
               controls_);
 
     // The hidden hospital-data boxes the official forms are filled from.
-    for (const char* name : inpt::kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    addHospitalBoxes(this, controls_, inpt::kHospitalBoxes);
     return SSTab1;
 }
 
@@ -72,18 +66,13 @@ void frmInPt::wire() {
     text3->setReadOnly(true);
     text3->setMaximumWidth(220);
     text3->setFocusPolicy(Qt::ClickFocus);
-    text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})
         control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
-        auto* check = control<forms::CheckBox>(rule.check);
-        for (const char* input : rule.inputs)
-            control(QString::fromLatin1(input))->setEnabled(false); // as a clear box leaves them
-        connect(check, &forms::CheckBox::valueChanged, this, [this, check] { checkClick(check); });
-    }
+    wireEnablingRules(this, controls_, inpt::enablingRules());
     for (const inpt::EraPair& pair : inpt::eraPairs()) {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::focusGained, this, [this, picker] { pickerFocusEvent(picker); });
@@ -103,52 +92,24 @@ void frmInPt::bindControls() {
 }
 
 void frmInPt::afterCaption() {
-    const core::HospitalInfo h = core::HospitalData(connection());
-    const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
-    for (int i = 0; i < 5; ++i)
-        control<forms::TextBox>(inpt::kHospitalBoxes[i])->setText(values[i]);
-    for (const inpt::EraPair& pair : inpt::eraPairs())
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+    fillHospitalBoxes(controls_, inpt::kHospitalBoxes, connection());
+    setEraLabels(controls_, inpt::eraPairs());
 }
 
 // ---- Events -----------------------------------------------------------------------------------
 
 void frmInPt::pickerFocusEvent(forms::DTPicker* picker) {
-    for (const inpt::EraPair& pair : inpt::eraPairs())
-        if (control(QString::fromLatin1(pair.picker)) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
+    setEraLabel(controls_, inpt::eraPairs(), picker);
     if (picker == DTPicker1)
         core::showAge(DTPicker1, Text37);
 }
 
-void frmInPt::checkClick(forms::CheckBox* check) {
-    for (const inpt::EnablingRule& rule : inpt::enablingRules()) {
-        if (control(QString::fromLatin1(rule.check)) != check)
-            continue;
-        if (check->value() == forms::CheckBox::Grayed && rule.grayedKeeps)
-            return;
-        for (const char* input : rule.inputs)
-            control(QString::fromLatin1(input))->setEnabled(check->isTicked());
-    }
-}
-
 bool frmInPt::DTPicker5_MouseDown() {
-    if (!DTPicker5->isEnabled())
-        return false; // locked already: a disabled picker takes nothing
-    if (!DTPicker6->hasDate())
-        return true;
-    DTPicker5->setEnabled(false);
-    forms::msgBox(texts::kFinishedRecord, forms::vbInformation);
-    return false;
+    return startDateGuard(DTPicker5, DTPicker6, texts::kFinishedRecord);
 }
 
 bool frmInPt::DTPicker6_MouseDown() {
-    if (!DTPicker6->isEnabled())
-        return false;
-    if (DTPicker5->isEnabled())
-        return true;
-    DTPicker6->setEnabled(false);
-    return false;
+    return endDateGuard(DTPicker6, DTPicker5);
 }
 
 } // namespace editors

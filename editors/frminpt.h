@@ -40,8 +40,6 @@ public:
 
     // The focus event of a date picker: its era label, and the age for the birth date.
     void pickerFocusEvent(forms::DTPicker* picker);
-    // The click of a check box with inputs of its own.
-    void checkClick(forms::CheckBox* check);
     // The guards, as a mouse press (or an editing key) on the picker runs them; true lets it through.
     bool DTPicker5_MouseDown();
     bool DTPicker6_MouseDown();

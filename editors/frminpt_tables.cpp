@@ -1,6 +1,7 @@
 #include "editors/frminpt_tables.h"
 
-#include "editors/statements.h"
+#include "editors/rules.h"
+#include "editors/texts.h"
 
 namespace editors::inpt {
 
@@ -10,8 +11,8 @@ using K = ControlKind;
 
 // Tips.
 constexpr char16_t kRequired[] = u"必須";
-constexpr char16_t kMaster[] = u"オプションで編集可能";
-constexpr char16_t kDiagnosis[] = u"病名の追加はオプションで可能";
+constexpr const char16_t* kMaster = texts::kTipMaster;
+constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
 constexpr char16_t kTipDischargeHistory[] = u"退院病歴の印刷に必須";
 
 } // namespace
@@ -135,10 +136,10 @@ const QList<ControlSpec>& controls() {
         {"Frame12", "Text28", K::Memo, u"心理検査", nullptr, u"検査情報.検査(心理検査)0"},
         {"Frame12", "Text29", K::Memo, u"その他", nullptr, u"検査情報.検査(その他)0"},
         // Tab 6
-        {"Frame7", "Text39", K::Memo, u"退院後の治療計画", nullptr, u"入退院情報.退院計画", u"退院療養計画書、退院病歴の印刷に必須"},
-        {"Frame7", "Text40", K::Memo, u"退院時の処方", nullptr, u"入退院情報.退院時処方", u"退院療養計画書、退院病歴の印刷に必須"},
-        {"Frame7", "Text41", K::Memo, u"退院時の療養上の注意点", nullptr, u"入退院情報.退院後留意点", u"退院療養計画書の印刷に必須"},
-        {"Frame7", "Text42", K::Memo, u"退院後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", u"退院療養計画書の印刷に必須"},
+        {"Frame7", "Text39", K::Memo, u"退院後の治療計画", nullptr, u"入退院情報.退院計画", texts::kTipForPlanAndHistory},
+        {"Frame7", "Text40", K::Memo, u"退院時の処方", nullptr, u"入退院情報.退院時処方", texts::kTipForPlanAndHistory},
+        {"Frame7", "Text41", K::Memo, u"退院時の療養上の注意点", nullptr, u"入退院情報.退院後留意点", texts::kTipForPlan},
+        {"Frame7", "Text42", K::Memo, u"退院後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", texts::kTipForPlan},
         {"Frame7", "Text43", K::Memo, u"入院中の診断書の発行（発行先・日付・病名など）", nullptr, u"入退院情報.入院中の診断書発行", kTipDischargeHistory},
         {"Frame7", "DataCombo12", K::Combo, u"転帰", nullptr, u"入退院情報.転帰", kMaster},
         {"Frame7", "DataCombo13", K::Combo, u"扱別", nullptr, u"入退院情報.扱別", kMaster, true},
@@ -159,23 +160,7 @@ const QList<QString>& dateTipFrames() {
 }
 
 const QList<Lookup>& lookups() {
-    static const QList<Lookup> l = {
-        {"DataCombo1", sql::kAdmissionForms, u"入院形態ID", u"入院形態"},
-        {"DataCombo2", sql::kSexes, u"性別ID", u"性別"},
-        {"DataCombo3", sql::kRooms, u"病室ID", u"病室番号"},
-        {"DataCombo4", sql::kBeds, u"ベッドID", u"ベッド番号"},
-        {"DataCombo5", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo6", sql::kDoctors, u"主治医ID", u"主治医"},
-        {"DataCombo7", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo8", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo9", sql::kDiagnoses, u"診断ID", u"診断"},
-        {"DataCombo10", sql::kCareLevels, u"介護度ID", u"介護度"},
-        {"DataCombo11", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo15", sql::kDisabilityGrades, u"障害者等級ID", u"障害者等級"},
-        {"DataCombo12", sql::kOutcomes, u"転帰ID", u"転帰"},
-        {"DataCombo13", sql::kHandlings, u"扱別ID", u"扱別"},
-        {"DataCombo14", sql::kOutOfHours, u"時間外頻度ID", u"時間外頻度"},
-    };
+    static const QList<Lookup> l = comboLookups(controls());
     return l;
 }
 
@@ -199,23 +184,18 @@ const QList<const char*>& bindingOrder() {
 }
 
 const QList<EraPair>& eraPairs() {
-    static const QList<EraPair> p = {
-        {"DTPicker1", "Label65"}, {"DTPicker2", "Label69"}, {"DTPicker3", "Label45"},
-        {"DTPicker4", "Label57"}, {"DTPicker5", "Label13"}, {"DTPicker6", "Label44"},
-        {"DTPicker7", "Label70"},
-    };
+    static const QList<EraPair> p = eraPairsOf(controls());
     return p;
 }
 
 const QList<EnablingRule>& enablingRules() {
-    static const QList<EnablingRule> r = {
-        {"Check1", {"DTPicker3"}},
-        {"Check2", {"DataCombo10"}},
-        {"Check3", {"DataCombo11", "DTPicker4"}},
-        {"Check4", {"Text20"}},
-        {"Check10", {"DataCombo15", "Text47"}},
-        {"Check8", {"Text52"}, true},
-    };
+    static const QList<EnablingRule> r =
+        enablingRulesOf(applicationRules() +
+                            QList<ColumnRule>{
+                                // The planned discharge: a grayed head leaves its date as it is.
+                                {u"入退院情報.退院予約する", {u"入退院情報.退院予約予定日"}, true},
+                            },
+                        controls());
     return r;
 }
 

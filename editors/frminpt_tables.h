@@ -21,19 +21,10 @@ const QList<Lookup>& lookups();
 // Load order of the bound controls.
 const QList<const char*>& bindingOrder();
 
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 const QList<EraPair>& eraPairs();
 
-// A check box and the inputs it enables while ticked. `grayedKeeps`: grayed leaves them as they are
-// (otherwise grayed disables them like clear).
-struct EnablingRule {
-    const char* check;
-    QList<const char*> inputs;
-    bool grayedKeeps = false;
-};
+using editors::EnablingRule;
 const QList<EnablingRule>& enablingRules();
 
 // The print menu (表示と印刷): the twenty forms, each with its layout.

@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "editors/frmnewpt_tables.h"
+#include "editors/rules.h"
 #include "editors/statements.h"
 #include "editors/texts.h"
 #include "platform/data/error.h"
@@ -185,7 +186,7 @@ void frmNewPt::shapeControls() {
     Text3->setReadOnly(true);
     Text3->setFocusPolicy(Qt::ClickFocus);
     Text3->setMaximumWidth(220);
-    Text3->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("\"カルテID: \"0")));
+    Text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     QFont big = Text3->font();
     big.setPointSize(12);
     Text3->setFont(big);
@@ -208,12 +209,11 @@ void frmNewPt::shapeControls() {
     QPalette pink = history->palette();
     pink.setColor(QPalette::Base, QColor(0xFF, 0xE0, 0xE0));
     history->setPalette(pink);
-    for (QLabel* l : control("Frame3")->findChildren<QLabel*>())
-        if (l->buddy() == history) {
-            QPalette red = l->palette();
-            red.setColor(QPalette::WindowText, Qt::red);
-            l->setPalette(red);
-        }
+    if (QLabel* l = labelOf(history)) {
+        QPalette red = l->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(red);
+    }
 
     for (const char* name : {"DataCombo1", "DataCombo3", "DataCombo4", "DataCombo5", "DataCombo6"})
         control(name)->setToolTip(QString::fromUtf16(kTipMaster));
@@ -226,22 +226,13 @@ void frmNewPt::wire() {
     Check7->hide();
     Check15->hide();
     showCase(false);
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs())
-        for (const char* input : pair.inputs)
-            control(input)->setEnabled(false);
+    wireEnablingRules(this, controls_, newpt::applicationPairs());
 
     connect(Check5, &forms::CheckBox::valueChanged, this, [this] { Check5_Click(); });
     connect(Check6, &forms::CheckBox::valueChanged, this, [this] { Check6_Click(); });
     connect(Check7, &forms::CheckBox::valueChanged, this, [this] { Check7_Click(); });
     connect(Check15, &forms::CheckBox::valueChanged, this, [this] { Check15_Click(); });
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs()) {
-        auto* check = control<forms::CheckBox>(pair.check);
-        connect(check, &forms::CheckBox::valueChanged, this, [this, check] { applicationClick(check); });
-    }
-    for (const newpt::EraPair& pair : newpt::eraPairs()) {
-        auto* picker = control<forms::DTPicker>(pair.picker);
-        connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
-    }
+    wireEraLabels(this, controls_, newpt::eraPairs(), DTPicker1, Text6);
 }
 
 void frmNewPt::showGroup(const char* const* names, int count, bool shown) {
@@ -291,8 +282,7 @@ void frmNewPt::bindControls() {
 }
 
 void frmNewPt::afterCaption() {
-    for (const newpt::EraPair& pair : newpt::eraPairs())
-        core::EraYearLabel(control<forms::DTPicker>(pair.picker), control<QLabel>(pair.label));
+    setEraLabels(controls_, newpt::eraPairs());
 }
 
 // ---- Rules ------------------------------------------------------------------------------------
@@ -341,21 +331,6 @@ void frmNewPt::Check7_Click() {
 void frmNewPt::Check15_Click() {
     showCase(Check15->isTicked());
     Check7->setEnabled(!Check15->isTicked());
-}
-
-void frmNewPt::applicationClick(forms::CheckBox* check) {
-    for (const newpt::ApplicationPair& pair : newpt::applicationPairs())
-        if (control(pair.check) == check)
-            for (const char* input : pair.inputs)
-                control(input)->setEnabled(check->isTicked());
-}
-
-void frmNewPt::pickerChange(forms::DTPicker* picker) {
-    for (const newpt::EraPair& pair : newpt::eraPairs())
-        if (control(pair.picker) == picker)
-            core::EraYearLabel(picker, control<QLabel>(pair.label));
-    if (picker == DTPicker1)
-        core::showAge(DTPicker1, Text6);
 }
 
 bool frmNewPt::eventFilter(QObject* watched, QEvent* event) {

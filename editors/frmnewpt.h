@@ -45,9 +45,6 @@ public:
     void Check6_Click();
     void Check7_Click();
     void Check15_Click();
-    void applicationClick(forms::CheckBox* check);
-    // A date picker's change: its era label, and the age for the birth date.
-    void pickerChange(forms::DTPicker* picker);
 
 protected:
     QString recordStatement() const override;

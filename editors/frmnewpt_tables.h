@@ -25,17 +25,11 @@ struct Binding {
 };
 const QList<Binding>& bindings();
 
-struct EraPair {
-    const char* picker;
-    const char* label;
-};
+using editors::EraPair;
 const QList<EraPair>& eraPairs();
 
 // An application box and the inputs it enables while ticked.
-struct ApplicationPair {
-    const char* check;
-    QList<const char*> inputs;
-};
+using ApplicationPair = editors::EnablingRule;
 const QList<ApplicationPair>& applicationPairs();
 
 // The groups of 今回の診療情報: shown in the admission state, and while a case-type box is ticked.

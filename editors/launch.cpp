@@ -2,30 +2,35 @@
 
 #include "editors/frmallpt.h"
 #include "editors/frminpt.h"
+#include "editors/frmkanwapt.h"
 #include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
 #include "platform/forms/textbox.h"
 
 #include <QPointer>
 
 namespace editors {
 
-bool hasRecordEditor(RecordEditorKind kind) {
-    return kind == RecordEditorKind::InPt || kind == RecordEditorKind::AllPt;
-}
-
-bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
-    if (!hasRecordEditor(kind))
-        return false;
+void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     // A new editor at each opening: it loads on exactly the row asked for.
     QPointer<RecordEditor> editor;
-    if (kind == RecordEditorKind::AllPt)
-        editor = new frmAllPt(list);
-    else
+    switch (kind) {
+    case RecordEditorKind::InPt:
         editor = new frmInPt(list);
+        break;
+    case RecordEditorKind::AllPt:
+        editor = new frmAllPt(list);
+        break;
+    case RecordEditorKind::OutPt:
+        editor = new frmOutPt(list);
+        break;
+    case RecordEditorKind::KanwaPt:
+        editor = new frmKanwaPt(list);
+        break;
+    }
     editor->load(key);
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();
-    return true;
 }
 
 void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list) {

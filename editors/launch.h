@@ -19,15 +19,11 @@ enum class RecordEditorKind {
     KanwaPt, // frmKanwaPt, from frmOutPts otherwise
 };
 
-// True when the editor of that kind is built into the program (the list enables its open items).
-bool hasRecordEditor(RecordEditorKind kind);
-
 // OpenRecordEditor, from the key on: loads a new editor of `kind` on episode `key` (its whole
 // load runs first), writes the key into its hidden Text1 and shows it modally; returns when the
 // editor has closed (the pointer as the editor left it). A failing load shows the fatal message,
-// unloads `list` and then the editor, and ends the program. Returns false, doing nothing, for an
-// editor that hasRecordEditor() denies.
-bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
+// unloads `list` and then the editor, and ends the program.
+void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
 
 // CreateNewRecord, editor side: loads frmNewPt on episode `episodeKey`, the one the list's command
 // has just added (its examination row is added when it has none), and shows it modally; returns

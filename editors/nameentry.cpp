@@ -1,6 +1,7 @@
 #include "editors/nameentry.h"
 
 #include "core/imecomp.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -85,6 +86,9 @@ NameEntry::NameEntry(QLineEdit* name, QLineEdit* reading, QObject* parent)
     : QObject(parent), name_(name), reading_(reading) {
     name_->installEventFilter(this);
     new KanaKeyFilter(reading_);
+    // The name box switches the input method on, the reading box sets hiragana: the same call.
+    ime::switchOnAtFocus(name_);
+    ime::switchOnAtFocus(reading_);
 }
 
 bool NameEntry::eventFilter(QObject* watched, QEvent* event) {

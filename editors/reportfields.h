@@ -7,6 +7,8 @@
 // The lists are data beside their editors' tables, so that the layout checks read what the
 // editors send.
 
+#include "editors/formtable.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -47,13 +49,40 @@ std::optional<QString> ReportFieldValueRules(FieldRule rule, const QWidget* cont
 void SendReportFields(const QList<ReportField>& fields, const std::function<QWidget*(const char*)>& control,
                       const ReportTexts& out);
 
+// A field of an episode editor's forms by its source, not by control name (the same name means
+// different columns in different editors): a bound column as the editors' tables name it
+// ("患者情報.氏名"), a column of 病院名 for the hidden hospital box HospitalData fills from it, or
+// none for today (Today) and the age box (Text).
+struct EpisodeField {
+    const char16_t* name;
+    FieldRule rule;
+    const char16_t* source;
+};
+
+// The fields with the editor's controls for their sources: the bound control of each column, its
+// hidden hospital boxes (in HospitalData's order) and its age box. An unknown source is a fault
+// of the tables (std::logic_error).
+QList<ReportField> resolveFields(const QList<EpisodeField>& fields, const QList<ControlSpec>& controls,
+                                 const char* const (&hospitalBoxes)[5]);
+
 // Today's date and the five hidden boxes of the hospital's data (Text38, Text44, Text49, Text50,
-// Text51), the fields every editor's form begins with.
+// Text51), the fields every certificate's form begins with.
 const QList<ReportField>& hospitalFields();
 
 namespace inpt {
 // The inpatient editor's 89 fields, in the order it sends them.
 const QList<ReportField>& reportFields();
 } // namespace inpt
+
+namespace outpt {
+// The outpatient editor's 80 fields, in the order it sends them.
+const QList<ReportField>& reportFields();
+} // namespace outpt
+
+namespace kanwa {
+// The palliative-care editor's 101: the outpatient editor's 80 with the palliative case's own 21
+// between the cautions and the summary.
+const QList<ReportField>& reportFields();
+} // namespace kanwa
 
 } // namespace editors

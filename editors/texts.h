@@ -8,13 +8,26 @@ namespace editors::texts {
 // The kinds of patient in the editors' captions.
 inline const QString kKindInPt = QStringLiteral("入院中の患者");
 inline const QString kKindAllPt = QStringLiteral("すべての患者");
+inline const QString kKindOutPt = QStringLiteral("通院中の患者");
+inline const QString kKindLiaison = QStringLiteral("コンサルテーションリエゾンの患者");
+inline const QString kKindKanwaPt = QStringLiteral("緩和ケアの患者");
+
+// The kind-of-patient label of frmOutPt and frmKanwaPt: neither case box ticked, the liaison box,
+// the palliative box.
+inline const QString kLabelOutPt = QStringLiteral("通院患者");
+inline const QString kLabelLiaison = QStringLiteral("リエゾン患者");
+inline const QString kLabelKanwa = QStringLiteral("緩和ケア患者");
+
+// The chart-ID box of the record editors: the number behind its words.
+inline const QString kChartIdFormat = QStringLiteral("\"カルテID: \"0");
 
 // Buttons of every record editor.
 inline const QString kCommand1 = QStringLiteral("閉じる(Esc)");
 inline const QString kCommand2 = QStringLiteral("保存して閉じる");
 inline const QString kCommand3 = QStringLiteral("保存する(&S)");
 
-// File menu (frmInPt's captions; the all-patients editor writes the save item with an access key).
+// File menu (frmInPt's captions; the all-patients, outpatient and palliative-care editors write
+// the save item with an access key).
 inline const QString kMenuFile = QStringLiteral("ファイル(&F)");
 inline const QString kMenuFileSave = QStringLiteral("保存する(S)");
 inline const QString kMenuFileSaveAllPt = QStringLiteral("保存する(&S)");
@@ -55,6 +68,13 @@ inline const QString kBecomesAdmission =
     QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
 inline const QString kBecomesOutpatient = QStringLiteral(
     "通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+
+// The tips of the data combos whose master lists the settings window edits.
+inline constexpr char16_t kTipMaster[] = u"オプションで編集可能";
+inline constexpr char16_t kTipDiagnosis[] = u"病名の追加はオプションで可能";
+// The tips of the summary's boxes the discharge forms print.
+inline constexpr char16_t kTipForPlanAndHistory[] = u"退院療養計画書、退院病歴の印刷に必須";
+inline constexpr char16_t kTipForPlan[] = u"退院療養計画書の印刷に必須";
 
 // The tip of the labels beside the date pickers.
 inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");

@@ -32,7 +32,8 @@ namespace lists {
 
 // Text1: SearchKeyFilter on every typed character and on each character an input method commits;
 // a refused character does not reach the box and beeps. Enter starts the search first (KeyDown),
-// then its own character is refused like any other.
+// then its own character is refused like any other. The input method is switched on when the box
+// gets the focus.
 class SearchBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "lists/texts.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/messagebox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -45,7 +46,9 @@ db::Predicate chartIdFilter(const QString& text) {
 
 } // namespace
 
-SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {}
+SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {
+    ime::switchOnAtFocus(this); // in hiragana, the input method's own first mode
+}
 
 void SearchBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

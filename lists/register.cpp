@@ -59,11 +59,7 @@ void openRecordEditor(ListForm& list) {
         }
         }
         const qlonglong key = list.currentValue(QStringLiteral("入退院ID")).toLongLong();
-        if (!editors::OpenRecordEditor(kind, key, &list)) { // an editor this program does not have yet
-            QApplication::beep();
-            list.DataGrid1->show();
-            forms::setBusy(false);
-        }
+        editors::OpenRecordEditor(kind, key, &list);
     } catch (const db::Error& e) {
         list.currentRowFailed(e);
     }

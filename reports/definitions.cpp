@@ -8,11 +8,7 @@ namespace reports {
 using namespace print;
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString kGothic = u"ＭＳ ゴシック"_s;
-
-ReportDefinition portrait(const QString& name, const QString& command, const QString& caption) {
+ReportDefinition portraitReport(const QString& name, const QString& command, const QString& caption) {
     ReportDefinition r;
     r.name = name;
     r.dataMember = command;
@@ -27,6 +23,8 @@ ReportDefinition portrait(const QString& name, const QString& command, const QSt
     return r;
 }
 
+namespace {
+
 // ---- The deadline lists share one frame --------------------------------------------------------
 
 struct Column {
@@ -39,7 +37,7 @@ struct Column {
 ReportDefinition deadlineList(const QString& name, const QString& command, const QString& caption,
                               const QString& title, int stripWidth, int rowLineWidth,
                               const QList<Column>& columns) {
-    ReportDefinition r = portrait(name, command, caption);
+    ReportDefinition r = portraitReport(name, command, caption);
     r.pageHeader.height = 735;
     r.pageHeader.controls = {
         greyBox(0, 300, stripWidth, 300),
@@ -113,7 +111,7 @@ ReportDefinition rptGenkyoAlert() {
 // ---- The caution list: one block per marked episode ----------------------------------------------
 
 ReportDefinition rptPtCaution() {
-    ReportDefinition r = portrait(u"rptPtCaution"_s, command::kCaution, texts::kCaptionPtCaution);
+    ReportDefinition r = portraitReport(u"rptPtCaution"_s, command::kCaution, texts::kCaptionPtCaution);
     const auto bold = [](Control c) { return c.withFont(kDefaultFace, 9, true); };
     r.pageHeader.height = 300;
     r.pageHeader.controls = {
@@ -146,7 +144,7 @@ ReportDefinition rptPtCaution() {
 
 ReportDefinition rptTreatment() {
     // The launcher sets the title (Label1) and the caption.
-    ReportDefinition r = portrait(u"rptTreatment"_s, command::kInpatients, QString());
+    ReportDefinition r = portraitReport(u"rptTreatment"_s, command::kInpatients, QString());
     const auto tick = [](int left, int width) {
         return label(u"□"_s, left, 15, width, 280).withFont(kDefaultFace, 12).centre();
     };
@@ -168,7 +166,7 @@ ReportDefinition rptTreatment() {
     r.detail.controls = {
         field(u"病室番号"_s, 0, 30, 567, 300),
         field(u"氏名"_s, 567, 30, 1400, 300),
-        field(u"カルテID"_s, 2000, 30, 1410, 300).withFont(kGothic, 9).withFormat(u"#"_s),
+        field(u"カルテID"_s, 2000, 30, 1410, 300).withFont(kGothicFace, 9).withFormat(u"#"_s),
         tick(3402, 345),
         tick(3700, 360),
         hline(0, 285, 10400),

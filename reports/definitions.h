@@ -22,9 +22,15 @@ inline const QString kPageHeader = QStringLiteral("Section2");
 inline const QString kDetail = QStringLiteral("Section1");
 inline const QString kPageFooter = QStringLiteral("Section3");
 
-// The face of every report's default font.
+// The face of every report's default font, and the fixed-pitch face of their long texts.
 inline const QString kDefaultFace = QStringLiteral("ＭＳ Ｐゴシック");
+inline const QString kGothicFace = QStringLiteral("ＭＳ ゴシック");
 
 print::ReportDefinition reportDefinition(ReportId id);
+
+// The page setup the portrait reports share (the deadline lists, the caution list, the treatment
+// sheet, the certificate pages): bands 10400 twips wide, margins 720 and 700, 9 pt in the default
+// face.
+print::ReportDefinition portraitReport(const QString& name, const QString& command, const QString& caption);
 
 } // namespace reports

@@ -4,7 +4,9 @@
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
 #include "platform/print/reportpreview.h"
+#include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
+#include "reports/frmstat.h"
 #include "reports/launch.h"
 #include "reports/texts.h"
 
@@ -121,6 +123,8 @@ void registerReports() {
     showRptPtCaution = &ShowRptPtCaution;
     showRptTreatment = &ShowRptTreatment;
     showRptAdmPsy = &ShowRptAdmPsy;
+    previewCertificate = &PreviewCertificate;
+    openStatistics = &OpenStatistics;
 }
 
 } // namespace reports

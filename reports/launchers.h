@@ -12,7 +12,8 @@ class ReportPreview;
 
 namespace reports {
 
-// Fills the report slots of reports/launch.h.
+// Fills the slots of reports/launch.h: the six report launchers, the certificate preview and the
+// statistics window.
 void registerReports();
 
 void ShowRpt32Alert();

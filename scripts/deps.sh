@@ -3,13 +3,15 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils sqlcipher
   libcups2-dev cups-daemon cups-client
   fonts-urw-base35 qt6-translations-l10n
+  libmecab-dev mecab-ipadic-utf8
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -178,9 +178,13 @@ RawConnection::~RawConnection() {
     sqlite3_close_v2(db_);
 }
 
-RawRead readRows(sqlite3* db, const QByteArray& sql) {
+RawRead readRows(sqlite3* db, const QByteArray& sql, const QStringList& texts) {
     sqlite3_stmt* s = nullptr;
     check(db, sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s, nullptr));
+    for (int i = 0; i < texts.size(); ++i) {
+        const QByteArray t = texts[i].toUtf8();
+        check(db, sqlite3_bind_text(s, i + 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT));
+    }
     RawRead r;
     unsigned long long sink = 0;
     const int n = sqlite3_column_count(s);

@@ -58,10 +58,11 @@ struct RawRead {
     long long bytes = 0; // the values' size: 8 for a number, a text's UTF-8 bytes, nothing for NULL
 };
 
-// Steps a statement to its end through the C API, reading every value of every row.
-RawRead readRows(sqlite3* db, const QByteArray& sql);
-inline RawRead readRows(sqlite3* db, const QString& sql) {
-    return readRows(db, sql.toUtf8());
+// Steps a statement to its end through the C API, reading every value of every row; `texts` are
+// bound to its parameters in order.
+RawRead readRows(sqlite3* db, const QByteArray& sql, const QStringList& texts = {});
+inline RawRead readRows(sqlite3* db, const QString& sql, const QStringList& texts = {}) {
+    return readRows(db, sql.toUtf8(), texts);
 }
 
 // ---- the stock shell -----------------------------------------------------------------------------

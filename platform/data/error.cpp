@@ -1,5 +1,7 @@
 #include "platform/data/error.h"
 
+#include "platform/data/jetfunctions.h"
+
 #include <sqlcipher/sqlite3.h>
 
 namespace db {
@@ -37,9 +39,18 @@ long long numberForResult(int sqliteResult) {
 }
 
 void raise(sqlite3* db, int result, const QString& sql) {
-    const int code = db != nullptr ? sqlite3_extended_errcode(db) : result;
+    int code = db != nullptr ? sqlite3_extended_errcode(db) : result;
+    if (code == SQLITE_OK)
+        code = result;
     QString text = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(result));
-    const long long number = numberForResult(code != SQLITE_OK ? code : result);
+    long long number = numberForResult(code);
+    // Two failures of a statement that the windows tell apart share SQLite's plain error code.
+    if ((code & 0xff) == SQLITE_ERROR) {
+        if (text.startsWith(QLatin1StringView("no such column:")))
+            number = kUnknownName;
+        else if (text == QString::fromUtf8(kJetTypeMismatch))
+            number = kCannotConvert;
+    }
     if (number == kSizeExceeded)
         text = QStringLiteral("値が定義サイズを超えています。(%1)").arg(text);
     else if (number == kLocked)

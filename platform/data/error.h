@@ -16,6 +16,8 @@ enum ErrorNumber : long long {
     kUnspecified = 0x80004005LL,    // the provider's general failure (open, read, write)
     kSizeExceeded = 0x80040E4ELL,   // a value longer than its column's defined size
     kUpdateConflict = 0x80040E38LL, // the row changed or vanished since it was read
+    kCannotConvert = 0x80040E07LL,  // a value a statement's function cannot convert (a bad date)
+    kUnknownName = 0x80040E10LL,    // a column the database does not know (an older schema)
     kLocked = 3260,                 // the file is locked by another window or PC (busy)
     kCannotOpenFile = 3051,         // a file is in use elsewhere, or cannot be created or replaced
     kFileNotFound = 53,             // a file the program reads is missing

@@ -21,8 +21,7 @@ namespace db {
 
 namespace {
 
-// Jet's run-time errors 13 and 5, as the statements would meet them.
-constexpr auto kTypeMismatch = "型が一致しません。";
+// Jet's run-time errors as the statements would meet them (13, the type mismatch, is in the header).
 constexpr auto kInvalidCall = "プロシージャの呼び出し、または引数が不正です。";
 constexpr auto kOverflow = "オーバーフローしました。";
 
@@ -521,7 +520,7 @@ void fnIIf(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) != SQLITE_NULL) {
         const auto n = numberOf(argv[0]);
         if (!n) {
-            sqlite3_result_error(ctx, kTypeMismatch, -1);
+            sqlite3_result_error(ctx, kJetTypeMismatch, -1);
             return;
         }
         truth = *n != 0.0;
@@ -567,7 +566,7 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto a = dateOf(argv[1]);
     const auto b = dateOf(argv[2]);
     if (!a || !b) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const auto interval = intervalOf(argv[0]);
@@ -582,7 +581,7 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = wholeOf(argv[1]);
     const auto t = dateOf(argv[2]);
     if (!n || !t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const auto interval = intervalOf(argv[0]);
@@ -599,7 +598,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto length =
         argc > 2 ? wholeOf(argv[2]) : std::optional<long long>(std::numeric_limits<int>::max());
     if (!start || !length) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     if (*start < 1 || *length < 0) {
@@ -620,7 +619,7 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = wholeOf(argv[1]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     if (*n < 0) {
@@ -642,7 +641,7 @@ template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv
 void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     resultNumber(ctx, std::floor(*n));
@@ -651,7 +650,7 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto t = dateOf(argv[0]);
     if (!t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     resultStamp(ctx, *t);
@@ -660,7 +659,7 @@ void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     // A blank where the sign of a positive number would stand, and no zero before the point:
@@ -674,7 +673,7 @@ void fnStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto t = dateOf(argv[0]);
     if (!t) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     int y = 0, m = 0, d = 0;
@@ -772,7 +771,7 @@ void fnCStr(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto n = numberOf(argv[0]);
     if (!n) {
-        sqlite3_result_error(ctx, kTypeMismatch, -1);
+        sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
     const double r = std::nearbyint(*n); // banker's rounding, as CLng

@@ -39,6 +39,9 @@ private:
     sqlite3* db_;
 };
 
+// The message of a function that cannot convert its argument (Jet's run-time error 13).
+inline constexpr char kJetTypeMismatch[] = "型が一致しません。";
+
 // A date or date-time written as the database stores it, or as the user and Jet write it
 // ("2024/7/31", " 2024/07/31 10:00"); nullopt when the text is no valid date.
 std::optional<QDateTime> parseJetDate(const QString& text);

@@ -1,5 +1,7 @@
 #include "platform/print/textblock.h"
 
+#include "platform/print/facenames.h"
+
 #include <QPainter>
 #include <QTextOption>
 
@@ -28,6 +30,22 @@ Qt::Alignment alignmentOf(Align a) {
     return Qt::AlignLeft;
 }
 
+// The proportional faces the layouts were designed with give the ideographic space about two thirds
+// of an em, and the layouts count on it: a mark placed over an item's number after a run of such
+// spaces, a label just wide enough for its line. The installed faces that stand in for them give it
+// a whole em, so their ideographic spaces are narrowed by a third.
+double ideographicSpaceNarrowing(const QFont& font) {
+    static const QString proportional[] = {installedFamily(QStringLiteral("ＭＳ Ｐ明朝")),
+                                           installedFamily(QStringLiteral("ＭＳ Ｐゴシック"))};
+    const QString family = font.family();
+    for (const QString& f : proportional)
+        if (family == f)
+            return font.pixelSize() / 3.0;
+    return 0.0;
+}
+
+constexpr char16_t kIdeographicSpace = u'\u3000';
+
 } // namespace
 
 TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps)
@@ -35,6 +53,21 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
     QTextOption option(alignmentOf(align));
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout_.setTextOption(option);
+    if (const double narrowing = ideographicSpaceNarrowing(font); narrowing > 0) {
+        QList<QTextLayout::FormatRange> spaces;
+        const QString& laidOut = layout_.text();
+        for (qsizetype i = 0; i < laidOut.size(); ++i) {
+            if (laidOut[i] != kIdeographicSpace)
+                continue;
+            QTextLayout::FormatRange r;
+            r.start = static_cast<int>(i);
+            r.length = 1;
+            r.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            r.format.setFontLetterSpacing(-narrowing);
+            spaces.append(r);
+        }
+        layout_.setFormats(spaces);
+    }
     layout_.setCacheEnabled(true);
     layout_.beginLayout();
     qreal y = 0;
@@ -49,7 +82,9 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
 int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
                        Align align, bool wraps) {
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
-    if (oneLine && (!wraps || metrics.horizontalAdvance(text) <= width))
+    const double advance =
+        metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
+    if (oneLine && (!wraps || advance <= width))
         return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
     return TextBlock(text, font, width, align, wraps).height();
 }

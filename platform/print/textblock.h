@@ -1,6 +1,8 @@
 #pragma once
 // A label's or field's text broken into lines within its width, as the layout measures it and the
 // painter draws it: both use this one breaking, so a text is drawn on the lines it was measured on.
+// In the faces that stand in for the proportional design faces an ideographic space is two thirds
+// of an em wide, as it is in those faces.
 
 #include "platform/print/reportmodel.h"
 

@@ -8,12 +8,6 @@ QString s(const char16_t* t) {
     return QString::fromUtf16(t);
 }
 
-void CertificateTest::TearDown() {
-    for (const QPointer<certificates::CertificateEditor>& w : windows_)
-        delete w.data();
-    EditorTest::TearDown();
-}
-
 void CertificateTest::addCertificate(int chart, const QVariantMap& certificate, const QVariantMap& patient) {
     addPatient(chart, patient);
     QVariantMap all = certificate;

@@ -5,8 +5,6 @@
 #include "certificates/certificateeditor.h"
 #include "editors/editorfixture.h"
 
-#include <QPointer>
-
 namespace certificate_tests {
 
 using core_tests::ProgramEnded;
@@ -15,24 +13,14 @@ QString s(const char16_t* t);
 
 class CertificateTest : public editor_tests::EditorTest {
 protected:
-    void TearDown() override;
-
     // A patient with a certificate row holding the given columns of 32条診断書.
     void addCertificate(int chart, const QVariantMap& certificate = {}, const QVariantMap& patient = {});
 
     // A new window of type W loaded on the patient's certificate and shown (not modally).
-    template <typename W> W* open(int chart) {
-        auto* w = new W;
-        windows_.append(w);
-        w->load(chart);
-        w->show();
-        return w;
-    }
+    template <typename W> W* open(int chart) { return openAs<W>(chart); }
 
     // A column of the patient's joined certificate row, read on the test's own connection.
     QVariant stored(int chart, const QString& column);
-
-    QList<QPointer<certificates::CertificateEditor>> windows_;
 };
 
 } // namespace certificate_tests

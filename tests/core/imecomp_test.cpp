@@ -28,8 +28,9 @@ struct Boxes {
         QInputMethodEvent e(text, {});
         QApplication::sendEvent(&name, &e);
     }
-    void commit(const QString& text) {
-        QInputMethodEvent e;
+    // A commit, with the preedit the same event starts (as a key typed after a conversion may).
+    void commit(const QString& text, const QString& nextPreedit = {}) {
+        QInputMethodEvent e(nextPreedit, {});
         e.setCommitString(text);
         QApplication::sendEvent(&name, &e);
     }
@@ -72,6 +73,18 @@ TEST(Imecomp, CommittedConversionsAddTheirReading) {
         {"", 0, "", 36, {}, "山", "山"},
         // voiced kana survive the trip through half-width katakana
         {"", 0, "", 36, {"が", "がっ", "がっこ", "がっこう", "学校"}, "学校", "がっこう"},
+        // a prediction: the kana typed are the head of the word chosen, the analyser reads the rest
+        {"", 0, "", 36, {"た", "たか", "たかは", "高橋"}, "高橋", "たかはし"},
+        {"", 0, "", 36, {"と", "とう", "とうきょ", "東京", "東京都"}, "東京都", "とうきょうと"},
+        {"", 0, "", 36, {"や", "やま", "ヤマダ"}, "ヤマダ", "やまだ"}, // a kana prediction is its own reading
+        // typed in katakana mode, the typed head is kept as the reading's head
+        {"", 0, "", 36, {"コ", "コバ", "コバヤ", "小林"}, "小林", "こばやし"},
+        // the analyser reads the commit otherwise: the kana typed stand
+        {"", 0, "", 36, {"は", "はる", "はるな", "陽菜"}, "陽菜", "はるな"},
+        // one kanji converted on its own keeps what was typed, though the analyser reads it longer
+        {"", 0, "", 36, {"ひ", "ひろ", "博"}, "博", "ひろ"},
+        // a part the analyser cannot read: the kana typed stand
+        {"", 0, "", 36, {"た", "たな", "たなか", "田中A"}, "田中A", "たなか"},
     };
     for (const Case& c : cases) {
         Boxes b(QString::fromUtf8(c.name), c.caret, QString::fromUtf8(c.reading), c.mode);
@@ -87,13 +100,65 @@ TEST(Imecomp, CompositionWithoutCommitAddsNothing) {
     EXPECT_EQ(b.reading.text(), QStringLiteral("やま"));
 }
 
+TEST(Imecomp, ACancelledOrErasedCompositionLeavesNoKanaForTheNextCommit) {
+    Boxes b(QStringLiteral("田中"), 2, QStringLiteral("たなか"), 36);
+    b.type({"や", "やま", "やまだ", ""}, QStringLiteral("　")); // Escape, then a full-width space
+    EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　"));
+    b.type({"や", "やま", "やまだ", "やま", "や", ""}, QStringLiteral("１")); // erased with Backspace
+    EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　１"));
+    b.type({"や", "やま", "やまだ", "山田", "やまだ", "やま"},
+           QStringLiteral("山")); // shortened, then converted
+    EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　１やま"));
+}
+
+TEST(Imecomp, ACommitThatArrivesWithTheNextPreeditHasTheReadingOfTheCompositionBeforeIt) {
+    Boxes b(QString(), 0, QString(), 36);
+    b.preedit(QStringLiteral("やまだ"));
+    b.preedit(QStringLiteral("山田"));
+    b.commit(QStringLiteral("山田"), QStringLiteral("た"));
+    EXPECT_EQ(b.reading.text(), QStringLiteral("やまだ"));
+    b.type({"たろ", "たろう", "太郎"}, QStringLiteral("太郎"));
+    EXPECT_EQ(b.reading.text(), QStringLiteral("やまだたろう"));
+}
+
+TEST(Imecomp, InputStartingInAnEmptyNameBoxEmptiesTheReading) {
+    struct Case {
+        const char* name;
+        bool selectAll;
+        bool composes; // a preedit first, else a text committed at once
+        bool emptied;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"", false, true, true, "a composition in an empty box"},
+        {"", false, false, true, "a commit with no composition, in an empty box"},
+        {"田中", true, true, true, "a composition over the whole of the text"},
+        {"田中", false, true, false, "a composition after the text"},
+    };
+    for (const Case& c : cases) {
+        Boxes b(QString::fromUtf8(c.name), 2, QStringLiteral("たなか"), 36);
+        b.reading.setText(QStringLiteral("たなか")); // left behind by an emptied name box
+        if (c.selectAll)
+            b.name.selectAll();
+        if (c.composes) {
+            b.preedit(QStringLiteral("た"));
+            EXPECT_EQ(b.reading.text().isEmpty(), c.emptied) << c.what;
+        } else {
+            b.commit(QStringLiteral("　"));
+            EXPECT_EQ(b.reading.text(), c.emptied ? QStringLiteral("　") : QStringLiteral("たなか　"))
+                << c.what;
+        }
+    }
+}
+
 TEST(Imecomp, KeysTypedWithTheInputMethodClosed) {
     Boxes b(QStringLiteral("Sato"), 4, QStringLiteral("さと"), 36);
     b.key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"));
     b.key(QEvent::KeyPress, Qt::Key_1, QStringLiteral("1"));
     b.key(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
     b.key(QEvent::KeyPress, Qt::Key_Backspace, QStringLiteral("\b"));
-    EXPECT_EQ(b.reading.text(), QStringLiteral("さとa1")) << "printable characters unconverted, control characters not";
+    EXPECT_EQ(b.reading.text(), QStringLiteral("さとa1"))
+        << "printable characters unconverted, control characters not";
 
     b.key(QEvent::KeyRelease, Qt::Key_Backspace);
     EXPECT_FALSE(b.reading.text().isEmpty()) << "the name box still holds text";

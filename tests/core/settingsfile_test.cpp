@@ -88,15 +88,20 @@ TEST(SettingsFile, AnOlderDatabaseOpensAndWhatItLacksIsAnError) {
     const QByteArray before = contents();
     {
         db::Connection c = core::OpenOwnConnection(); // the database checker reads it this way
-        for (const auto& read : std::initializer_list<std::function<void()>>{
-                 [&] { schema::readVersion(c); },
-                 [&] { db::Recordset(c, QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\"")); },
-             }) {
+        const struct {
+            std::function<void()> read;
+            long long number;
+        } reads[] = {
+            {[&] { schema::readVersion(c); }, db::kUnspecified}, // no table バージョン
+            {[&] { db::Recordset(c, QStringLiteral("SELECT ICDコード FROM \"診断名(ICD10)\"")); },
+             db::kUnknownName},
+        };
+        for (const auto& r : reads) {
             try {
-                read();
+                r.read();
                 ADD_FAILURE() << "no error";
             } catch (const db::Error& e) {
-                EXPECT_EQ(e.number(), db::kUnspecified);
+                EXPECT_EQ(e.number(), r.number);
                 EXPECT_FALSE(e.message().isEmpty());
             }
         }

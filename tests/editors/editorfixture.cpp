@@ -3,14 +3,74 @@
 #include "core/hospitaldata.h"
 #include "editors/statements.h"
 
+#include "platform/forms/dtpicker.h"
+
 #include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
 
 namespace editor_tests {
 
+void touch(forms::DTPicker* picker, Touch how) {
+    if (how == Touch::Mouse) {
+        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
+        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
+    } else if (how == Touch::Keyboard) {
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
+    } else {
+        picker->dateEdit()->selectAll();
+        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
+    }
+}
+
+const char* touchName(Touch how) {
+    return how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing";
+}
+
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 
+void shootTab(QWidget* editor, QTabWidget* tabs, int tab, const QString& file) {
+    editor->resize(960, 720);
+    QDir().mkpath(QFileInfo(file).path());
+    tabs->setCurrentIndex(tab);
+    const QImage shot = editor->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix) {
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        shootTab(editor, tabs, tab, QStringLiteral("%1_tab%2.png").arg(prefix).arg(tab));
+}
+
+void EditorTest::expectFinishedPeriodLocks(forms::DTPicker* start, forms::DTPicker* end, Touch how,
+                                           const QString& message) {
+    fx.boxes.clear();
+    const QDate startDate = start->date();
+    touch(end, how); // an edit that goes through
+    EXPECT_TRUE(end->isEnabled());
+    EXPECT_TRUE(fx.boxes.isEmpty());
+    const QDate endDate = end->date();
+
+    touch(start, how);
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(start->date(), startDate);
+    ASSERT_EQ(fx.boxes.size(), 1);
+    EXPECT_EQ(fx.boxes[0].text, message);
+    EXPECT_EQ(fx.boxes[0].style, 64);
+    touch(start, how); // disabled: no second message
+    EXPECT_EQ(fx.boxes.size(), 1);
+
+    touch(end, how);
+    EXPECT_FALSE(end->isEnabled());
+    EXPECT_EQ(end->date(), endDate);
+    EXPECT_EQ(fx.boxes.size(), 1);
+}
+
 void EditorTest::TearDown() {
-    for (const QPointer<editors::frmInPt>& e : editors_)
+    for (const QPointer<editors::RecordEditor>& e : editors_)
         delete e.data();
     core::UnloadSettingsWindow();
     QApplication::processEvents();
@@ -46,14 +106,6 @@ qlonglong EditorTest::addEpisode(int chart, const QVariantMap& columns, bool exa
     if (examination)
         insertRow(QStringLiteral("検査情報"), {{QStringLiteral("入退院ID"), key}});
     return key;
-}
-
-editors::frmInPt* EditorTest::open(qlonglong key) {
-    auto* e = new editors::frmInPt;
-    editors_.append(e);
-    e->load(key);
-    e->show();
-    return e;
 }
 
 QVariant EditorTest::stored(qlonglong key, const QString& column) {

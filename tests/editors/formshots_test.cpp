@@ -1,8 +1,10 @@
 // Pictures of the official forms, for a person to look at: each print item whose layout the build
 // produced, printed by its editor's own fill routine, drawn by the real engine onto an A4 page: the
-// inpatient editor's forms from a generated record whose notes and names have realistic lengths,
-// the two certificates' sheets from a certificate filled in as a doctor would.
-// The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png.
+// inpatient, outpatient and palliative-care editors' forms from a generated record whose notes and
+// names have realistic lengths, the two certificates' sheets from a certificate filled in as a
+// doctor would. The pictures go to $KOVLU_FORM_SHOTS, else build/screenshots/forms/<layout>.png
+// (the shared sheets as the outpatient and palliative-care editors print them:
+// <layout>_frmOutPt.png, <layout>_frmKanwaPt.png).
 
 #include "editors/editorfixture.h"
 #include "editors/layoutfields.h"
@@ -10,10 +12,16 @@
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
 #include "certificates/tables.h"
+#include "editors/frmkanwapt.h"
+#include "editors/frmkanwapt_tables.h"
+#include "editors/frmoutpt.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/printengine.h"
+#include "editors/reportfields.h"
 #include "engine/job.h"
 #include "platform/forms/checkbox.h"
+#include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 #include "tools/generator.h"
 #include "tools/pageimage.h"
@@ -24,7 +32,10 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <variant>
 
 namespace editor_tests {
@@ -53,37 +64,43 @@ void endAsPicture() {
     TV_AbortDoc();
 }
 
-// One-line values at the length the layouts are sized for; notes come from kSentences.
+// One-line values at the length the layouts are sized for, by field; notes come from kSentences.
 const struct {
-    const char* control;
+    const char16_t* field;
     const char16_t* text;
-} kHospital[] =
-    {
-        // The hidden boxes of the hospital's data, in the inpatient editor and the certificates alike.
-        {"Text38", u"医療法人社団　緑風会　みどりの丘病院"},
-        {"Text44", u"精神神経科"},
-        {"Text49", u"222-0033"},
-        {"Text50", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
-        {"Text51", u"045-123-4567"},
-},
-  kValues[] = {
-      {"Text10", u"223-0061"},
-      {"Text11", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
-      {"Text12", u"045-561-2345"},
-      {"Text45", u"港北区福祉保健センター　田中"},
-      {"Text46", u"日吉ケアプラン　佐藤　美和"},
-      {"Text13", u"妻　山田　花子（同居）"},
-      {"Text5", u"中村　健一"},
-      {"Text19", u"国民健康保険（本人）"},
-      {"Text20", u"パーキンソン病"},
-      {"Text47", u"障害基礎年金"},
-      {"Text6", u"会社員（営業職）"},
-      {"Text7", u"小林　恵"},
-      {"Text8", u"幻覚妄想状態（統合失調症疑い）"},
-      {"Text31", u"統合失調症（妄想型）"},
-      {"Text35", u"約３か月"},
-      {"Text18", u"3"},
+} kValues[] = {
+    {u"病院名", u"医療法人社団　緑風会　みどりの丘病院"},
+    {u"診療科名", u"精神神経科"},
+    {u"病院郵便番号", u"222-0033"},
+    {u"病院所在地", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
+    {u"病院電話番号", u"045-123-4567"},
+    {u"郵便番号", u"223-0061"},
+    {u"住所", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
+    {u"電話番号", u"045-561-2345"},
+    {u"生保担当者", u"港北区福祉保健センター　田中"},
+    {u"ケアマネ", u"日吉ケアプラン　佐藤　美和"},
+    {u"キーパーソン", u"妻　山田　花子（同居）"},
+    {u"ワーカー", u"中村　健一"},
+    {u"健康保険", u"国民健康保険（本人）"},
+    {u"特定疾患内容", u"パーキンソン病"},
+    {u"障害年金種類", u"障害基礎年金"},
+    {u"職業", u"会社員（営業職）"},
+    {u"心理士", u"小林　恵"},
+    {u"一時診断", u"幻覚妄想状態（統合失調症疑い）"},
+    {u"書類上の病名", u"統合失調症（妄想型）"},
+    {u"予定入院期間", u"約３か月"},
+    {u"入院回数", u"3"},
+    // The palliative-care team's.
+    {u"緩和カルテID", u"K-2007-0123"},
+    {u"緩和麻酔科医", u"麻酔科　高木　正人"},
+    {u"緩和NS", u"緩和ケア認定看護師　森"},
+    {u"緩和依頼医", u"消化器内科　松本　浩二"},
+    {u"緩和依頼NS", u"７階東病棟　石井　真理"},
 };
+
+// Marks ticked on every form that prints them.
+const char16_t* const kTicked[] = {u"32条C",     u"手帳C",     u"自殺企図C",
+                                   u"カウンセC", u"服薬指導C", u"緩和退院有C"};
 
 const char16_t* const kSentences[] = {
     u"２００５年頃より不眠と被害的な訴えが出現した。",
@@ -100,11 +117,27 @@ const char16_t* const kSentences[] = {
     u"服薬の必要性について本人の理解が得られつつある。",
 };
 
+// Notes of a palliative-care case.
+const char16_t* const kPalliativeSentences[] = {
+    u"膵癌、多発肝転移。心窩部から背部の痛みが強い。",
+    u"夜間も眠れず、予後への不安を繰り返し訴える。",
+    u"オキシコドン徐放錠２０ｍｇを１日２回に増量した。",
+    u"突出痛にはオキシコドン散５ｍｇを使用している。",
+    u"痛みはＮＲＳ７から３に軽減し、睡眠も取れている。",
+    u"妻は予後の説明を本人に伝えないでほしいと希望。",
+    u"長男は在宅療養を支えたいと話している。",
+    u"便秘には酸化マグネシウムとセンノシドで対応する。",
+    u"週２回の面接で不安を傾聴し、家族面談も行った。",
+    u"訪問診療と訪問看護を導入し、自宅への退院を目指す。",
+};
+
+using Sentences = QList<const char16_t*>;
+
 // A note of `lines` lines, one sentence a line.
-QString note(int lines) {
+QString note(int lines, const Sentences& sentences) {
     QStringList out;
     for (int i = 0; i < lines; ++i)
-        out.append(s(kSentences[i % std::size(kSentences)]));
+        out.append(s(sentences[i % sentences.size()]));
     return out.join(u'\n');
 }
 
@@ -113,6 +146,34 @@ int linesOf(const QString& field) {
         if (!r.layout && QString::fromUtf16(r.field) == field && r.size == layout_tests::Size::Lines)
             return r.count;
     return 0;
+}
+
+// Realistic texts into the boxes an editor's fields are sent from (notes of `sentences`), and the
+// marks ticked.
+void fillRealistic(const std::function<QWidget*(const char*)>& control,
+                   const QList<editors::ReportField>& fields,
+                   const Sentences& sentences = Sentences(std::begin(kSentences), std::end(kSentences))) {
+    for (const editors::ReportField& f : fields) {
+        const QString name = QString::fromUtf16(f.name);
+        QString text;
+        for (const auto& v : kValues)
+            if (name == QString::fromUtf16(v.field))
+                text = QString::fromUtf16(v.text);
+        if (const int lines = linesOf(name); text.isEmpty() && lines > 0)
+            text =
+                note(f.rule == editors::FieldRule::Text && qobject_cast<forms::MemoBox*>(control(f.control))
+                         ? lines
+                         : 1,
+                     sentences);
+        if (std::any_of(std::begin(kTicked), std::end(kTicked), [&](const char16_t* t) { return name == t; }))
+            qobject_cast<forms::CheckBox*>(control(f.control))->setValue(forms::CheckBox::Ticked);
+        if (text.isEmpty())
+            continue;
+        if (auto* memo = qobject_cast<forms::MemoBox*>(control(f.control)))
+            memo->setText(text);
+        else
+            qobject_cast<forms::TextBox*>(control(f.control))->setText(text);
+    }
 }
 
 class FormShots : public EditorTest {
@@ -136,12 +197,17 @@ protected:
     }
 
     // The current admission of a generated database, with realistic texts in its boxes.
-    editors::frmInPt* openRealisticRecord() {
+    // The generated records the forms are filled from, on the day of the pictures.
+    void generateRecords() {
         gen::Options o;
         o.patients = 30;
         o.seed = 11;
         o.today = QDate(2007, 4, 9);
         gen::generate(c, o);
+    }
+
+    editors::frmInPt* openRealisticRecord() {
+        generateRecords();
         // A current admission of an adult, so that the age reads as it would on a real form.
         const qlonglong key =
             c.scalar(QStringLiteral("SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
@@ -151,21 +217,7 @@ protected:
                 .toLongLong();
         EXPECT_GT(key, 0);
         editors::frmInPt* e = open(key);
-        for (const auto& v : kHospital)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
-        for (const auto& v : kValues)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
-        for (const editors::ReportField& f : editors::inpt::reportFields()) {
-            const int lines = linesOf(QString::fromUtf16(f.name));
-            if (lines == 0)
-                continue;
-            if (auto* memo = e->control<forms::MemoBox>(f.control))
-                memo->setText(note(lines));
-            else
-                e->control<forms::TextBox>(f.control)->setText(note(1));
-        }
-        for (const char* check : {"Check1", "Check3", "Check5", "Check13", "Check14"})
-            e->control<forms::CheckBox>(check)->setValue(forms::CheckBox::Ticked);
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::inpt::reportFields());
         return e;
     }
 
@@ -177,13 +229,15 @@ protected:
         return built;
     }
 
-    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture.
-    int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built) {
+    // Each print item of `items` whose layout the build has, triggered in `menu`: its picture
+    // <layout><suffix>.png.
+    int drawEachItem(const QMenu* menu, const QList<editors::PrintMenuItem>& items, const QDir& built,
+                     const QString& suffix = QString()) {
         int printed = 0;
         for (const editors::PrintMenuItem& item : items) {
             if (!item.layout || !built.exists(QString::fromLatin1(item.layout) + QStringLiteral(".TVR")))
                 continue;
-            pictureTarget = shots + u'/' + QString::fromLatin1(item.layout) + QStringLiteral(".png");
+            pictureTarget = shots + u'/' + QString::fromLatin1(item.layout) + suffix + QStringLiteral(".png");
             QFile::remove(pictureTarget);
             menu->findChild<QAction*>(QString::fromLatin1(item.name))->trigger();
             EXPECT_TRUE(QFile::exists(pictureTarget)) << item.layout;
@@ -218,6 +272,30 @@ TEST_F(FormShots, EveryFormTheBuildHasIsDrawnFilledFromTheEditor) {
     const int printed = drawEachItem(e->mnuReport, editors::inpt::reportMenu(), built);
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d forms drawn into %s\n", printed, qPrintable(shots));
+}
+
+// The sheets the outpatient editor shares with the inpatient one, filled from a finished liaison
+// case: its start, end and department on the places of the admission's dates and form.
+TEST_F(FormShots, TheOutpatientEditorsFormsAreDrawnFilledFromIt) {
+    generateRecords();
+    const qlonglong key =
+        c.scalar(QStringLiteral("SELECT 入退院ID FROM 入退院情報 WHERE リエゾン = -1 AND 終診日 IS NOT NULL "
+                                "ORDER BY 入退院ID LIMIT 1"))
+            .toLongLong();
+    ASSERT_GT(key, 0);
+    const QDir built = linkBuiltLayouts();
+    auto* e = new editors::frmOutPt;
+    const std::unique_ptr<editors::frmOutPt> owner(e);
+    e->load(key);
+    fillRealistic([e](const char* name) { return e->control(name); }, editors::outpt::reportFields());
+    EXPECT_EQ(drawEachItem(e->mnuReport, editors::outpt::reportMenu(), built, QStringLiteral("_frmOutPt")),
+              3);
+    // The examinations sheet carries the case's end date where an admission's discharge goes.
+    pictureTarget = shots + QStringLiteral("/ReportInspection_frmOutPt.png");
+    e->mnuReport->findChild<QAction*>(QStringLiteral("mnuReportInspection"))->trigger();
+    EXPECT_TRUE(drawnTexts.join(QString()).contains(
+        e->control<forms::DTPicker>("DTPicker6")->date().toString(QStringLiteral("yyyy年MM月dd日"))));
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
 }
 
 // A certificate as a doctor fills it in: every section written, a few conditions circled, the
@@ -337,8 +415,7 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
         std::unique_ptr<certificates::CertificateEditor> owner(e);
         e->load(1234);
         e->show();
-        for (const auto& v : kHospital)
-            e->control<forms::TextBox>(v.control)->setText(s(v.text));
+        fillRealistic([e](const char* name) { return e->control(name); }, editors::hospitalFields());
         const bool welfare = e->objectName() == u"frmWelfare";
         printed += drawEachItem(e->mnuReport,
                                 welfare ? certificates::reportMenuWelfare() : certificates::reportMenu32New(),
@@ -349,6 +426,36 @@ TEST_F(FormShots, TheCertificatesAreDrawnFilledFromTheirWindows) {
     }
     EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
     std::printf("%d certificate sheets drawn into %s\n", printed, qPrintable(shots));
+}
+
+// The palliative team's five sheets and the three it shares with the outpatient editor, filled
+// from a finished palliative case of an adult with a requesting department.
+TEST_F(FormShots, ThePalliativeSheetsAreDrawnFilledFromTheirEditor) {
+    generateRecords();
+    const qlonglong key = c.scalar(s(u"SELECT 入退院情報.入退院ID FROM 入退院情報, 患者情報 "
+                                     u"WHERE 入退院情報.カルテID = 患者情報.カルテID AND 緩和チェック <> 0 "
+                                     u"AND 生年月日 < '1980-01-01' ORDER BY 入退院情報.入退院ID LIMIT 1"))
+                              .toLongLong();
+    ASSERT_GT(key, 0);
+    c.execute(s(u"UPDATE 入退院情報 SET 診療科 = (SELECT max(診療科ID) FROM 診療科), 初診日 = '2007-02-26', "
+                u"終診日 = '2007-04-02', 緩和依頼科入院日 = '2007-02-20', 緩和依頼科退院日 = '2007-04-02' "
+                u"WHERE 入退院ID = ?"),
+              {key});
+    const QDir built = linkBuiltLayouts();
+    auto* e = new editors::frmKanwaPt;
+    const std::unique_ptr<editors::frmKanwaPt> owner(e);
+    e->load(key);
+    e->show();
+    fillRealistic([e](const char* name) { return e->control(name); }, editors::kanwa::reportFields(),
+                  Sentences(std::begin(kPalliativeSentences), std::end(kPalliativeSentences)));
+    // The outpatient editor's forms first, then the team's own sheets.
+    const QList<editors::PrintMenuItem>& menu = editors::kanwa::reportMenu();
+    const qsizetype shared = editors::outpt::reportMenu().size();
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.first(shared), built, QStringLiteral("_frmKanwaPt")), 3);
+    EXPECT_EQ(drawEachItem(e->mnuReport, menu.sliced(shared), built), 5);
+    const QString drawn = drawnTexts.join(QString());
+    EXPECT_TRUE(drawn.contains(s(u"訪問診療と訪問看護を導入し"))) << drawn.toStdString();
+    EXPECT_TRUE(engineBoxes.isEmpty()) << engineBoxes.join(u'\n').toStdString();
 }
 
 } // namespace

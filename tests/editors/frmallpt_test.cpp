@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -70,28 +69,9 @@ protected:
         // An admission flagged as a liaison case, as older data may be.
         inconsistent = addEpisode(7, {{s(u"入院日"), s(u"2024-05-01")}, {s(u"リエゾン"), -1}});
     }
-    void TearDown() override {
-        for (const QPointer<frmAllPt>& e : allPts_)
-            delete e.data();
-        EditorTest::TearDown();
-    }
-
-    frmAllPt* openAllPt(qlonglong key) {
-        auto* e = new frmAllPt;
-        allPts_.append(e);
-        e->load(key);
-        e->show();
-        return e;
-    }
+    frmAllPt* openAllPt(qlonglong key) { return openAs<frmAllPt>(key); }
 
     static bool shown(frmAllPt* e, const char* name) { return !e->control(name)->isHidden(); }
-    // Every control of the group shown (1), every one hidden (0), or a mix (-1).
-    template <size_t N> static int groupShown(frmAllPt* e, const char* const (&names)[N]) {
-        int visible = 0;
-        for (const char* n : names)
-            visible += shown(e, n) ? 1 : 0;
-        return visible == 0 ? 0 : visible == int(N) ? 1 : -1;
-    }
 
 public: // the cases' tables point at them
     qlonglong discharged = 0;
@@ -100,9 +80,6 @@ public: // the cases' tables point at them
     qlonglong liaison = 0;
     qlonglong palliative = 0;
     qlonglong inconsistent = 0;
-
-private:
-    QList<QPointer<frmAllPt>> allPts_;
 };
 
 TEST_F(AllPt, LoadShowsTheEpisodeUnderItsCaptionWithItsTabsLabelsAndAge) {
@@ -410,22 +387,11 @@ TEST_F(AllPt, EveryTabIsDrawn) {
     const qlonglong liaisonCase = c.scalar(pick, {-1, -1}).toLongLong();
     ASSERT_GT(admission, 0);
     ASSERT_GT(liaisonCase, 0);
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
-    const auto shoot = [](frmAllPt* e, const QString& name) {
-        e->resize(960, 720);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_%1.png").arg(name)));
-    };
     frmAllPt* e = openAllPt(admission);
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        shoot(e, QStringLiteral("tab%1").arg(tab));
-    }
+    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt"));
     e->close();
     e = openAllPt(liaisonCase);
-    e->SSTab1->setCurrentIndex(2);
-    shoot(e, QStringLiteral("tab2_liaison"));
+    shootTab(e, e->SSTab1, 2, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_tab2_liaison.png"));
 }
 
 // ---- Opening from the all-patients list ---------------------------------------------------------
@@ -435,12 +401,7 @@ TEST(AllPtOpening, TheAllPatientsListOpensTheEditorOnItsCurrentRowAndSeesTheSave
     lists::registerCommands();
     lists::ListForm* w = f.open(lists::Kind::AllPts);
     // Episode 7: the ongoing liaison case of chart 120.
-    const int row = list_tests::shownEpisodes(w).indexOf(7);
-    ASSERT_GE(row, 0);
-    int column = 0;
-    while (w->DataGrid1->isColumnHidden(column))
-        ++column;
-    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+    ASSERT_TRUE(list_tests::selectEpisode(w, 7));
 
     QString seen;
     QTimer::singleShot(0, [&] {

@@ -154,45 +154,11 @@ TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
     EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
 }
 
-// How the user reaches a picker: a mouse press, a key that edits the date, or a whole date typed.
-enum class Touch { Mouse, Keyboard, Typing };
-
-void touch(DTPicker* picker, Touch how) {
-    if (how == Touch::Mouse) {
-        QTest::mousePress(picker->dateEdit(), Qt::LeftButton);
-        QTest::mouseRelease(picker->dateEdit(), Qt::LeftButton);
-    } else if (how == Touch::Keyboard) {
-        QTest::keyClick(picker->dateEdit(), Qt::Key_Up);
-    } else {
-        picker->dateEdit()->selectAll();
-        QTest::keyClicks(picker->dateEdit(), QStringLiteral("20240105"));
-    }
-}
-
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
-        SCOPED_TRACE(how == Touch::Mouse ? "mouse" : how == Touch::Keyboard ? "keyboard" : "typing");
-        fx.boxes.clear();
+        SCOPED_TRACE(touchName(how));
         frmInPt* e = open(discharged);
-        // The discharge date stays editable while the admission date is not locked.
-        touch(e->DTPicker6, how);
-        EXPECT_TRUE(e->DTPicker6->isEnabled());
-        EXPECT_TRUE(fx.boxes.isEmpty());
-        const QDate discharge = e->DTPicker6->date();
-
-        touch(e->DTPicker5, how);
-        EXPECT_FALSE(e->DTPicker5->isEnabled());
-        EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 1, 10));
-        ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text, editors::texts::kFinishedRecord);
-        EXPECT_EQ(fx.boxes[0].style, 64);
-        touch(e->DTPicker5, how); // disabled: no second message
-        EXPECT_EQ(fx.boxes.size(), 1);
-
-        touch(e->DTPicker6, how);
-        EXPECT_FALSE(e->DTPicker6->isEnabled());
-        EXPECT_EQ(e->DTPicker6->date(), discharge);
-        EXPECT_EQ(fx.boxes.size(), 1);
+        expectFinishedPeriodLocks(e->DTPicker5, e->DTPicker6, how, editors::texts::kFinishedRecord);
         EXPECT_FALSE(e->binder().isChanged(e->DTPicker5));
 
         // The rest of the record is still saved.
@@ -293,8 +259,6 @@ TEST_F(InPt, ThePrintMenuOffersItsTwentyForms) {
 }
 
 TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItCloses) {
-    EXPECT_FALSE(editors::hasRecordEditor(editors::RecordEditorKind::KanwaPt));
-    EXPECT_FALSE(editors::OpenRecordEditor(editors::RecordEditorKind::OutPt, admitted, nullptr));
     QStringList seen;
     for (const qlonglong key : {discharged, admitted}) {
         QTimer::singleShot(0, [&] {
@@ -304,7 +268,7 @@ TEST_F(InPt, OpeningFromTheListShowsTheEditorModallyOnThatRowAndReturnsWhenItClo
             e->findChild<forms::TextBox*>(QStringLiteral("Text11"))->setText(s(u"大阪府"));
             e->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
         });
-        EXPECT_TRUE(editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr));
+        editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr);
     }
     EXPECT_EQ(seen, (QStringList{s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(discharged),
                                  s(u"山田　太郎 - ソルメア （入院中の患者） ") + QString::number(admitted)}));

@@ -126,9 +126,6 @@ LayoutRules rulesFor(const QString& layoutName) {
             }
         }
     }
-    for (const PendingField& f : kPendingFields)
-        if (QString::fromLatin1(f.layout) == layoutName)
-            rules.sent.insert(QString::fromUtf16(f.field));
     return rules;
 }
 

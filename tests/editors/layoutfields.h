@@ -12,6 +12,8 @@
 
 #include "certificates/tables.h"
 #include "editors/frminpt_tables.h"
+#include "editors/frmkanwapt_tables.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/reportfields.h"
 
@@ -29,25 +31,13 @@ struct FormPrinter {
 inline const QList<FormPrinter>& formPrinters() {
     static const QList<FormPrinter> p = {
         {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields},
+        {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields},
+        {"frmKanwaPt", &editors::kanwa::reportMenu, &editors::kanwa::reportFields},
         {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New},
         {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare},
     };
     return p;
 }
-
-// Names that editors not built yet send to the layouts they share with the inpatient editor
-// (the outpatient and palliative-care editors); replaced by their printers once they exist.
-struct PendingField {
-    const char* layout;
-    const char16_t* field;
-};
-inline constexpr PendingField kPendingFields[] = {
-    {"ReportInspection", u"開始日"},    {"ReportInspection", u"終了日"}, {"ReportInspection", u"診療科"},
-    {"ReportInspection", u"リエゾンC"}, {"ReportInspection", u"緩和C"},  {"ReportProf", u"開始日"},
-    {"ReportProf", u"終了日"},          {"ReportProf", u"診療科"},       {"ReportProf", u"リエゾンC"},
-    {"ReportProf", u"緩和C"},           {"ReportGenoEco", u"開始日"},    {"ReportGenoEco", u"終了日"},
-    {"ReportGenoEco", u"診療科"},       {"ReportGenoEco", u"リエゾンC"}, {"ReportGenoEco", u"緩和C"},
-};
 
 enum class Size { Chars, HalfWidth, Lines };
 
@@ -158,6 +148,25 @@ inline constexpr Realistic kRealistic[] = {
     {nullptr, u"退院時処方", Size::Lines, 6},
     {nullptr, u"退院注意点", Size::Lines, 3},
     {nullptr, u"退院サービス", Size::Lines, 3},
+    // The palliative-care team's own.
+    {nullptr, u"緩和カルテID", Size::HalfWidth, 12},  // "K-2007-0123"
+    {nullptr, u"緩和麻酔科医", Size::Chars, 12},
+    {nullptr, u"緩和NS", Size::Chars, 12},
+    {nullptr, u"緩和入院日", Size::Chars, 7},
+    {nullptr, u"緩和退院日", Size::Chars, 7},
+    {nullptr, u"緩和依頼医", Size::Chars, 12},     // "消化器内科　松本　浩二"
+    {nullptr, u"緩和依頼NS", Size::Chars, 12},
+    {nullptr, u"緩和依頼内容", Size::Lines, 4},
+    {nullptr, u"緩和告知患者", Size::Lines, 3},
+    {nullptr, u"緩和告知家族", Size::Lines, 3},
+    {nullptr, u"緩和予後", Size::Lines, 3},
+    {nullptr, u"緩和治療方針", Size::Lines, 5},
+    {nullptr, u"緩和疼痛部位", Size::Lines, 3},
+    {nullptr, u"緩和もと鎮痛", Size::Lines, 3},
+    {nullptr, u"緩和現在鎮痛", Size::Lines, 3},
+    {nullptr, u"緩和精神内容", Size::Lines, 3},
+    {nullptr, u"緩和精神治療", Size::Lines, 3},
+    {nullptr, u"緩和下剤", Size::Lines, 2},
     // The certificates.
     {nullptr, u"主病名", Size::Chars, 21},
     {nullptr, u"従病名", Size::Chars, 21},
@@ -197,6 +206,23 @@ inline constexpr Realistic kRealistic[] = {
     {"Report32_2", u"備考", Size::Lines, 4},
     {"ReportWelfare_1", u"病歴", Size::Lines, 12},
     {"ReportWelfare_1", u"状態像", Size::Lines, 10},
+    {"ReportKanwaProf_1", u"緩和依頼内容", Size::Lines, 5},
+    {"ReportKanwaProf_1", u"緩和告知患者", Size::Lines, 5},
+    {"ReportKanwaProf_1", u"緩和告知家族", Size::Lines, 5},
+    {"ReportKanwaProf_1", u"緩和予後", Size::Lines, 5},
+    {"ReportKanwaSum_2", u"退院計画", Size::Lines, 5},
+    {"ReportKanwaSum_2", u"退院時処方", Size::Lines, 5},
+    {"ReportKanwaSum_2", u"退院注意点", Size::Lines, 4},
+    {"ReportKanwaSum_2", u"退院サービス", Size::Lines, 4},
+    {"ReportKanwaPsySum", u"緩和依頼内容", Size::Lines, 3},
+    {"ReportKanwaPsySum", u"現病歴", Size::Lines, 6},
+    {"ReportKanwaPsySum", u"緩和精神内容", Size::Lines, 5},
+    {"ReportKanwaPsySum", u"緩和精神治療", Size::Lines, 5},
+    {"ReportKanwaPsySum", u"現在の治療", Size::Lines, 10},
+    {"ReportKanwaPsySum", u"退院計画", Size::Lines, 4},
+    {"ReportKanwaPsySum", u"退院時処方", Size::Lines, 4},
+    {"ReportKanwaPsySum", u"退院注意点", Size::Lines, 2},
+    {"ReportKanwaPsySum", u"退院サービス", Size::Lines, 2},
 };
 // clang-format on
 

@@ -100,9 +100,11 @@ TEST_F(Layouts, ALayoutNoPrintItemNamesIsAProblem) {
     EXPECT_TRUE(rules.printedBy.isEmpty());
     EXPECT_TRUE(checkLayout(compile(kGood, QStringLiteral("ReportNobody")), rules)
                     .contains(QStringLiteral("no print item of any editor prints this layout")));
-    // The shared sheets take the outpatient editors' names beside the inpatient editor's.
+    // The shared sheets take the outpatient and palliative-care editors' names beside the
+    // inpatient editor's.
     const LayoutRules shared = rulesFor(QStringLiteral("ReportInspection"));
-    EXPECT_EQ(shared.printedBy, QStringList{QStringLiteral("frmInPt")});
+    EXPECT_EQ(shared.printedBy, (QStringList{QStringLiteral("frmInPt"), QStringLiteral("frmOutPt"),
+                                             QStringLiteral("frmKanwaPt")}));
     EXPECT_TRUE(shared.sent.contains(s(u"入院日")) && shared.sent.contains(s(u"開始日")));
     EXPECT_FALSE(rulesFor(QStringLiteral("ReportAdmPlan")).sent.contains(s(u"開始日")));
 }
@@ -113,8 +115,6 @@ TEST(LayoutFields, EverySentFieldHasARealisticSizeForEveryLayout) {
         for (const editors::ReportField& f : p.fields())
             if (f.rule != editors::FieldRule::Check && f.rule != editors::FieldRule::Tick) // a mark's is one
                 names.append(QString::fromUtf16(f.name));
-    for (const PendingField& f : kPendingFields)
-        names.append(QString::fromUtf16(f.field));
     for (const QString& name : names) {
         const bool general =
             std::any_of(std::begin(kRealistic), std::end(kRealistic), [&](const Realistic& r) {

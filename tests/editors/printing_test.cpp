@@ -1,13 +1,19 @@
-// Printing official forms from the inpatient editor, through a recording stand-in for the engine
-// library placed in the program folder: the call sequence and its arguments, the 89 fields and
-// their value rules as bytes, the engine's error paths, and a missing or unusable library.
+// Printing official forms from the inpatient, outpatient and palliative-care editors, through a
+// recording stand-in for the engine library placed in the program folder: the call sequence and its
+// arguments, the 89, 80 and 101 fields and their value rules as bytes, the engine's error paths,
+// and a missing or unusable library.
 
 #include "editors/editorfixture.h"
 #include "editors/recordingengine.h"
 
 #include "editors/frminpt_tables.h"
+#include "editors/frmkanwapt.h"
+#include "editors/frmkanwapt_tables.h"
+#include "editors/frmoutpt.h"
+#include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/printengine.h"
+#include "editors/reportfields.h"
 #include "editors/texts.h"
 #include "platform/data/textexport.h"
 #include "platform/forms/checkbox.h"
@@ -80,8 +86,9 @@ protected:
         return e;
     }
 
-    static void print(frmInPt* e, const char* item) {
-        QAction* a = e->mnuReport->findChild<QAction*>(QString::fromLatin1(item));
+    // An item of the editor's print menu, clicked.
+    static void print(QWidget* editor, const char* item) {
+        QAction* a = editor->findChild<QAction*>(QString::fromLatin1(item));
         ASSERT_NE(a, nullptr) << item;
         a->trigger();
     }
@@ -89,6 +96,26 @@ protected:
     QByteArray layoutBytes(const char* name) const {
         return db::toCp932(fx.folder.path() + QStringLiteral("/rpts/") + QString::fromLatin1(name) +
                            QStringLiteral(".TVR"));
+    }
+
+    // Each item of `menu` that prints a layout, clicked: it starts, loads its layout, sends the
+    // fields of `order`, plays and ends.
+    void expectEachItemSends(QWidget* editor, const QList<editors::PrintMenuItem>& menu,
+                             const QStringList& order) {
+        for (const editors::PrintMenuItem& item : menu) {
+            if (!item.layout)
+                continue;
+            SCOPED_TRACE(item.name);
+            engine->clear();
+            print(editor, item.name);
+            const QList<QByteArrayList> calls = engine->calls();
+            ASSERT_EQ(calls.size(), 2 + order.size() + 2);
+            EXPECT_EQ(calls[0].first(), "TV_Start");
+            EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes(item.layout)}));
+            EXPECT_EQ(engine->sentNames(), order);
+            EXPECT_EQ(calls[calls.size() - 2], QByteArrayList{"TV_PlayReport"});
+            EXPECT_EQ(calls.last(), QByteArrayList{"TV_EndDoc"});
+        }
     }
 
     qlonglong doctor = 0, diagnosis = 0, episode = 0;
@@ -106,12 +133,7 @@ TEST_F(Printing, APrintItemStartsLoadsFillsPlaysAndEndsInOrder) {
     EXPECT_EQ(calls[0],
               (QByteArrayList{"TV_Start", owner, "\x83\x5C\x83\x8B\x83\x81\x83\x41", "", "9", "0", "0"}));
     EXPECT_EQ(calls[1], (QByteArrayList{"TV_LoadReport", "0", "0", layoutBytes("ReportAdmPlan")}));
-    QStringList names;
-    for (int i = 2; i < 2 + 89; ++i) {
-        EXPECT_EQ(calls[i].first(), "TV_RepSetText");
-        names.append(db::fromCp932(calls[i].at(1)));
-    }
-    EXPECT_EQ(names, kFieldOrder);
+    EXPECT_EQ(engine->sentNames(), kFieldOrder);
     EXPECT_EQ(calls[91], QByteArrayList{"TV_PlayReport"});
     EXPECT_EQ(calls[92], QByteArrayList{"TV_EndDoc"});
     // The field name as the layouts hold it, in CP932.
@@ -275,6 +297,183 @@ TEST_F(Printing, ALibraryLackingAFunctionIsReportedBeforeAnythingIsCalled) {
                   .arg(fx.folder.file(QStringLiteral("libtavrin32.so")), QStringLiteral("TV_EndDoc"))
                   .replace(u'\r', u'\n'));
     EXPECT_TRUE(partial.calls().isEmpty());
+}
+
+// ---- The outpatient editor ----------------------------------------------------------------------
+
+// Its 80 fields: the inpatient editor's, with the case's start, end, kinds and department in place
+// of the admission's dates, form, room and bed, and without the admission's own texts.
+const QStringList kOutPtFieldOrder =
+    QStringLiteral(
+        "今日 病院名 診療科名 病院郵便番号 病院所在地 病院電話番号 カルテID かな 氏名 生年月日 "
+        "性別 初診日 入院回数 年齢 郵便番号 住所 電話番号 生保担当者 ケアマネ キーパーソン ワーカー "
+        "健康保険 32条C 32条申請日 手帳C 手帳申請日 手帳等級 介護保険C 介護度 特定疾患C "
+        "特定疾患内容 障害年金C 障害年金種類 障害年金等級 社会資源 職業 生育歴 性格 身体活動 "
+        "社会心理 内服薬 既往歴 家族歴 家族関係 備考 主治医① 主治医② 開始日 終了日 リエゾンC "
+        "緩和C 診療科 一時診断 現病歴 現在の治療 カウンセC 心理士 服薬指導C 栄養指導C 診断名① "
+        "診断名② 診断名③ 血液検査 脳波検査 レントゲン 心理検査 CT MRI 核医学検査 その他 注意C "
+        "注意開始日 来院頻度 注意事項 転帰 扱別 退院計画 退院時処方 退院注意点 退院サービス")
+        .split(u' ');
+
+class OutPtPrinting : public Printing {
+protected:
+    void SetUp() override {
+        Printing::SetUp();
+        c.execute(
+            s(u"UPDATE 患者情報 SET \"32条申請\" = 0, 通院公費申請日 = '2007-01-15', 障害者手帳申請 = 0, "
+              u"障害者等級 = 1 WHERE カルテID = 1234"));
+        liaison = addEpisode(1234, {{s(u"外入の別"), -1},
+                                    {s(u"リエゾン"), -1},
+                                    {s(u"初診日"), s(u"2007-02-01")},
+                                    {s(u"終診日"), s(u"2007-03-30")},
+                                    {s(u"診療科"), 2},
+                                    {s(u"緩和SW"), s(u"主婦")}});
+    }
+    editors::frmOutPt* openOutPtWithEngine() {
+        editors::frmOutPt* e = openAs<editors::frmOutPt>(liaison);
+        engine = std::make_unique<RecordingEngine>(fx.folder.path());
+        return e;
+    }
+
+    qlonglong liaison = 0;
+};
+
+TEST_F(OutPtPrinting, EachOfTheThreeItemsSendsTheEightyFieldsToItsLayout) {
+    ASSERT_EQ(kOutPtFieldOrder.size(), 80);
+    expectEachItemSends(openOutPtWithEngine(), editors::outpt::reportMenu(), kOutPtFieldOrder);
+}
+
+TEST_F(OutPtPrinting, TheCaseAndTheRowsOfClearHeadsPrintAsTheControlsShowThem) {
+    editors::frmOutPt* e = openOutPtWithEngine();
+    ASSERT_FALSE(e->control("DTPicker3")->isEnabled());          // 32条申請 clear: its date disabled
+    e->control<forms::TextBox>("Text11")->setText(s(u"大阪府")); // not saved
+    print(e, "mnuReportInspection");
+    const QMap<QString, QByteArray> t = engine->texts();
+    const struct {
+        const char16_t* field;
+        QByteArray bytes;
+    } cases[] = {
+        {u"開始日", db::toCp932(s(u"2007年02月01日"))},
+        {u"終了日", db::toCp932(s(u"2007年03月30日"))},
+        {u"診療科", db::toCp932(s(u"救急センター"))},
+        {u"リエゾンC", "\x81\x9B"},
+        {u"緩和C", ""},
+        {u"職業", db::toCp932(s(u"主婦"))}, // the episode's own 緩和SW
+        {u"32条C", ""},
+        {u"32条申請日", db::toCp932(s(u"2007年01月15日"))}, // disabled, still printed
+        {u"手帳等級", "-"},                                 // disabled, still printed
+        {u"転帰", ""},                                      // no master row chosen
+        {u"年齢", "46"},
+        {u"カルテID", db::toCp932(s(u"カルテID: 1234"))},
+        {u"病院名", db::toCp932(e->control<forms::TextBox>("Text55")->text())},
+        {u"住所", db::toCp932(s(u"大阪府"))},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(t.value(s(k.field), "(not sent)"), k.bytes) << s(k.field).toStdString();
+    EXPECT_EQ(stored(liaison, s(u"住所")).toString(), s(u"横浜市港北区"));
+    EXPECT_TRUE(e->binder().isChanged());
+
+    // A grayed box is not sent.
+    engine->clear();
+    e->control<forms::CheckBox>("Check16")->setValue(forms::CheckBox::Grayed);
+    print(e, "mnuReportGenoEco");
+    EXPECT_EQ(engine->names().count("TV_RepSetText"), 79);
+    EXPECT_FALSE(engine->texts().contains(s(u"カウンセC")));
+}
+
+// ---- The palliative-care editor -----------------------------------------------------------------
+
+// Its 101 fields: the outpatient editor's up to the cautions, the case's own, then the same summary.
+const QStringList kKanwaFieldOrder =
+    kOutPtFieldOrder.first(74) +
+    QStringLiteral(
+        "緩和カルテID 緩和麻酔科医 緩和NS 緩和入院日 緩和退院日 緩和依頼医 緩和依頼NS 緩和依頼内容 "
+        "緩和告知患者 緩和告知家族 緩和予後 緩和退院有C 緩和退院無C 緩和退院未C 緩和治療方針 "
+        "緩和疼痛部位 緩和もと鎮痛 緩和現在鎮痛 緩和精神内容 緩和精神治療 緩和下剤")
+        .split(u' ') +
+    kOutPtFieldOrder.sliced(74);
+
+class KanwaPrinting : public Printing {
+protected:
+    void SetUp() override {
+        Printing::SetUp();
+        c.execute(
+            s(u"UPDATE 患者情報 SET 外来初診日 = '2003-07-14', 郵便番号 = '2230061' WHERE カルテID = 1234"));
+        palliative = addEpisode(1234, {{s(u"外入の別"), -1},
+                                       {s(u"緩和チェック"), -1},
+                                       {s(u"初診日"), s(u"2007-02-26")},
+                                       {s(u"緩和依頼科入院日"), s(u"2007-02-20")},
+                                       {s(u"緩和SW"), s(u"元教員")},
+                                       {s(u"緩和退院あり"), -1}});
+        e = openAs<editors::frmKanwaPt>(palliative);
+        engine = std::make_unique<RecordingEngine>(fx.folder.path());
+    }
+
+    qlonglong palliative = 0;
+    editors::frmKanwaPt* e = nullptr;
+};
+
+TEST_F(KanwaPrinting, EachOfTheEightItemsSendsThe101FieldsToItsLayout) {
+    ASSERT_EQ(kKanwaFieldOrder.size(), 101);
+    expectEachItemSends(e, editors::kanwa::reportMenu(), kKanwaFieldOrder);
+    QStringList layouts;
+    for (const editors::PrintMenuItem& item : editors::kanwa::reportMenu())
+        if (item.layout)
+            layouts.append(QString::fromLatin1(item.layout));
+    EXPECT_EQ(layouts, s(u"ReportInspection ReportProf ReportGenoEco ReportKanwaProf_1 ReportKanwaProf_2 "
+                         u"ReportKanwaSum_1 ReportKanwaSum_2 ReportKanwaPsySum")
+                           .split(u' '));
+    // The outpatient editor's fields keep their rules too.
+    const QList<editors::ReportField>& outpatient = editors::outpt::reportFields();
+    const QList<editors::ReportField>& kanwa = editors::kanwa::reportFields();
+    for (qsizetype i = 0; i < outpatient.size(); ++i)
+        EXPECT_EQ(kanwa[i < 74 ? i : i + 21].rule, outpatient[i].rule) << s(outpatient[i].name).toStdString();
+    // Every name fits a layout's object name.
+    for (const QString& name : kKanwaFieldOrder)
+        EXPECT_LE(db::toCp932(name).size(), 12) << name.toStdString();
+}
+
+TEST_F(KanwaPrinting, TheCaseAndItsFreeTextsPrintAsTheControlsShowThem) {
+    e->control<forms::TextBox>("Text60")->setText(s(u"1/2"));
+    e->control<forms::MemoBox>("Text65")->setPlainText(s(u"疼痛\n不眠"));
+    print(e, "mnuReportKanwaProf_1");
+    const QMap<QString, QByteArray> t = engine->texts();
+    const struct {
+        const char16_t* field;
+        QByteArray bytes;
+    } cases[] = {
+        {u"今日", db::toCp932(s(u"2007年04月09日"))},
+        {u"カルテID", db::toCp932(s(u"カルテID: 1234"))},
+        {u"病院所在地", db::toCp932(e->control<forms::TextBox>("Text33")->text())},
+        {u"郵便番号", "223-0061"},                          // as the box shows it
+        {u"初診日", db::toCp932(s(u"2003年07月14日"))},     // the patient's first visit
+        {u"開始日", db::toCp932(s(u"2007年02月26日"))},     // the case's own start
+        {u"終了日", ""},                                    // no date
+        {u"緩和入院日", db::toCp932(s(u"2007年02月20日"))}, // the requesting department's stay
+        {u"緩和退院日", ""},
+        {u"職業", db::toCp932(s(u"元教員"))}, // from the episode's 緩和SW
+        {u"緩和C", "\x81\x9B"},               // the hidden box, ticked: ○
+        {u"リエゾンC", ""},
+        {u"緩和退院有C", "\x81\x9B"},
+        {u"緩和退院無C", ""},
+        {u"転帰", ""}, // no row chosen
+        {u"年齢", "46"},
+        {u"緩和依頼医", "1/2"}, // free text, never a date
+        {u"緩和依頼内容", db::toCp932(s(u"疼痛\r\n不眠"))},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(t.value(s(k.field), "(not sent)"), k.bytes) << s(k.field).toStdString();
+    // Printed as it stands, nothing saved.
+    EXPECT_TRUE(stored(palliative, s(u"緩和依頼内容")).isNull());
+    EXPECT_TRUE(e->binder().isChanged());
+
+    // A grayed box is not sent: the layout keeps its own text.
+    engine->clear();
+    e->control<forms::CheckBox>("Check17")->setValue(forms::CheckBox::Grayed);
+    print(e, "mnuReportKanwaPsySum");
+    QStringList expected = kKanwaFieldOrder;
+    expected.removeOne(s(u"緩和退院未C"));
+    EXPECT_EQ(engine->sentNames(), expected);
 }
 
 // The engine itself, loaded from the program folder: with no print server to ask there is no

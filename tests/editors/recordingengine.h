@@ -51,6 +51,14 @@ public:
             out.append(c.first());
         return out;
     }
+    // The names of the fields sent, in order.
+    QStringList sentNames() const {
+        QStringList out;
+        for (const QByteArrayList& c : calls())
+            if (c.first() == "TV_RepSetText")
+                out.append(db::fromCp932(c.at(1)));
+        return out;
+    }
     // The texts sent, by field name (names and texts decoded).
     QMap<QString, QByteArray> texts() const {
         QMap<QString, QByteArray> out;

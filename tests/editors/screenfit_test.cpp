@@ -11,7 +11,9 @@
 #include "core/frmsplash.h"
 #include "editors/editorfixture.h"
 #include "editors/frmallpt.h"
+#include "editors/frmkanwapt.h"
 #include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
 #include "lists/listform.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
@@ -109,6 +111,8 @@ TEST_F(ScreenFit, EveryWindowFitsA1366By768Screen) {
     check("frmInPt", loaded<editors::frmInPt>(episode));
     check("frmAllPt", loaded<editors::frmAllPt>(episode));
     check("frmNewPt", loaded<editors::frmNewPt>(episode));
+    check("frmOutPt", loaded<editors::frmOutPt>(episode));
+    check("frmKanwaPt", loaded<editors::frmKanwaPt>(episode));
     check("frm32New", loaded<certificates::frm32New>(7));
     check("frmWelfare", loaded<certificates::frmWelfare>(7));
     check("frmJiritsu", loaded<certificates::frmJiritsu>(7));

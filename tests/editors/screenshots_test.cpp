@@ -5,9 +5,6 @@
 
 #include "tools/generator.h"
 
-#include <QDir>
-#include <QTabWidget>
-
 namespace editor_tests {
 namespace {
 
@@ -23,14 +20,7 @@ TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
             .toLongLong();
     ASSERT_GT(key, 0);
     editors::frmInPt* e = open(key);
-    e->resize(960, 720);
-    QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
-    for (int tab = 0; tab < e->SSTab1->count(); ++tab) {
-        e->SSTab1->setCurrentIndex(tab);
-        const QImage shot = e->grab().toImage();
-        EXPECT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/frmInPt_tab%1.png").arg(tab)));
-    }
+    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmInPt"));
 }
 
 } // namespace

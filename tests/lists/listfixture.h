@@ -133,6 +133,19 @@ inline QList<int> shownEpisodes(ListForm* w) {
     return ids;
 }
 
+// Makes the grid's row of episode `id` the current one (in its first shown column); false when the
+// list does not show it.
+inline bool selectEpisode(ListForm* w, int id) {
+    const int row = shownEpisodes(w).indexOf(id);
+    if (row < 0)
+        return false;
+    int column = 0;
+    while (w->DataGrid1->isColumnHidden(column))
+        ++column;
+    w->DataGrid1->setCurrentIndex(w->DataGrid1->model()->index(row, column));
+    return true;
+}
+
 // A text of the grid as shown (format applied), by row and field.
 inline QString cellText(ListForm* w, int row, const QString& field) {
     auto* m = w->DataGrid1->gridModel();

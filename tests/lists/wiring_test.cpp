@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QTimer>
 
@@ -37,14 +38,38 @@ TEST(ListWiring, EnterOpensTheInpatientEditorOnTheCurrentRow) {
     EXPECT_TRUE(w->DataGrid1->isVisible());
 }
 
-TEST(ListWiring, AnEditorNotYetInTheProgramOpensNothing) {
+// The outpatient list opens a course in frmOutPt; a course saved as a palliative case opens the
+// palliative-care editor from then on.
+TEST(ListWiring, TheOutpatientListChoosesTheEditorByThePalliativeFlag) {
     ListFixture f;
     lists::registerCommands();
     ListForm* w = f.open(Kind::OutPts);
-    w->DataGrid1->setFocus();
-    QTest::keyClick(w->DataGrid1, Qt::Key_Return);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_TRUE(w->DataGrid1->isVisible());
+    // Enter on the episode's row; the editor it opens is noted, and closed: saved as a palliative
+    // case, or left as it was.
+    QString shown;
+    const auto enterOn = [w, &shown](int episode, bool savePalliative) {
+        shown.clear();
+        QTimer::singleShot(0, [&shown, savePalliative] {
+            auto* editor = dynamic_cast<editors::RecordEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            shown = editor->objectName() + u':' + editor->Text1->text();
+            if (savePalliative)
+                editor->findChild<QCheckBox*>(QStringLiteral("Check15"))->click();
+            (savePalliative ? editor->Command2 : editor->Command1)->click();
+        });
+        ASSERT_TRUE(selectEpisode(w, episode));
+        w->DataGrid1->setFocus();
+        QTest::keyClick(w->DataGrid1, Qt::Key_Return);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(w->DataGrid1->isVisible());
+    };
+    enterOn(11, true);
+    EXPECT_EQ(shown, QStringLiteral("frmOutPt:11"));
+    // The requery shows the saved flag; the row now opens the palliative-care editor.
+    enterOn(11, false);
+    EXPECT_EQ(w->currentText(QStringLiteral("緩和チェック")), QStringLiteral("-1"));
+    EXPECT_EQ(shown, QStringLiteral("frmKanwaPt:11"));
     EXPECT_FALSE(forms::isBusy());
     EXPECT_TRUE(f.boxes.isEmpty());
 }
@@ -134,7 +159,8 @@ TEST(ListWiring, AnEditSavedInTheEditorShowsInTheList) {
             ADD_FAILURE() << "no modal editor";
             return;
         }
-        editor->findChild<forms::TextBox*>(QStringLiteral("Text8"))->setText(QStringLiteral("うつ病エピソード"));
+        editor->findChild<forms::TextBox*>(QStringLiteral("Text8"))
+            ->setText(QStringLiteral("うつ病エピソード"));
         editor->findChild<forms::DTPicker*>(QStringLiteral("DTPicker6"))->setValue(QDate(2024, 7, 31));
         editor->Command2->click(); // save and close
     });

@@ -6,6 +6,7 @@
 #include "core/hospitaldata.h"
 #include "platform/print/reportpreview.h"
 #include "reports/dbmain.h"
+#include "reports/frmstat.h"
 #include "reports/launch.h"
 #include "reports/launchers.h"
 #include "reports/texts.h"
@@ -37,7 +38,7 @@ void whenShown(const std::function<void(print::ReportPreview&)>& look) {
     QTimer::singleShot(0, *poll);
 }
 
-TEST_F(ReportsTest, RegisteringFillsTheSixReportSlots) {
+TEST_F(ReportsTest, RegisteringFillsTheSixReportSlotsAndTheStatisticsSlot) {
     reports::registerReports();
     EXPECT_EQ(reports::showRpt32Alert, &reports::ShowRpt32Alert);
     EXPECT_EQ(reports::showRptWelfareAlert, &reports::ShowRptWelfareAlert);
@@ -45,7 +46,7 @@ TEST_F(ReportsTest, RegisteringFillsTheSixReportSlots) {
     EXPECT_EQ(reports::showRptPtCaution, &reports::ShowRptPtCaution);
     EXPECT_EQ(reports::showRptTreatment, &reports::ShowRptTreatment);
     EXPECT_EQ(reports::showRptAdmPsy, &reports::ShowRptAdmPsy);
-    EXPECT_EQ(reports::openStatistics, nullptr) << "the statistics window is not a report";
+    EXPECT_EQ(reports::openStatistics, &reports::OpenStatistics);
 }
 
 TEST_F(ReportsTest, AModalReportShowsItsRowsAndClosesItsRecordsetWhenItEnds) {

@@ -100,6 +100,26 @@ TEST(Connection, SizeLimitOnlyOnSizedText) {
         db::kSizeExceeded);
 }
 
+// The two statement failures the windows tell apart from the provider's general one.
+TEST(Connection, UnknownColumnAndUnconvertibleValueHaveTheirNumbers) {
+    QTemporaryDir dir;
+    db::Connection c = db::Connection::open(newDatabase(dir), kPassword);
+    c.execute(QStringLiteral("INSERT INTO t (a, m) VALUES ('x', '不明')"));
+    const struct {
+        const char* what;
+        QString sql;
+        long long number;
+    } cases[] = {
+        {"unknown column", QStringLiteral("SELECT b FROM t"), db::kUnknownName},
+        {"unknown table", QStringLiteral("SELECT a FROM u"), db::kUnspecified},
+        {"stored text that is no date", QStringLiteral("SELECT a FROM t WHERE DateDiff('d', m, Now()) > 0"),
+         db::kCannotConvert},
+        {"syntax", QStringLiteral("SELECT FROM t"), db::kUnspecified},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(errorNumberOf([&] { c.scalar(k.sql); }), k.number) << k.what;
+}
+
 TEST(Connection, TransactionRollsBackUnlessCommitted) {
     QTemporaryDir dir;
     db::Connection c = db::Connection::open(newDatabase(dir), kPassword);

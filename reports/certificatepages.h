@@ -1,0 +1,25 @@
+#pragma once
+// The two certificates as report pages: two pages each over the one row of 新32条, every page one
+// detail band that fills an A4 sheet inside a black frame. Yes/No columns print as marks laid over
+// the printed items: "○" circles an item's number, "／" ticks a printed "□".
+
+#include "platform/print/reportmodel.h"
+
+namespace reports {
+
+enum class CertificatePage {
+    Rpt32New,    // public funding of outpatient care, page 1
+    Rpt32New2,   // page 2
+    RptWelfare1, // health and welfare handbook, page 1
+    RptWelfare2, // page 2
+};
+
+// The labels of page 2's detail band that the preview fills; their design captions are their names.
+inline const QString kLabelToday = QStringLiteral("Label18");
+inline const QString kLabelHospitalName = QStringLiteral("Label19");
+inline const QString kLabelHospitalAddress = QStringLiteral("Label20");
+inline const QString kLabelHospitalPhone = QStringLiteral("Label21");
+
+print::ReportDefinition certificatePage(CertificatePage page);
+
+} // namespace reports

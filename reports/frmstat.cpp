@@ -1,0 +1,338 @@
+#include "reports/frmstat.h"
+
+#include "core/conventions.h"
+#include "core/settingsfile.h"
+#include "platform/forms/activation.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/forms/messagebox.h"
+#include "platform/print/facenames.h"
+#include "reports/statements.h"
+#include "reports/texts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <exception>
+
+namespace reports {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The window's client area, 7455 x 7455 twips; the grid and the chart are 4815 twips high.
+constexpr int kClientSide = 7455;
+constexpr int kGridWidth = 1695;
+constexpr int kChartWidth = 4935;
+constexpr int kPlotHeight = 4815;
+constexpr int kButtonWidth = 975;
+constexpr int kButtonHeight = 375;
+constexpr int kCloseWidth = 1455;
+constexpr int kPickerWidth = 1455;
+
+// Both pickers hold this day until the user picks another.
+const QDate kStoredDay(2005, 4, 10);
+
+const QString kCodeField = u"コード"_s;
+const QString kCountField = u"簡易診断集計"_s;
+
+template <typename T> T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A failure a count button names; every other one ends the program.
+struct Handled {
+    int button; // Command1 to Command3
+    long long number;
+    const QString* text;
+    int style;
+};
+const Handled kHandled[] = {
+    {1, db::kCannotConvert, &texts::kStatEnterDate, forms::vbExclamation},
+    {2, db::kCannotConvert, &texts::kStatCodesFailed, forms::vbExclamation},
+    {3, db::kCannotConvert, &texts::kStatCodesFailed, forms::vbExclamation},
+    {3, db::kUnknownName, &texts::kStatOldDatabase, forms::vbCritical},
+};
+
+// A value axis from 0 in whole steps of 1, 2 or 5 times a power of ten, with room above the
+// highest bar for its count.
+void scale(QValueAxis* axis, qreal highest) {
+    int step = 1;
+    for (int power = 1;; power *= 10) {
+        const int candidates[] = {power, 2 * power, 5 * power};
+        const int* fit = std::find_if(std::begin(candidates), std::end(candidates),
+                                      [highest](int s) { return highest / s <= 5; });
+        if (fit != std::end(candidates)) {
+            step = *fit;
+            break;
+        }
+    }
+    const int top = (static_cast<int>(highest * 1.1) / step + 1) * step;
+    axis->setRange(0, top);
+    axis->setTickCount(top / step + 1);
+    axis->setLabelFormat(u"%d"_s);
+}
+
+} // namespace
+
+frmStat::frmStat(QWidget* parent) : QDialog(parent) {
+    setObjectName(u"frmStat"_s);
+    // A window of the program: the list that opened it requeries when it is active again.
+    forms::watchActivation(this, [] {});
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    build();
+    setWindowTitle(core::toolCaption(texts::kStatFunction));
+    MSChart1->setVisible(false);
+}
+
+frmStat::~frmStat() {
+    release();
+}
+
+void frmStat::build() {
+    const auto px = [this](int twips) { return twips * logicalDpiX() / 1440; };
+    const auto button = [&](const QString& text, const char* name, int width) {
+        auto* b = named(new QPushButton(text), name);
+        b->setMinimumSize(px(width), px(kButtonHeight));
+        return b;
+    };
+    const auto label = [](const QString& text, const char* name) { return named(new QLabel(text), name); };
+    const auto picker = [&](const char* name) {
+        auto* p = named(new forms::DTPicker, name);
+        p->tickBox()->hide(); // the period always has its two days
+        p->setValue(kStoredDay);
+        p->setMinimumWidth(px(kPickerWidth));
+        return p;
+    };
+
+    Frame1 = named(new QGroupBox(texts::kStatFrame), "Frame1");
+    DataGrid1 = named(new forms::DataGrid, "DataGrid1");
+    QFont gridFont(print::installedFamily(u"ＭＳ Ｐゴシック"_s));
+    gridFont.setPointSize(9);
+    DataGrid1->setFont(gridFont);
+    DataGrid1->setToolTip(texts::kStatGridTip);
+    DataGrid1->verticalHeader()->hide();
+    DataGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    DataGrid1->setFixedSize(px(kGridWidth), px(kPlotHeight));
+    forms::GridColumn code;
+    code.field = kCodeField;
+    code.caption = texts::kStatCodeHeading;
+    forms::GridColumn count = code;
+    count.field = kCountField;
+    count.caption = texts::kStatCountHeading;
+    count.alignment = Qt::AlignRight;
+    DataGrid1->setRecordset(nullptr, {code, count});
+
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 6, 6, 2));
+    MSChart1 = named(new QChartView(chart), "MSChart1");
+    MSChart1->setRenderHint(QPainter::Antialiasing);
+    MSChart1->setFocusPolicy(Qt::NoFocus);
+    MSChart1->setMinimumSize(px(kChartWidth), px(kPlotHeight));
+    // Hidden, the chart keeps its room: the frame does not jump at the first count.
+    QSizePolicy keep = MSChart1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    MSChart1->setSizePolicy(keep);
+
+    Line1 = named(new QFrame, "Line1");
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+
+    Label5 = label(texts::kStatInWardLabel, "Label5");
+    Command2 = button(texts::kStatInWardButton, "Command2", kButtonWidth);
+    Command2->setToolTip(texts::kStatInWardTip);
+    Label6 = label(texts::kStatOutpatientLabel, "Label6");
+    Command3 = button(texts::kStatOutpatientButton, "Command3", kButtonWidth);
+    Label4 = label(texts::kStatPeriodLabel, "Label4");
+    DTPicker1 = picker("DTPicker1");
+    Label1 = label(texts::kStatFrom, "Label1");
+    DTPicker2 = picker("DTPicker2");
+    Label2 = label(texts::kStatTo, "Label2");
+    Command1 = button(texts::kStatPeriodButton, "Command1", kButtonWidth);
+    Command4 = button(texts::kStatClose, "Command4", kCloseWidth);
+
+    auto* plots = new QHBoxLayout;
+    plots->addWidget(DataGrid1);
+    plots->addWidget(MSChart1, 1);
+    // Two rows of populations, their buttons in one column at the right.
+    auto* rows = new QGridLayout;
+    rows->addWidget(Label5, 0, 0);
+    rows->addWidget(Command2, 0, 1, Qt::AlignLeft);
+    rows->addWidget(Label6, 0, 2, 1, 3, Qt::AlignRight);
+    rows->addWidget(Command3, 0, 5);
+    rows->addWidget(Label4, 1, 0);
+    rows->addWidget(DTPicker1, 1, 1);
+    rows->addWidget(Label1, 1, 2);
+    rows->addWidget(DTPicker2, 1, 3);
+    rows->addWidget(Label2, 1, 4);
+    rows->addWidget(Command1, 1, 5);
+    rows->setColumnStretch(3, 1);
+    auto* frame = new QVBoxLayout(Frame1);
+    frame->addLayout(plots);
+    frame->addWidget(Line1);
+    frame->addLayout(rows);
+    auto* close = new QHBoxLayout;
+    close->addStretch();
+    close->addWidget(Command4);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Frame1);
+    outer->addLayout(close);
+
+    QWidget* const order[] = {Command2, Command3, DTPicker1, DTPicker2, Command1, DataGrid1, Command4};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    Command2->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
+
+    setFixedSize(sizeHint().expandedTo(QSize(px(kClientSide), px(kClientSide))));
+}
+
+void frmStat::Command1_Click() {
+    count(Population::Period);
+}
+
+void frmStat::Command2_Click() {
+    count(Population::InWard);
+}
+
+void frmStat::Command3_Click() {
+    count(Population::Outpatients);
+}
+
+void frmStat::reject() {
+    Command4->click();
+}
+
+void frmStat::count(Population population) {
+    MSChart1->setVisible(true);
+    try {
+        auto connection = std::make_unique<db::Connection>(core::OpenOwnConnection());
+        std::unique_ptr<db::Recordset> rows;
+        switch (population) {
+        case Population::Period:
+            rows = std::make_unique<db::Recordset>(*connection, sql::statAdmissions(),
+                                                   QVariantList{DTPicker1->value(), DTPicker2->value()});
+            break;
+        case Population::InWard:
+            rows = std::make_unique<db::Recordset>(*connection, sql::statInWard());
+            break;
+        case Population::Outpatients:
+            rows = std::make_unique<db::Recordset>(*connection, sql::statOutpatients());
+            break;
+        }
+        // The count succeeded: the previous one's rows and connection go before these take their place.
+        release();
+        connection_ = std::move(connection);
+        result_ = std::move(rows);
+        DataGrid1->setRecordset(result_.get(), DataGrid1->gridModel()->columns());
+        drawChart();
+    } catch (const db::Error& e) {
+        const int button = static_cast<int>(population);
+        for (const Handled& h : kHandled)
+            if (h.button == button && h.number == e.number()) {
+                MSChart1->setVisible(false);
+                forms::msgBox(*h.text, h.style);
+                return;
+            }
+        core::FatalErrorExit();
+    } catch (const std::exception&) {
+        core::FatalErrorExit();
+    }
+}
+
+void frmStat::drawChart() {
+    QChart* chart = MSChart1->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    auto* counts = new QBarSet(texts::kStatCountHeading);
+    QStringList codes;
+    const int code = result_->fieldIndex(kCodeField);
+    const int number = result_->fieldIndex(kCountField);
+    qreal highest = 0;
+    for (int row = 0; row < result_->recordCount(); ++row) {
+        QString label = result_->valueAt(row, code).toString();
+        // The category axis keeps each label once (a code-less group shows as an empty one).
+        if (label.isNull())
+            label = u""_s;
+        while (codes.contains(label))
+            label.append(u' ');
+        codes.append(label);
+        const qreal value = result_->valueAt(row, number).toDouble();
+        counts->append(value);
+        highest = std::max(highest, value);
+    }
+    counts->setLabelColor(Qt::black); // the counts stand above their bars, on the plot's white
+    auto* series = new QBarSeries;
+    series->append(counts);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(codes);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto* y = new QValueAxis;
+    scale(y, highest);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+}
+
+QList<qreal> frmStat::chartValues() const {
+    QList<qreal> values;
+    for (QAbstractSeries* s : MSChart1->chart()->series())
+        if (auto* bars = qobject_cast<QBarSeries*>(s))
+            for (QBarSet* set : bars->barSets())
+                for (int i = 0; i < set->count(); ++i)
+                    values.append(set->at(i));
+    return values;
+}
+
+QStringList frmStat::chartLabels() const {
+    for (QAbstractAxis* axis : MSChart1->chart()->axes(Qt::Horizontal))
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis))
+            return categories->categories();
+    return {};
+}
+
+void frmStat::release() {
+    DataGrid1->setRecordset(nullptr, DataGrid1->gridModel()->columns());
+    result_.reset();
+    connection_.reset();
+}
+
+void OpenStatistics() {
+    frmStat window;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.exec();
+}
+
+} // namespace reports

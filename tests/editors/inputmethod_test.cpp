@@ -1,0 +1,310 @@
+// Names typed through a real Japanese input method (fcitx5 with Mozc), the way a clerk types
+// them: xdotool presses the keys on the X server, the input method composes, converts and commits
+// into the new-record editor's name box and the list's search box, and the boxes and the stored
+// row are read back. Runs inside the session inputmethod_session.sh starts for it.
+
+#include "editors/editorfixture.h"
+#include "editors/frmnewpt.h"
+#include "lists/listfixture.h"
+#include "platform/forms/textbox.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <vector>
+
+namespace editor_tests {
+namespace {
+
+using ::testing::AssertionFailure;
+using ::testing::AssertionResult;
+using ::testing::AssertionSuccess;
+
+// The first conversion starts Mozc's server, which loads its dictionary: be generous.
+constexpr int kWaitMs = 30000;
+
+const QString kService = QStringLiteral("org.fcitx.Fcitx5");
+
+QDBusMessage controller(const QString& method) {
+    return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        kService, QStringLiteral("/controller"), QStringLiteral("org.fcitx.Fcitx.Controller1"), method));
+}
+
+// fcitx5's state of the focused input context: 1 off, 2 on; -1 when it does not answer.
+int inputMethodState() {
+    const QDBusMessage reply = controller(QStringLiteral("State"));
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toInt() : -1;
+}
+
+QString currentInputMethod() {
+    const QDBusMessage reply = controller(QStringLiteral("CurrentInputMethod"));
+    return reply.arguments().value(0).toString();
+}
+
+// Where the session is missing, every test fails with the reason.
+AssertionResult sessionReady() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return AssertionFailure() << "not on an X server (platform "
+                                  << QGuiApplication::platformName().toStdString()
+                                  << "): run through inputmethod_session.sh";
+    if (qgetenv("QT_IM_MODULE") != "fcitx")
+        return AssertionFailure() << "Qt's input method module is not fcitx";
+    if (!QDBusConnection::sessionBus().isConnected())
+        return AssertionFailure() << "no session bus";
+    if (!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService))
+        return AssertionFailure() << "fcitx5 is not on the session bus";
+    return AssertionSuccess();
+}
+
+// Keys pressed on the X server, as the keyboard would (xdotool's own arguments).
+AssertionResult xdotool(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return AssertionFailure() << "xdotool " << arguments.join(u' ').toStdString()
+                                  << " failed: " << p.readAllStandardError().toStdString()
+                                  << p.errorString().toStdString();
+    return AssertionSuccess();
+}
+
+AssertionResult waitFor(const std::function<bool()>& done, const std::function<std::string()>& shown,
+                        const std::string& wanted) {
+    if (QTest::qWaitFor(done, kWaitMs))
+        return AssertionSuccess();
+    return AssertionFailure() << "waited for " << wanted << ", got " << shown();
+}
+
+AssertionResult inputMethodSwitchedOn() {
+    return waitFor(
+        [] { return inputMethodState() == 2; },
+        [] {
+            return "state " + std::to_string(inputMethodState()) + ", input contexts:\n" +
+                   controller(QStringLiteral("DebugInfo")).arguments().value(0).toString().toStdString();
+        },
+        "the input method on");
+}
+
+AssertionResult focus(QWidget* box) {
+    box->setFocus();
+    return waitFor([box] { return box->hasFocus(); }, [] { return std::string("no focus"); },
+                   "the focus in " + box->objectName().toStdString());
+}
+
+// What the input method shows in a box while it composes.
+class PreeditWatch : public QObject {
+public:
+    explicit PreeditWatch(QLineEdit* box) : box_(box) { box->installEventFilter(this); }
+    QString preedit;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == box_ && event->type() == QEvent::InputMethod)
+            preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+};
+
+// One step of typing: romaji typed or keys pressed, then what the box shows.
+struct Step {
+    const char* typed;   // romaji typed, or null
+    const char* keys;    // key names pressed (xdotool's), space-separated, or null
+    const char* preedit; // the composition then shown ("" once none is left)
+    const char* text;    // the box's text then, or null
+    int tries = 1;       // the keys pressed up to this often until the composition shows (Mozc
+                         // offers first what it learnt from the names typed before)
+};
+
+AssertionResult play(QLineEdit* box, PreeditWatch& watch, const Step& s) {
+    const QString preedit = QString::fromUtf8(s.preedit);
+    const QString text = QString::fromUtf8(s.text);
+    const auto shown = [&] {
+        return "preedit \"" + watch.preedit.toStdString() + "\", text \"" + box->text().toStdString() + '"';
+    };
+    const auto reached = [&] {
+        return watch.preedit == preedit && (s.text == nullptr || box->text() == text);
+    };
+    for (int i = 0; i < s.tries; ++i) {
+        const QString before = watch.preedit;
+        const AssertionResult pressed =
+            s.typed != nullptr ? xdotool({QStringLiteral("type"), QStringLiteral("--delay"),
+                                          QStringLiteral("40"), QString::fromLatin1(s.typed)})
+                               : xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
+                                                     QStringLiteral("40")} +
+                                         QString::fromLatin1(s.keys).split(u' '));
+        if (!pressed)
+            return pressed;
+        // Each press shows the next candidate: wait for it before judging it.
+        if (s.tries > 1 && QTest::qWaitFor([&] { return watch.preedit != before; }, kWaitMs) && reached())
+            return AssertionSuccess();
+    }
+    return waitFor(reached, shown,
+                   "preedit \"" + preedit.toStdString() + "\"" +
+                       (s.text ? ", text \"" + text.toStdString() + '"' : ""));
+}
+
+class RealInputMethod : public EditorTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(sessionReady()); }
+    void TearDown() override {
+        for (const QPointer<editors::frmNewPt>& e : newEditors_)
+            delete e.data();
+        EditorTest::TearDown();
+    }
+
+    // A new-record editor on a key-only episode of a new patient, the active window.
+    editors::frmNewPt* openNew(qlonglong* key) {
+        addPatient(++chart_);
+        *key = addEpisode(chart_, {}, false);
+        auto* e = new editors::frmNewPt;
+        newEditors_.append(e);
+        e->load(*key);
+        e->show();
+        e->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+        return e;
+    }
+
+    int chart_ = 100;
+    QList<QPointer<editors::frmNewPt>> newEditors_;
+};
+
+TEST_F(RealInputMethod, TheReadingOfANameTypedIntoTheNewRecordEditorIsStored) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* name;
+        const char* reading;
+    };
+    const Case cases[] = {
+        {"converted and committed",
+         {{"yamadatarou", nullptr, "やまだたろう", ""},
+          {nullptr, "space", "山田太郎", "", 8},
+          {nullptr, "Return", "", "山田太郎"}},
+         "山田太郎",
+         "やまだたろう"},
+        {"kana committed without conversion, in katakana",
+         {{"yamada", nullptr, "やまだ", ""},
+          {nullptr, "F7", "ヤマダ", ""},
+          {nullptr, "Return", "", "ヤマダ"}},
+         "ヤマダ",
+         "やまだ"},
+        {"a composition cancelled with Escape, a full-width space, another name",
+         {{"tanaka", nullptr, "たなか", ""},
+          {nullptr, "space", "田中", "", 8},
+          {nullptr, "Return", "", "田中"},
+          {"yamada", nullptr, "やまだ", "田中"},
+          {nullptr, "Escape", "", "田中"},
+          {nullptr, "space", "", "田中　"},
+          {"tarou", nullptr, "たろう", "田中　"},
+          {nullptr, "space", "太郎", "田中　", 8},
+          {nullptr, "Return", "", "田中　太郎"}},
+         "田中太郎",
+         "たなかたろう"},
+        {"a composition erased with Backspace, a full-width space, a name",
+         {{"yamada", nullptr, "やまだ", ""},
+          {nullptr, "BackSpace BackSpace BackSpace", "", ""},
+          {nullptr, "space", "", "　"},
+          {"hanako", nullptr, "はなこ", "　"},
+          {nullptr, "space", "花子", "　", 8},
+          {nullptr, "Return", "", "　花子"}},
+         "花子",
+         "はなこ"},
+        {"the name selected and cut, another typed",
+         {{"tanaka", nullptr, "たなか", ""},
+          {nullptr, "space", "田中", "", 8},
+          {nullptr, "Return", "", "田中"},
+          {nullptr, "ctrl+a ctrl+x", "", ""},
+          {"tarou", nullptr, "たろう", ""},
+          {nullptr, "space", "太郎", "", 8},
+          {nullptr, "Return", "", "太郎"}},
+         "太郎",
+         "たろう"},
+        {"a prediction chosen with Tab",
+         {{"takaha", nullptr, "たかは", ""},
+          {nullptr, "Tab", "高橋", "", 8},
+          {nullptr, "Return", "", "高橋"}},
+         "高橋",
+         "たかはし"},
+        {"the family name typed in front of the given name",
+         {{"tarou", nullptr, "たろう", ""},
+          {nullptr, "space", "太郎", "", 8},
+          {nullptr, "Return", "", "太郎"},
+          {nullptr, "Home", "", "太郎"},
+          {"yamada", nullptr, "やまだ", "太郎"},
+          {nullptr, "space", "山田", "太郎", 8},
+          {nullptr, "Return", "", "山田太郎"}},
+         "山田太郎",
+         "やまだたろう"},
+    };
+    for (const Case& typing : cases) {
+        SCOPED_TRACE(typing.what);
+        qlonglong key = 0;
+        editors::frmNewPt* e = openNew(&key);
+        PreeditWatch watch(e->Text2);
+        ASSERT_TRUE(focus(e->Text2));
+        ASSERT_TRUE(inputMethodSwitchedOn());
+        bool typed = true;
+        for (const Step& s : typing.steps) {
+            const AssertionResult played = play(e->Text2, watch, s);
+            EXPECT_TRUE(played);
+            typed = typed && played;
+            if (!played)
+                break;
+        }
+        if (!typed)
+            continue;
+        ASSERT_TRUE(focus(e->control("Text18"))); // leaving the name box drops full-width spaces
+        EXPECT_EQ(e->Text2->text(), QString::fromUtf8(typing.name));
+        EXPECT_EQ(e->Text4->text(), QString::fromUtf8(typing.reading));
+        e->Command3->click();
+        EXPECT_EQ(stored(key, QStringLiteral("氏名")).toString(), QString::fromUtf8(typing.name));
+        EXPECT_EQ(stored(key, QStringLiteral("かな氏名")).toString(), QString::fromUtf8(typing.reading));
+        EXPECT_TRUE(fx.boxes.isEmpty());
+        e->close();
+    }
+}
+
+TEST_F(RealInputMethod, TheNameAndReadingBoxesSwitchTheInputMethodOnWhenTheyGetTheFocus) {
+    qlonglong key = 0;
+    editors::frmNewPt* e = openNew(&key);
+    ASSERT_TRUE(focus(e->control("Text18")));
+    QTest::qWait(500);
+    EXPECT_EQ(inputMethodState(), 1) << "a new window's input method starts off, and other boxes leave it";
+    for (QWidget* box : {static_cast<QWidget*>(e->Text2), static_cast<QWidget*>(e->Text4)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        ASSERT_TRUE(focus(e->control("Text18")));
+        controller(QStringLiteral("Deactivate"));
+        ASSERT_EQ(inputMethodState(), 1);
+        ASSERT_TRUE(focus(box));
+        EXPECT_TRUE(inputMethodSwitchedOn());
+        EXPECT_EQ(currentInputMethod(), QStringLiteral("mozc"));
+    }
+}
+
+TEST(RealInputMethodSearch, TheSearchBoxSwitchesTheInputMethodOnAndFindsTheKanaTyped) {
+    ASSERT_TRUE(sessionReady());
+    list_tests::ListFixture f;
+    lists::ListForm* w = f.open(lists::Kind::InPts);
+    ASSERT_NE(w, nullptr);
+    PreeditWatch watch(w->Text1);
+    ASSERT_TRUE(focus(w->Text1));
+    ASSERT_TRUE(inputMethodSwitchedOn());
+    ASSERT_TRUE(play(w->Text1, watch, {"yamada", nullptr, "やまだ", ""}));
+    ASSERT_TRUE(play(w->Text1, watch, {nullptr, "Return", "", "やまだ"}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")})); // Enter searches
+    EXPECT_TRUE(QTest::qWaitFor([w] { return list_tests::shownEpisodes(w) == QList<int>{2}; }, kWaitMs))
+        << "the episode of 山田花子 only";
+    EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+} // namespace
+} // namespace editor_tests

@@ -1,0 +1,526 @@
+// The certificate pages and their preview: each preview's own patient on both pages, page 2's day
+// and hospital, the captions, where section ③ and the marks land, the values as the pages print
+// them, a certificate row that is missing, failures; and the four pages of a fully filled
+// certificate printed to PDF (build/screenshots/certificates/<page>.pdf) for a person to look at.
+
+#include "reports/reportsfixture.h"
+
+#include "certificates/frm32new.h"
+#include "certificates/frmwelfare.h"
+#include "certificates/launch.h"
+#include "core/hospitaldata.h"
+#include "platform/forms/textbox.h"
+#include "platform/print/reportpaint.h"
+#include "platform/print/reportpreview.h"
+#include "reports/certificatepages.h"
+#include "reports/certificatepreview.h"
+#include "reports/dbmain.h"
+#include "reports/launchers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace reports_tests {
+namespace {
+
+using namespace Qt::StringLiterals;
+using print_tests::Drawn;
+using print_tests::RecordingCanvas;
+using reports::Certificate;
+using reports::CertificatePage;
+
+// Where a page's detail band starts on the sheet: the margins, and page 1's header band.
+constexpr int kLeft = 720;
+constexpr int kTop1 = 700 + 465;
+constexpr int kTop2 = 700;
+
+// A page window as the user saw it.
+struct Shown {
+    QString name;
+    QString caption;
+    RecordingCanvas drawn;
+};
+
+// The drawn items of a band whose text is `text`.
+QList<Drawn> withText(const RecordingCanvas& canvas, const QString& text) {
+    QList<Drawn> out;
+    for (const Drawn& d : canvas.drawn)
+        if (d.text == text)
+            out.append(d);
+    return out;
+}
+
+// The text of the detail band's named label.
+QString labelText(const RecordingCanvas& canvas, const QString& name) {
+    for (const Drawn& d : canvas.drawn)
+        if (d.item.band == reports::kDetail && d.item.name == name)
+            return d.text;
+    return u"(none)"_s;
+}
+
+// Runs `tick` every few milliseconds while it lives (the modal windows' loops run it).
+class Polling {
+public:
+    explicit Polling(std::function<void()> tick) {
+        auto step = std::make_shared<std::function<void()>>();
+        *step = [tick = std::move(tick), stopped = stopped_, step] {
+            if (*stopped)
+                return;
+            tick();
+            QTimer::singleShot(5, *step);
+        };
+        QTimer::singleShot(0, *step);
+    }
+    ~Polling() { *stopped_ = true; }
+    Polling(const Polling&) = delete;
+    Polling& operator=(const Polling&) = delete;
+
+private:
+    std::shared_ptr<bool> stopped_ = std::make_shared<bool>(false);
+};
+
+class CertPagesTest : public ReportsTest {
+protected:
+    // A patient with his certificate row; further columns of 32条診断書 as SQL assignments.
+    void certificate(int chart, const QString& name, const QString& more = {}) {
+        patient(chart, name, u"かな"_s);
+        c.execute(u"INSERT INTO \"32条診断書\" (カルテID) VALUES (?)"_s, {chart});
+        if (!more.isEmpty())
+            c.execute(u"UPDATE \"32条診断書\" SET "_s + more + u" WHERE カルテID = ?"_s, {chart});
+    }
+
+    // Runs the preview from two boxes as an editor holds them; each page window is recorded and
+    // closed, `onPage` seeing it (0 or 1) first.
+    QList<Shown> preview(Certificate which, const QString& key, const QString& name,
+                         const std::function<void(int)>& onPage = {}) {
+        QWidget editor;
+        QLineEdit keyBox(key, &editor);
+        QLineEdit nameBox(name, &editor);
+        QList<Shown> shown;
+        const Polling polling([&shown, &onPage] {
+            auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+            if (w != nullptr && !w->property("seen").isValid()) {
+                w->setProperty("seen", true);
+                EXPECT_EQ(w->reportPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+                shown.append({w->objectName(), w->windowTitle(), print_tests::record(w->laidOut())});
+                if (onPage)
+                    onPage(static_cast<int>(shown.size()) - 1);
+                w->close();
+            }
+        });
+        reports::PreviewCertificate(which, keyBox, nameBox);
+        return shown;
+    }
+
+    // A page laid out on A4 over the patient's row of 新32条, as the preview's pages read it.
+    RecordingCanvas page(CertificatePage which, int chart) {
+        reports::SetPrmNo(QString::number(chart));
+        print::DataEnvironment& env = reports::dbMain();
+        const print::RecordsetRows rows(env.open(reports::command::kCertificate));
+        const print::LaidOutReport laid = print::layoutReport(reports::certificatePage(which), rows,
+                                                              {QSize(11906, 16838), app::now().date()});
+        env.close(reports::command::kCertificate);
+        return print_tests::record(laid);
+    }
+
+    void hospital() {
+        c.execute(u"UPDATE 病院名 SET 病院名0 = '県立みなと病院', 所在地 = '東京都港区海岸一丁目1番1号', "
+                  u"電話番号 = '03-1234-5678'"_s);
+    }
+};
+
+TEST_F(CertPagesTest, EachPreviewShowsItsOwnPatientOnBothPages) {
+    certificate(1, u"公費 一郎"_s, u"備考0 = '公費 一郎の備考'"_s);
+    certificate(2, u"手帳 花子"_s, u"備考0 = '手帳 花子の備考'"_s);
+    certificate(3, u"公費 三郎"_s, u"備考0 = '公費 三郎の備考'"_s);
+    const QString funding1 = u" - 通院医療費公費負担用診断書 1枚目"_s;
+    const QString funding2 = u" - 通院医療費公費負担用診断書 2枚目"_s;
+    const QString handbook1 = u" - 精神障害者保健福祉手帳用診断書 1枚目"_s;
+    const QString handbook2 = u" - 精神障害者保健福祉手帳用診断書 2枚目"_s;
+    const struct {
+        Certificate which;
+        int chart;
+        QString name;
+        QString pages[2];
+        QString captions[2];
+    } cases[] = {
+        {Certificate::PublicFunding,
+         1,
+         u"公費 一郎"_s,
+         {u"rpt32New"_s, u"rpt32New2"_s},
+         {funding1, funding2}},
+        {Certificate::Handbook,
+         2,
+         u"手帳 花子"_s,
+         {u"rptWelfare1"_s, u"rptWelfare2"_s},
+         {handbook1, handbook2}},
+        {Certificate::PublicFunding,
+         3,
+         u"公費 三郎"_s,
+         {u"rpt32New"_s, u"rpt32New2"_s},
+         {funding1, funding2}},
+    };
+    for (const auto& t : cases) {
+        if (t.chart == 3) { // a result left open on another patient's row is not what C sees
+            reports::SetPrmNo(u"1"_s);
+            reports::dbMain().open(reports::command::kCertificate);
+        }
+        const QList<Shown> shown = preview(t.which, QString::number(t.chart), t.name);
+        ASSERT_EQ(shown.size(), 2);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(t.pages[p].toStdString());
+            EXPECT_EQ(shown[p].name, t.pages[p]);
+            EXPECT_EQ(shown[p].caption, t.name + t.captions[p]);
+            EXPECT_EQ(shown[p].drawn.pages, 1);
+        }
+        EXPECT_EQ(withText(shown[0].drawn, t.name).size(), 1) << "page 1 prints the patient's name";
+        EXPECT_EQ(withText(shown[1].drawn, t.name + u"の備考"_s).size(), 1) << "page 2 his remarks";
+        EXPECT_FALSE(reports::dbMain().isOpen(reports::command::kCertificate)) << "closed after page 2";
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+    core::UnloadSettingsWindow();
+}
+
+TEST_F(CertPagesTest, PageTwoCarriesTheDayItOpensOnAndTheHospital) {
+    certificate(1, u"公費 一郎"_s, u"医師氏名0 = '佐藤 医師'"_s);
+    hospital();
+    setToday(QDate(2024, 5, 8));
+    QList<Shown> shown = preview(Certificate::PublicFunding, u"1"_s, u"公費 一郎"_s);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label18"_s), u"令和 6 年 5 月 8 日"_s);
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label19"_s), u"県立みなと病院"_s);
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label20"_s), u"東京都港区海岸一丁目1番1号"_s);
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label21"_s), u"03-1234-5678"_s);
+    EXPECT_EQ(withText(shown[1].drawn, u"佐藤 医師"_s).size(), 1);
+
+    // Page 1 left open past midnight, and the hospital's data changed meanwhile in the settings
+    // window: page 2 takes both as they are when it opens.
+    shown = preview(Certificate::Handbook, u"1"_s, QString(), [this](int page) {
+        if (page != 0)
+            return;
+        setToday(QDate(2024, 5, 9));
+        c.execute(u"UPDATE 病院名 SET 電話番号 = '03-9999-0000'"_s);
+        core::UnloadSettingsWindow(); // the next read loads the settings window afresh
+    });
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].caption, u" - 精神障害者保健福祉手帳用診断書 1枚目"_s) << "an empty name box";
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label18"_s), u"令和 6 年 5 月 9 日"_s);
+    EXPECT_EQ(labelText(shown[1].drawn, u"Label21"_s), u"03-9999-0000"_s);
+    EXPECT_EQ(labelText(shown[0].drawn, u"Label18"_s), u"(none)"_s) << "page 1 has no such label";
+    core::UnloadSettingsWindow();
+}
+
+// Each mark of a first page at its place: the only true column of the row prints the only mark.
+TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem) {
+    certificate(1, u"公費 一郎"_s);
+    const struct {
+        CertificatePage page;
+        QString column;
+        QString mark;
+        QRect rect; // in the detail band
+    } cases[] = {
+        // public funding: group n's heading at 7290 + 690 (n - 1), its items 300 below
+        {CertificatePage::Rpt32New, u"○抑うつ状態"_s, u"○"_s, {240, 7215, 405, 405}},
+        {CertificatePage::Rpt32New, u"思考運動抑制"_s, u"○"_s, {480, 7515, 405, 405}},
+        {CertificatePage::Rpt32New, u"その他(そう状態)チェック"_s, u"○"_s, {3720, 8205, 405, 405}},
+        {CertificatePage::Rpt32New, u"食行動異常"_s, u"○"_s, {3345, 10965, 405, 405}},
+        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {240, 13425, 405, 405}},
+        {CertificatePage::Rpt32New, u"重度"_s, u"○"_s, {3915, 13725, 405, 405}},
+        {CertificatePage::Rpt32New, u"痴呆"_s, u"○"_s, {480, 14025, 405, 405}},
+        // handbook: 6525 + 600 (n - 1)
+        {CertificatePage::RptWelfare1, u"○抑うつ状態"_s, u"○"_s, {240, 6450, 405, 405}},
+        {CertificatePage::RptWelfare1, u"その他(乱用依存)チェック"_s, u"○"_s, {3570, 11550, 405, 405}},
+        {CertificatePage::RptWelfare1, u"痴呆"_s, u"○"_s, {480, 12450, 405, 405}},
+        // page 2
+        {CertificatePage::Rpt32New2, u"自ら希望"_s, u"／"_s, {240, 870, 315, 285}},
+        {CertificatePage::Rpt32New2, u"訪問看護指示"_s, u"○"_s, {3630, 6645, 1230, 405}},
+        {CertificatePage::RptWelfare2, u"食事できる"_s, u"○"_s, {1020, 1570, 800, 800}},
+        {CertificatePage::RptWelfare2, u"清潔できる援助"_s, u"○"_s, {3350, 2170, 795, 795}},
+        {CertificatePage::RptWelfare2, u"参加できない"_s, u"○"_s, {7530, 5770, 795, 795}},
+        {CertificatePage::RptWelfare2, u"通院要不要"_s, u"○"_s, {1770, 3315, 1230, 405}},
+        {CertificatePage::RptWelfare2, u"程度5"_s, u"○"_s, {315, 7845, 495, 495}},
+        {CertificatePage::RptWelfare2, u"他の医師"_s, u"／"_s, {6315, 14415, 315, 285}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.column.toStdString());
+        c.execute(u"UPDATE \"32条診断書\" SET \""_s + t.column + u"\" = -1"_s);
+        const bool first = t.page == CertificatePage::Rpt32New || t.page == CertificatePage::RptWelfare1;
+        const RecordingCanvas drawn = page(t.page, 1);
+        QList<QRect> marks;
+        for (const Drawn& d : drawn.items(reports::kDetail, 1, print::ControlKind::Mark))
+            if (!d.text.isEmpty()) {
+                EXPECT_EQ(d.text, t.mark);
+                marks.append(d.item.rect);
+            }
+        EXPECT_EQ(marks, QList<QRect>{t.rect.translated(kLeft, first ? kTop1 : kTop2)});
+        c.execute(u"UPDATE \"32条診断書\" SET \""_s + t.column + u"\" = 0"_s);
+    }
+
+    // The headings and item lines follow the same pitch.
+    const struct {
+        CertificatePage page;
+        QString text;
+        QPoint at;
+    } labels[] = {
+        {CertificatePage::Rpt32New, u"(1) 抑うつ状態"_s, {300, 7290}},
+        {CertificatePage::Rpt32New, u"(6) 情動及び行動の障害"_s, {300, 10740}},
+        {CertificatePage::Rpt32New, u"2 痴呆"_s, {600, 14100}},
+        {CertificatePage::RptWelfare1, u"(10) 知能障害"_s, {300, 11925}},
+        {CertificatePage::RptWelfare1,
+         u"1 幻覚　2 妄想　3 その他 (　　　　　　　　　　　　　　　　　　　　　　　　　)"_s,
+         {600, 8025}},
+    };
+    for (const auto& t : labels) {
+        SCOPED_TRACE(t.text.toStdString());
+        const bool first = t.page == CertificatePage::Rpt32New || t.page == CertificatePage::RptWelfare1;
+        const QList<Drawn> found = withText(page(t.page, 1), t.text);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].item.rect.topLeft(), t.at + QPoint(kLeft, first ? kTop1 : kTop2));
+    }
+}
+
+// The lines whose items the marks circle fit their boxes on one line, as the designed face set
+// them: its ideographic spaces are two thirds of an em.
+TEST_F(CertPagesTest, ItemLinesFitTheirLabelsOnOneLine) {
+    const QFont mincho = print::reportFont({u"ＭＳ Ｐ明朝"_s, 9});
+    const int oneLine = print::textHeight(u"有"_s, mincho, 10400);
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2})
+        for (const print::Control& label : reports::certificatePage(p).detail.controls)
+            if (label.kind == print::ControlKind::Label && label.caption.contains(QChar(0x3000)) &&
+                label.font && label.font->face == u"ＭＳ Ｐ明朝"_s && label.height < 300) {
+                EXPECT_EQ(print::textHeight(label.caption, mincho, label.width), oneLine)
+                    << label.caption.toStdString();
+            }
+}
+
+// The values as the pages print them: formats, text that is no number, empty joins, and an
+// other-text that grows and pushes the groups below it down.
+TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
+    const QString kLongOther =
+        u"早朝覚醒、早朝覚醒、早朝覚醒、早朝覚醒、早朝覚醒、早朝覚醒、早朝覚醒、早朝覚醒"_s;
+    c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('統合失調症', 'F20')"_s);
+    const qlonglong schizophrenia = c.lastInsertRowId();
+    c.execute(u"INSERT INTO 性別 (性別, 略称) VALUES ('女性', '女')"_s);
+    const qlonglong female = c.lastInsertRowId();
+    setToday(QDate(2024, 5, 8));
+    certificate(1, u"手帳 花子"_s,
+                u"主精神障害 = "_s + QString::number(schizophrenia) + u", 従精神障害 = NULL"_s +
+                    u", 推定発病時期 = '平成10年春', \"その他(抑うつ状態)0\" = '"_s + kLongOther + u"'"_s);
+    c.execute(
+        u"UPDATE 患者情報 SET 生年月日 = '1980-05-09', 郵便番号 = '1500001', 外来初診日 = '2019-04-30', "
+        u"性別 = ? WHERE カルテID = 1"_s,
+        {female});
+
+    const RecordingCanvas welfare = page(CertificatePage::RptWelfare1, 1);
+    const struct {
+        QString text;
+        QPoint at; // the field's place in the detail band
+    } values[] = {
+        {u"昭和 55 年 5 月 9 日 生"_s, {6090, 180}},
+        {u"（43 歳）"_s, {8550, 180}}, // the day before the birthday
+        {u"女"_s, {9330, 180}},
+        {u"150-0001"_s, {1890, 745}},
+        {u"統合失調症"_s, {1860, 1590}},
+        {u"F20"_s, {9405, 1590}}, // a code is no number: printed as it is
+        {u"平成10年春"_s, {1650, 3045}},
+        {u"平成31年4月30日"_s, {1470, 3420}},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.text.toStdString());
+        const QList<Drawn> found = withText(welfare, v.text);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].item.rect.topLeft(), v.at + QPoint(kLeft, kTop1));
+    }
+    // No secondary diagnosis (an older row without the "-" default): its name and code print
+    // nothing, and neither do false marks.
+    for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Field))
+        if (d.item.rect.left() == kLeft + 9405 && d.item.rect.top() == kTop1 + 1950) {
+            EXPECT_EQ(d.text, QString());
+        }
+    for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Mark))
+        EXPECT_EQ(d.text, QString());
+
+    // The long other-text of group 1 wraps: group 2's heading moves down by as much as it grew.
+    const QList<Drawn> other = withText(welfare, kLongOther);
+    ASSERT_EQ(other.size(), 1);
+    const int growth = other[0].item.rect.height() - 240;
+    EXPECT_GT(growth, 0);
+    const QList<Drawn> heading2 = withText(welfare, u"(2) そう状態"_s);
+    ASSERT_EQ(heading2.size(), 1);
+    EXPECT_EQ(heading2[0].item.rect.top(), kTop1 + 6525 + 600 + growth);
+}
+
+TEST_F(CertPagesTest, AKeyWithNoCertificateRowPrintsPageOnesHeaderAlone) {
+    const QList<Shown> shown = preview(Certificate::PublicFunding, u"99"_s, u"未登録"_s);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].drawn.pages, 1);
+    EXPECT_TRUE(shown[0].drawn.texts(reports::kDetail).isEmpty());
+    EXPECT_EQ(shown[0].drawn.texts(reports::kPageHeader),
+              (QStringList{u"診　 　 断　  　書"_s, u"（通院医療費公費負担用）"_s}));
+    EXPECT_TRUE(shown[1].drawn.texts(reports::kDetail).isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+    core::UnloadSettingsWindow();
+}
+
+TEST_F(CertPagesTest, APreviewThatFailsEndsTheProgram) {
+    certificate(1, u"公費 一郎"_s);
+    QWidget editor;
+    QLineEdit key(u"1"_s, &editor);
+    QLineEdit name(u"公費 一郎"_s, &editor);
+    QFile::remove(folder.file(u"kovlu.ini"_s));
+    EXPECT_THROW(reports::PreviewCertificate(Certificate::Handbook, key, name), core_tests::ProgramEnded);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].style, 16);
+
+    // The command fails where the preview runs it: a database without the certificate table.
+    reports::unloadDbMain();
+    folder.writeIni("\"" + folder.file(u"kovlu.mdb"_s).toUtf8() + "\"\r\n");
+    c.execute(u"ALTER TABLE \"32条診断書\" RENAME TO 旧診断書"_s);
+    boxes.clear();
+    EXPECT_THROW(reports::PreviewCertificate(Certificate::PublicFunding, key, name),
+                 core_tests::ProgramEnded);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+// The editors' preview items, once the reports have registered the preview, show the pages of
+// the row as saved.
+TEST_F(CertPagesTest, TheCertificateEditorsPreviewTheirPages) {
+    reports::registerReports();
+    certificate(5, u"編集 五郎"_s, u"身体合併症 = '高血圧症'"_s);
+    const struct {
+        certificates::CertificateKind kind;
+        const char* item;
+        QString firstPage;
+    } cases[] = {
+        {certificates::CertificateKind::PublicFunding, "mnuReport32New", u"rpt32New"_s},
+        {certificates::CertificateKind::Handbook, "mnuReportTecho", u"rptWelfare1"_s},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.item);
+        QStringList seen;
+        bool triggered = false;
+        const Polling polling([&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* window = dynamic_cast<print::ReportPreview*>(modal);
+                window != nullptr && !window->property("seen").isValid()) {
+                window->setProperty("seen", true);
+                seen.append(window->objectName());
+                if (seen.size() == 1) {
+                    EXPECT_EQ(withText(print_tests::record(window->laidOut()), u"高血圧症"_s).size(), 1);
+                }
+                window->close();
+            } else if (auto* editor = dynamic_cast<certificates::CertificateEditor*>(modal)) {
+                if (seen.size() == 2)
+                    editor->close();
+                else if (!triggered) {
+                    triggered = true;
+                    editor->control<forms::TextBox>("Text6")->setText(u"保存していない病名"_s);
+                    auto* item = editor->findChild<QAction*>(QString::fromLatin1(t.item));
+                    EXPECT_TRUE(item->isEnabled());
+                    QTimer::singleShot(0, item, &QAction::trigger);
+                }
+            }
+        });
+        certificates::OpenCertificateEditor(t.kind, 5, nullptr);
+        ASSERT_EQ(seen.size(), 2);
+        EXPECT_EQ(seen[0], t.firstPage);
+    }
+    reports::previewCertificate = nullptr;
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A fully filled certificate, every mark true, printed as the preview prints it.
+TEST_F(CertPagesTest, TheFourPagesOfAFullyFilledCertificatePrintToPdf) {
+    c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('統合失調症', 'F20'), "
+              u"('アルコール依存症', 'F10.2')"_s);
+    c.execute(u"INSERT INTO 性別 (性別, 略称) VALUES ('男性', '男')"_s);
+    hospital();
+    setToday(QDate(2024, 5, 8));
+    const QString history =
+        u"平成10年春ごろより不眠、被害的な独語が出現し、同年6月当院初診。統合失調症の診断にて外来"
+        u"通院を開始した。平成15年に怠薬から幻聴・被害妄想が増悪し約3か月の医療保護入院。退院後は"
+        u"デイケアを利用しつつ外来通院を継続している。\r\n令和2年より飲酒量が増え、アルコール依存症"
+        u"の合併を認めた。現在は断酒会に参加し、月2回の通院と服薬を続けている。"_s;
+    const QString degree =
+        u"幻聴は薬物療法により軽減しているが、疲労時やストレス下で被害的な内容の幻聴が再燃する。"
+        u"意欲の低下と対人緊張が強く、日中は自室で過ごすことが多い。\r\n家事は母親の援助を要する。"_s;
+    certificate(
+        7, u"山田 太郎"_s,
+        u"主精神障害 = 2, 従精神障害 = 3, 身体合併症 = '2型糖尿病、高血圧症', 推定発病時期 = '平成10年4月', "
+        u"病歴および経過など0 = ?1, 状態の程度0 = ?2, "
+        u"\"その他(抑うつ状態)0\" = '早朝覚醒', \"その他(そう状態)0\" = '浪費', "
+        u"\"その他(幻覚妄想状態)0\" = '作為体験', \"その他(精神運動興奮)0\" = '緘黙', "
+        u"\"その他(残遺症状)0\" = '無為', \"その他(情動行動)\" = '自傷', \"その他(不安不隠)\" = '心気', "
+        u"\"その他(痙攣意識障害)\" = 'せん妄', \"その他(乱用依存)\" = '睡眠薬', "
+        u"投薬内容 = 'リスペリドン錠 2mg 2錠 分2 朝夕食後' || char(13) || char(10) || "
+        u"'フルニトラゼパム錠 1mg 1錠 分1 就寝前' || char(13) || char(10) || 'アカンプロサート錠 333mg 6錠 "
+        u"分3', "
+        u"精神療法 = '通院精神療法（支持的精神療法）を月2回。家族への心理教育。', "
+        u"治療方針 = '外来での薬物療法と精神療法を継続し、デイケアの利用を勧める。', "
+        u"福祉サービス = 'デイケア（週3回）、訪問看護（週1回）', 備考0 = '障害年金 2級受給中。', "
+        u"医師氏名0 = '佐藤 一郎', 生活環境入所名 = 'みどり荘', 生活環境その他名 = 'グループホームあおば'"_s
+            .replace(u"?1"_s, u'\'' + history + u'\'')
+            .replace(u"?2"_s, u'\'' + degree + u'\''));
+    c.execute(u"UPDATE 患者情報 SET 生年月日 = '1980-02-02', 性別 = 2, 郵便番号 = '1500001', "
+              u"住所 = '東京都渋谷区神宮前一丁目2番3号 みなとハイツ101号室', 外来初診日 = '1998-06-15' "
+              u"WHERE カルテID = 7"_s);
+    // Every mark the pages print, true.
+    QStringList marks;
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
+                                    CertificatePage::RptWelfare1, CertificatePage::RptWelfare2})
+        for (const print::Control& control : reports::certificatePage(p).detail.controls)
+            if (control.kind == print::ControlKind::Mark && !marks.contains(control.column))
+                marks.append(control.column);
+    for (const QString& column : marks)
+        c.execute(u"UPDATE \"32条診断書\" SET \""_s + column + u"\" = -1 WHERE カルテID = 7"_s);
+
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/certificates");
+    QDir().mkpath(dir);
+    const core::HospitalInfo hospitalData = core::HospitalData();
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
+                                    CertificatePage::RptWelfare1, CertificatePage::RptWelfare2}) {
+        print::ReportDefinition report = reports::certificatePage(p);
+        print::setCaption(report, reports::kDetail, reports::kLabelToday, u"令和 6 年 5 月 8 日"_s);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalName, hospitalData.name);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalAddress, hospitalData.address);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalPhone, hospitalData.phone);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(dir + u'/' + report.name + u".pdf"_s);
+        reports::SetPrmNo(u"7"_s);
+        const print::RecordsetRows rows(reports::dbMain().open(reports::command::kCertificate));
+        const print::LaidOutReport laid =
+            print::layoutReport(report, rows, {print::paperTwips(printer), app::now().date()});
+        EXPECT_EQ(laid.pages.size(), 1) << report.name.toStdString();
+        // Nothing reaches past the frame of the detail band.
+        for (const print::PlacedItem& item : laid.pages.value(0).items)
+            if (item.band == reports::kDetail && !item.text.isEmpty()) {
+                EXPECT_LE(item.rect.bottom(), item.clip.bottom()) << item.text.toStdString();
+            }
+        print::printReport(laid, printer);
+        reports::dbMain().close(reports::command::kCertificate);
+        EXPECT_TRUE(QFile::exists(printer.outputFileName()));
+    }
+
+    // The preview windows as the user sees them.
+    const QList<Shown> shown = preview(Certificate::Handbook, u"7"_s, u"山田 太郎"_s, [&dir](int page) {
+        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        w->resize(900, 1100);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->grab().save(dir + u"/preview_"_s + w->objectName() + u".png"_s)) << page;
+    });
+    EXPECT_EQ(shown.size(), 2);
+    core::UnloadSettingsWindow();
+}
+
+} // namespace
+} // namespace reports_tests

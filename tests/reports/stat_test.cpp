@@ -1,0 +1,307 @@
+// The statistics window: what each of its three counts counts, the grid and the chart it fills,
+// the failures it names and those that end the program, and its opening from the list windows.
+
+#include "reports/reportsfixture.h"
+
+#include "lists/listfixture.h"
+#include "platform/forms/datagrid.h"
+#include "platform/forms/dtpicker.h"
+#include "reports/frmstat.h"
+#include "reports/launch.h"
+#include "reports/texts.h"
+#include "tools/generator.h"
+
+#include <QAction>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace reports_tests {
+namespace {
+
+using namespace Qt::StringLiterals;
+using reports::frmStat;
+namespace t = reports::texts;
+
+// The grid's lines as "code:count", in the grid's order.
+QStringList shown(const frmStat& w) {
+    const QAbstractItemModel* m = w.DataGrid1->model();
+    QStringList lines;
+    for (int row = 0; row < m->rowCount(); ++row)
+        lines.append(m->data(m->index(row, 0)).toString() + u':' + m->data(m->index(row, 1)).toString());
+    return lines;
+}
+
+class StatTest : public ReportsTest {
+protected:
+    // Diagnosis rows after "-" (診断ID 1): 2 F20, 3 F25, 4 F32.
+    StatTest() {
+        for (const char* code : {"F20", "F25", "F32"})
+            c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES (?, ?)"_s,
+                      {u"診断"_s + QLatin1StringView(code), QString::fromLatin1(code)});
+    }
+
+    void diagnosed(int chartId, int first, const QString& more = {}) {
+        patient(chartId, u"患者%1"_s.arg(chartId), u"かんじゃ"_s,
+                u"診断名① = "_s + (first == 0 ? u"NULL"_s : QString::number(first)) +
+                    (more.isEmpty() ? QString() : u", "_s + more));
+    }
+    void admission(int chartId, const char* from, const char* to = nullptr) {
+        episode(chartId, u"入院日 = "_s + date(from) + u", 退院日 = "_s + date(to));
+    }
+    static QString date(const char* d) {
+        return d == nullptr ? u"NULL"_s : u"'"_s + QLatin1StringView(d) + u"'"_s;
+    }
+
+    // Today is 2024-07-31.
+    void addPopulations() {
+        diagnosed(1, 2); // F20: in the ward since 07-01, and an old stay in March
+        admission(1, "2024-07-01");
+        admission(1, "2024-03-01", "2024-03-20");
+        diagnosed(2, 3, u"診断名② = 4"_s); // F25, only the first diagnosis counts: admitted today
+        admission(2, "2024-07-31");
+        diagnosed(3, 4); // F32: discharged today
+        admission(3, "2024-07-01", "2024-07-31");
+        diagnosed(4, 4); // F32: discharged yesterday
+        admission(4, "2024-07-01", "2024-07-30");
+        diagnosed(5, 1); // "-": admitted tomorrow, no discharge
+        admission(5, "2024-08-01");
+        diagnosed(6, 0); // no diagnosis: never counted
+        admission(6, "2024-07-10");
+        diagnosed(7, 2); // F20: two outpatient courses, one ended years ago, one with an admission day
+        episode(7, u"外入の別 = -1, 初診日 = '2010-01-01', 終診日 = '2012-01-01'"_s);
+        episode(7, u"外入の別 = -1, 入院日 = '2024-07-05'"_s);
+        diagnosed(8, 99); // a diagnosis that is no row of the master: never counted
+        admission(8, "2024-07-15");
+    }
+};
+
+TEST_F(StatTest, OpensWithTheChartHiddenAnEmptyGridAndBothDaysAtTheStoredDate) {
+    addPopulations();
+    frmStat w;
+    EXPECT_EQ(w.windowTitle(), u"簡易診断集計 - ソルメア"_s);
+    EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
+    EXPECT_EQ(w.DataGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w.DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), t::kStatCodeHeading);
+    EXPECT_EQ(w.DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), t::kStatCountHeading);
+    EXPECT_EQ(w.DTPicker1->value(), QVariant(QDate(2005, 4, 10)));
+    EXPECT_EQ(w.DTPicker2->value(), QVariant(QDate(2005, 4, 10)));
+    EXPECT_FALSE(w.DTPicker1->tickBox()->isVisibleTo(&w)) << "the period always has its days";
+
+    // Counting the period at once: from 2005-04-10 up to, not including, 2005-04-10.
+    w.Command1->click();
+    EXPECT_TRUE(w.MSChart1->isVisibleTo(&w));
+    EXPECT_EQ(shown(w), QStringList{});
+    EXPECT_TRUE(w.chartValues().isEmpty());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StatTest, EachButtonCountsItsPopulationByTheFirstTwoCharactersOfTheMainDiagnosis) {
+    addPopulations();
+    const struct {
+        const char* what;
+        int button;
+        QDate from, to;
+        QStringList expected;
+    } cases[] = {
+        {"period: the first day counts, the second does not, whatever the kind of episode",
+         1,
+         QDate(2024, 7, 1),
+         QDate(2024, 7, 31),
+         {u"F2:2"_s, u"F3:2"_s}},
+        {"period of one day", 1, QDate(2024, 7, 31), QDate(2024, 8, 1), {u"F2:1"_s}},
+        {"period of an old stay", 1, QDate(2024, 3, 1), QDate(2024, 3, 2), {u"F2:1"_s}},
+        {"the diagnosis row \"-\" is the group \"-\"", 1, QDate(2024, 8, 1), QDate(2024, 8, 2), {u"-:1"_s}},
+        {"the same day twice", 1, QDate(2024, 7, 1), QDate(2024, 7, 1), {}},
+        {"the first day after the second", 1, QDate(2024, 8, 2), QDate(2024, 3, 1), {}},
+        {"in the ward: admitted today and discharged today count, F20 and F25 under F2, and so does an "
+         "outpatient course with an admission day",
+         2,
+         {},
+         {},
+         {u"F2:3"_s, u"F3:1"_s}},
+        {"outpatient courses, an ended one too: a patient's two courses count 2", 3, {}, {}, {u"F2:2"_s}},
+    };
+    frmStat w;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        w.DTPicker1->setValue(k.from.isValid() ? k.from : QDate(2005, 4, 10));
+        w.DTPicker2->setValue(k.to.isValid() ? k.to : QDate(2005, 4, 10));
+        QPushButton* buttons[] = {w.Command1, w.Command2, w.Command3};
+        buttons[k.button - 1]->click();
+        EXPECT_EQ(shown(w), k.expected);
+    }
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(StatTest, TheChartDrawsTheGridsCountsLabelledWithTheirCodes) {
+    addPopulations();
+    // A diagnosis without a code: its group has no code and, as the count leaves out empty
+    // codes, the count 0.
+    c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名) VALUES ('未分類')"_s); // 診断ID 5
+    diagnosed(9, 5);
+    admission(9, "2024-07-20");
+    frmStat w;
+    w.DTPicker1->setValue(QDate(2024, 7, 1));
+    w.DTPicker2->setValue(QDate(2024, 8, 1));
+    for (QPushButton* button : {w.Command2, w.Command1, w.Command3}) {
+        button->click();
+        const QAbstractItemModel* m = w.DataGrid1->model();
+        QStringList codes;
+        QList<qreal> counts;
+        for (int row = 0; row < m->rowCount(); ++row) {
+            codes.append(m->data(m->index(row, 0)).toString());
+            counts.append(m->data(m->index(row, 1)).toDouble());
+        }
+        EXPECT_FALSE(codes.isEmpty());
+        EXPECT_EQ(w.chartLabels(), codes);
+        EXPECT_EQ(w.chartValues(), counts);
+    }
+    w.Command1->click();
+    EXPECT_EQ(shown(w), (QStringList{u":0"_s, u"F2:3"_s, u"F3:2"_s}));
+}
+
+TEST_F(StatTest, AValueTheCountCannotConvertIsNamedAndLeavesThePreviousRows) {
+    addPopulations();
+    frmStat w;
+    w.Command3->click();
+    ASSERT_EQ(shown(w), QStringList{u"F2:2"_s});
+    c.execute(u"UPDATE 入退院情報 SET 入院日 = '不明' WHERE カルテID = 3"_s);
+    const struct {
+        QPushButton* button;
+        QString text;
+    } cases[] = {
+        {w.Command1, t::kStatEnterDate},
+        {w.Command2, t::kStatCodesFailed},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text.toStdString());
+        boxes.clear();
+        w.DTPicker1->setValue(QDate(2024, 7, 1));
+        w.DTPicker2->setValue(QDate(2024, 8, 1));
+        k.button->click();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].text, k.text);
+        EXPECT_EQ(boxes[0].style, 48);
+        EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
+        EXPECT_EQ(shown(w), QStringList{u"F2:2"_s}) << "the previous count stays in the grid";
+        EXPECT_EQ(w.chartValues(), QList<qreal>{2});
+    }
+    w.Command3->click(); // the user tries another count
+    EXPECT_TRUE(w.MSChart1->isVisibleTo(&w));
+}
+
+TEST_F(StatTest, AnOlderDatabaseIsNamedOnlyByTheOutpatientCountAndOtherFailuresEndTheProgram) {
+    const struct {
+        const char* what;
+        const char16_t* version; // of the database kovlu.ini names; nullptr: no kovlu.ini
+        int button;
+        bool ends;
+    } cases[] = {
+        {"no 外入の別 before 2.112", u"2.086", 3, false},
+        {"the period does not need it", u"2.086", 1, false},
+        {"no ICDコード before 2.086: outpatients", u"1.000", 3, false},
+        {"no ICDコード before 2.086: period", u"1.000", 1, true},
+        {"no ICDコード before 2.086: in the ward", u"1.000", 2, true},
+        {"no settings file", nullptr, 2, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(folder.file(u"kovlu.mdb"_s));
+        QFile::remove(folder.file(u"kovlu.ini"_s));
+        if (k.version != nullptr)
+            folder.createDatabase(QString::fromUtf16(k.version));
+        boxes.clear();
+        frmStat w;
+        QPushButton* buttons[] = {w.Command1, w.Command2, w.Command3};
+        if (k.ends) {
+            void (frmStat::*handlers[])() = {&frmStat::Command1_Click, &frmStat::Command2_Click,
+                                             &frmStat::Command3_Click};
+            EXPECT_THROW((w.*handlers[k.button - 1])(), core_tests::ProgramEnded);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].style, 16);
+            EXPECT_TRUE(boxes[0].text.startsWith(u"問題が発生したため"_s));
+            continue;
+        }
+        buttons[k.button - 1]->click();
+        if (k.button == 3) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, t::kStatOldDatabase);
+            EXPECT_EQ(boxes[0].style, 16);
+            EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
+        } else {
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_TRUE(w.MSChart1->isVisibleTo(&w));
+        }
+    }
+}
+
+TEST_F(StatTest, EscPressesClose) {
+    frmStat w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Command1->click();
+    QTest::keyClick(w.Command1, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// A person looks at the window over generated records after a count (build/screenshots/reports).
+TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
+    gen::Options o;
+    o.patients = 400;
+    o.seed = 31;
+    gen::generate(c, o);
+    frmStat w;
+    w.DTPicker1->setValue(QDate(2024, 1, 1));
+    w.DTPicker2->setValue(QDate(2024, 8, 1));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Command1->click();
+    EXPECT_GE(w.DataGrid1->model()->rowCount(), 8);
+    QTest::qWait(100); // the chart lays its items out on the next turns of the event loop
+    for (QWidget* part : w.Frame1->findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)) {
+            EXPECT_GE(part->width(), part->sizeHint().width()) << part->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(w.Command4->width(), w.Command4->sizeHint().width());
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w.grab().save(dir + u"/frmStat.png"_s));
+}
+
+// The tool menu of each list window shows the window modally; closing it returns to the list.
+TEST(StatFromLists, EveryListWindowOpensItModally) {
+    list_tests::ListFixture f; // three episodes in the ward today
+    f.folder.open().execute(u"UPDATE 患者情報 SET 診断名① = 1"_s);
+    reports::openStatistics = &reports::OpenStatistics;
+    for (const lists::Kind kind : {lists::Kind::InPts, lists::Kind::OutPts, lists::Kind::AllPts}) {
+        lists::ListForm* list = f.open(kind);
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            auto* w = dynamic_cast<reports::frmStat*>(QApplication::activeModalWidget());
+            if (w == nullptr)
+                return;
+            seen = w->windowTitle();
+            w->Command2->click();
+            seen += u':' + QString::number(w->DataGrid1->model()->rowCount());
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        list->menuItem(u"mnuToolDx"_s)->trigger();
+        EXPECT_EQ(seen, u"簡易診断集計 - ソルメア:1"_s) << list->objectName().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        list_tests::ListFixture::closeAll();
+    }
+    reports::openStatistics = nullptr;
+}
+
+} // namespace
+} // namespace reports_tests
