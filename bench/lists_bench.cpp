@@ -1,153 +1,503 @@
-// The list windows over the generated database of 20,000 patients and 60,000 episodes: opening
-// each window, each change of mode, a kana search and a sort, each beside the same statement read
-// through the raw C API (every row stepped, every column read) in the same run: the floor.
+// The list windows, their CSV exports and the inpatient editor over the two generated data sets,
+// each figure beside the same work done by the raw floor in the same run:
+// - opening a window: a fresh connection (one key derivation) and its statements read, the
+//   program's window shown with its first rows painted / the same statements stepped through the
+//   C API on a fresh connection, every value of every row read; and the stock sqlcipher shell
+//   running them with SQLite's own functions (its start and key derivation included);
+// - a change of mode, a search, a sort, a re-read and a reload on the window's connection / the
+//   same rows read through the C API on a connection that has read the window's list before;
+// - a CSV export on its own connection / the same statement written to the same bytes by a plain
+//   loop on a fresh connection;
+// - the inpatient editor opened on one episode / its statements read raw;
+// - the peak memory of a list beside the size of its rows.
 
-#include "bench/generatedfolder.h"
+#include "bench/support/benchdata.h"
+#include "bench/support/figures.h"
+#include "editors/frminpt.h"
+#include "editors/statements.h"
+#include "lists/csv/csvexport.h"
 #include "lists/listform.h"
 #include "lists/statements.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
+#include <unicode/ucnv.h>
 
-#include <benchmark/benchmark.h>
+#include <charconv>
+#include <cstdio>
+#include <set>
+#include <stdexcept>
+#include <string>
 
-#include <memory>
+using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::DataSet;
 using lists::Kind;
 using lists::ListForm;
 
-testing_support::ProgramFolder* folder = nullptr;
-db::Connection* raw = nullptr;
+const Kind kKinds[] = {Kind::InPts, Kind::OutPts, Kind::AllPts};
 
-// Reads every row and column of a statement with the C API only.
-long long rawRows(const QByteArray& text) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(raw->handle(), text.constData(), static_cast<int>(text.size()), &s, nullptr);
-    const int columns = sqlite3_column_count(s);
-    long long rows = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            if (sqlite3_column_type(s, c) == SQLITE_TEXT)
-                benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            else
-                benchmark::DoNotOptimize(sqlite3_column_int64(s, c));
-        }
-        ++rows;
-    }
-    sqlite3_finalize(s);
-    return rows;
+QString windowName(Kind kind) {
+    return QString::fromLatin1(lists::windowTable(kind).objectName);
 }
 
-// The statements a window runs for a mode: the list, and in frmInPts its averages.
-void rawRead(const lists::Mode& mode, benchmark::State& state) {
-    const QByteArray list = mode.statement().toUtf8();
-    const QByteArray averages = mode.averages ? mode.averages().toUtf8() : QByteArray();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(rawRows(list));
-        if (!averages.isEmpty())
-            benchmark::DoNotOptimize(rawRows(averages));
-    }
+void settle() {
+    QCoreApplication::processEvents();
 }
 
-void closeWindow(ListForm* w) {
+void closeWindow(QWidget* w) {
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void BM_OpenWindow(benchmark::State& state) {
-    const Kind kind = static_cast<Kind>(state.range(0));
-    for (auto _ : state) {
-        auto* w = new ListForm(kind);
-        benchmark::DoNotOptimize(w->list().recordCount());
-        state.PauseTiming();
-        closeWindow(w);
-        state.ResumeTiming();
-    }
-}
-void BM_OpenWindowRaw(benchmark::State& state) {
-    rawRead(lists::windowTable(static_cast<Kind>(state.range(0))).modes.first(), state);
-}
-
-// What every window's load pays before its statements: its own connection on the encrypted file.
-void BM_OpenConnection(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(folder->open().isOpen());
-}
-
-// Every mode of the two windows that have several: the window's index, the mode's index.
-void modeArgs(benchmark::internal::Benchmark* b) {
-    for (int m = 0; m < 3; ++m)
-        b->Args({0, m});
-    for (int m = 0; m < 7; ++m)
-        b->Args({1, m});
-}
-
-void BM_ApplyMode(benchmark::State& state) {
-    auto* w = new ListForm(static_cast<Kind>(state.range(0)));
-    for (auto _ : state)
-        w->applyListMode(static_cast<int>(state.range(1)));
-    closeWindow(w);
-}
-void BM_ApplyModeRaw(benchmark::State& state) {
-    const auto& t = lists::windowTable(static_cast<Kind>(state.range(0)));
-    rawRead(t.modes.at(static_cast<int>(state.range(1))), state);
-}
-
-// A kana search and a sort over すべての患者 (every episode).
-void BM_KanaSearch(benchmark::State& state) {
-    auto* w = new ListForm(Kind::AllPts);
-    w->Option2->setChecked(true);
-    w->Text1->setText(QStringLiteral("た"));
-    for (auto _ : state)
-        w->search();
-    closeWindow(w);
-}
-void BM_SortByReading(benchmark::State& state) {
-    auto* w = new ListForm(Kind::AllPts);
-    QPushButton* name = w->findChild<QPushButton*>(QStringLiteral("Command3"));
-    for (auto _ : state)
-        name->click(); // ascending, then descending, ...
-    closeWindow(w);
-}
-void BM_AllPtsRaw(benchmark::State& state) {
-    rawRead(lists::windowTable(Kind::AllPts).modes.first(), state);
-}
-
-// The re-read of すべての患者 when the window is active again after an editor: the list requeried
-// and the grid redrawn from it; beside BM_AllPtsRaw, the floor.
-void BM_RequeryOnReturn(benchmark::State& state) {
-    auto* w = new ListForm(Kind::AllPts);
+ListForm* openWindow(Kind kind) {
+    auto* w = new ListForm(kind);
     w->show();
-    QCoreApplication::processEvents();
-    for (auto _ : state) {
-        w->requeryList();
-        QCoreApplication::processEvents(); // the grid repaints its rows
-    }
-    closeWindow(w);
+    settle(); // the first rows painted
+    return w;
 }
 
-BENCHMARK(BM_OpenWindow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWindowRaw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyMode)->Apply(modeArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApplyModeRaw)->Apply(modeArgs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KanaSearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByReading)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllPtsRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RequeryOnReturn)->Unit(benchmark::kMillisecond);
+// The statements a window reads for a mode: its list and, in frmInPts, the averages.
+QStringList modeStatements(const lists::Mode& mode) {
+    QStringList s = {mode.statement()};
+    if (mode.averages)
+        s.append(mode.averages());
+    return s;
+}
+
+void readAll(sqlite3* db, const QStringList& statements) {
+    for (const QString& s : statements)
+        bench::readRows(db, s);
+}
+
+// ---- opening a window and changing its mode ----------------------------------------------------
+
+// A raw side reading `statements` on a fresh connection, after `before` read untimed on it.
+bench::Side rawSide(const DataSet& set, const QStringList& statements, const QStringList& before = {}) {
+    return [&set, statements, before](bench::Timer& t) {
+        if (before.isEmpty())
+            t.start();
+        const bench::RawConnection c(set.path);
+        readAll(c.handle(), before);
+        if (!before.isEmpty())
+            t.start();
+        readAll(c.handle(), statements);
+        t.stop();
+    };
+}
+
+void windowFigures(const DataSet& set) {
+    for (Kind kind : kKinds) {
+        const lists::Mode& first = lists::windowTable(kind).modes.first();
+        bench::figure(
+            QStringLiteral("open %1 (%2)").arg(windowName(kind), first.label), set,
+            [&set, kind](bench::Timer& t) {
+                bench::use(set);
+                t.start();
+                ListForm* w = openWindow(kind);
+                t.stop();
+                closeWindow(w);
+            },
+            rawSide(set, modeStatements(first)), bench::shellSide(set, modeStatements(first)));
+    }
+    for (Kind kind : {Kind::InPts, Kind::OutPts}) {
+        const auto& modes = lists::windowTable(kind).modes;
+        for (int m = 1; m < modes.size(); ++m)
+            bench::figure(
+                QStringLiteral("mode %1 → %2").arg(windowName(kind), modes[m].label), set,
+                [&set, kind, m](bench::Timer& t) {
+                    bench::use(set);
+                    ListForm* w = openWindow(kind);
+                    t.start();
+                    w->applyListMode(m);
+                    settle();
+                    t.stop();
+                    closeWindow(w);
+                },
+                rawSide(set, modeStatements(modes[m]), modeStatements(modes.first())));
+    }
+}
+
+// ---- search, sort, re-read and reload on an open window ----------------------------------------
+
+// A figure over an open window: the program's step on it beside `floor` read on a connection that
+// has read the window's list first.
+void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::function<void(ListForm*)> step,
+                      const QStringList& floor) {
+    bench::figure(
+        name, set,
+        [&set, kind, step](bench::Timer& t) {
+            bench::use(set);
+            ListForm* w = openWindow(kind);
+            t.start();
+            step(w);
+            settle();
+            t.stop();
+            closeWindow(w);
+        },
+        rawSide(set, floor, modeStatements(lists::windowTable(kind).modes.first())));
+}
+
+void onWindowFigures(const DataSet& set) {
+    const QString all = lists::sql::allPtsAll();
+    const QString tail =
+        db::sqlText(lists::sql::kWhereAllEpisodes) + db::sqlText(lists::sql::kOrderNewestFirst);
+    QString searched = all;
+    searched.replace(tail, u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB 'た*' "
+                           u"ORDER BY 入退院情報.入退院ID DESC"_s);
+    QString sorted = all;
+    sorted.replace(tail,
+                   u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
+    if (searched == all || sorted == all)
+        throw std::logic_error("the list statement has changed");
+
+    openWindowFigure(set, u"search かな氏名 \"た\" in frmAllPts"_s, Kind::AllPts,
+                     [](ListForm* w) {
+                         w->Option2->setChecked(true);
+                         w->Text1->setText(u"た"_s);
+                         w->search();
+                     },
+                     {searched});
+    openWindowFigure(set, u"sort frmAllPts by 氏名 (かな氏名)"_s, Kind::AllPts,
+                     [](ListForm* w) { w->findChild<QPushButton*>(u"Command3"_s)->click(); }, {sorted});
+    openWindowFigure(set, u"re-read frmAllPts on return from an editor"_s, Kind::AllPts,
+                     [](ListForm* w) { w->requeryList(); }, {all});
+    openWindowFigure(
+        set, u"reload (F5) frmInPts"_s, Kind::InPts, [](ListForm* w) { w->load(); },
+        modeStatements(lists::windowTable(Kind::InPts).modes.first()));
+}
+
+// ---- CSV exports ---------------------------------------------------------------------------------
+
+// The floor of an export: the same statement's rows written as the same bytes by a plain loop.
+class CsvFloor {
+public:
+    explicit CsvFloor(const QString& path) : file_(std::fopen(QFile::encodeName(path).constData(), "wb")) {
+        UErrorCode status = U_ZERO_ERROR;
+        cp932_ = ucnv_open("windows-31j", &status);
+        ucnv_setSubstChars(cp932_, "\x81\xAC", 2, &status);
+        if (file_ == nullptr || U_FAILURE(status))
+            throw std::runtime_error("cannot write the floor's file");
+    }
+    ~CsvFloor() {
+        std::fwrite(out_.data(), 1, out_.size(), file_);
+        std::fclose(file_);
+        ucnv_close(cp932_);
+    }
+
+    long long write(sqlite3* db, const QByteArray& sql, const QList<db::TextColumn>& columns) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i)
+                out_ += ',';
+            quoted(reinterpret_cast<const char16_t*>(columns[i].name.utf16()), columns[i].name.size());
+        }
+        out_ += "\r\n";
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &s, nullptr);
+        long long rows = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i)
+                    out_ += ',';
+                const int type = sqlite3_column_type(s, i);
+                const db::TextField kind = columns[i].kind;
+                if (type == SQLITE_NULL)
+                    continue;
+                if (kind == db::TextField::Text || kind == db::TextField::Memo || type == SQLITE_TEXT ||
+                    type == SQLITE_BLOB) {
+                    if (kind == db::TextField::DateTime && type == SQLITE_TEXT &&
+                        date(sqlite3_column_text(s, i), sqlite3_column_bytes(s, i)))
+                        continue;
+                    quoted(static_cast<const char16_t*>(sqlite3_column_text16(s, i)),
+                           sqlite3_column_bytes16(s, i) / 2);
+                } else if (kind == db::TextField::YesNo) {
+                    out_ += sqlite3_column_int64(s, i) != 0 ? "True" : "False";
+                } else {
+                    char buf[32];
+                    const auto r = type == SQLITE_INTEGER
+                                       ? std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(s, i))
+                                       : std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(s, i));
+                    out_.append(buf, r.ptr);
+                }
+            }
+            out_ += "\r\n";
+            if (out_.size() > (1u << 20)) {
+                std::fwrite(out_.data(), 1, out_.size(), file_);
+                out_.clear();
+            }
+            ++rows;
+        }
+        sqlite3_finalize(s);
+        return rows;
+    }
+
+private:
+    // The neighbours of Linux input in CP932, as the program maps them.
+    static char16_t mapped(char16_t c) {
+        switch (c) {
+        case 0x301C:
+            return 0xFF5E;
+        case 0x2212:
+            return 0xFF0D;
+        case 0x2016:
+            return 0x2225;
+        case 0x00A2:
+            return 0xFFE0;
+        case 0x00A3:
+            return 0xFFE1;
+        case 0x00AC:
+            return 0xFFE2;
+        case 0x2014:
+            return 0x2015;
+        default:
+            return c;
+        }
+    }
+    void quoted(const char16_t* units, qsizetype n) {
+        units_.assign(1, u'"');
+        for (qsizetype i = 0; i < n; ++i) {
+            units_ += mapped(units[i]);
+            if (units[i] == u'"')
+                units_ += u'"';
+        }
+        units_ += u'"';
+        const size_t at = out_.size();
+        out_.resize(at + units_.size() * 2 + 2);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t written = ucnv_fromUChars(
+            cp932_, out_.data() + at, static_cast<int32_t>(units_.size() * 2 + 2),
+            reinterpret_cast<const UChar*>(units_.data()), static_cast<int32_t>(units_.size()), &status);
+        out_.resize(at + static_cast<size_t>(written));
+    }
+    bool date(const unsigned char* s, int n) {
+        auto digits = [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                if (s[i] < '0' || s[i] > '9')
+                    return false;
+            return true;
+        };
+        if ((n != 10 && n != 19) || !digits(0, 4) || s[4] != '-' || !digits(5, 7) || s[7] != '-' ||
+            !digits(8, 10))
+            return false;
+        if (n == 19 && (s[10] != ' ' || !digits(11, 13) || s[13] != ':' || !digits(14, 16) || s[16] != ':' ||
+                        !digits(17, 19)))
+            return false;
+        out_.append(reinterpret_cast<const char*>(s), 4);
+        out_ += '/';
+        out_.append(reinterpret_cast<const char*>(s) + 5, 2);
+        out_ += '/';
+        out_.append(reinterpret_cast<const char*>(s) + 8, 2);
+        out_ += ' ';
+        if (n == 10) {
+            out_ += "0:00:00";
+        } else {
+            if (s[11] != '0')
+                out_ += static_cast<char>(s[11]);
+            out_.append(reinterpret_cast<const char*>(s) + 12, 7);
+        }
+        return true;
+    }
+
+    FILE* file_;
+    UConverter* cp932_ = nullptr;
+    std::string out_;
+    std::u16string units_;
+};
+
+QTemporaryDir& exportFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString exportPath(const lists::CsvExport& e, const DataSet& set, const char* side) {
+    return QDir(exportFolder().path())
+        .filePath(
+            QStringLiteral("%1-%2-%3.CSV").arg(QString::fromUtf16(e.name), set.label, QLatin1String(side)));
+}
+
+void programExport(const lists::CsvExport& e, const QString& path) {
+    lists::setSaveDialog([path](QWidget*, const QString&, const QString&) { return path; });
+    lists::CommonDialog dialog;
+    lists::ExportCsv(e.id, nullptr, dialog);
+}
+
+// The kinds of an export's columns, by the program's own rule (the floor reads them once, outside
+// its timing; the program settles them inside its export).
+QList<db::TextColumn> columnsOf(const DataSet& set, const QString& sql) {
+    const db::Connection program = db::Connection::open(set.path, bench::password(), db::Access::ReadOnly);
+    return lists::csvColumns(program.prepare(sql));
+}
+
+void floorExport(const lists::CsvExport& e, const DataSet& set, const QString& path) {
+    const bench::RawConnection c(set.path);
+    CsvFloor(path).write(c.handle(), e.statement().toUtf8(), columnsOf(set, e.statement()));
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The floor writes the same bytes as the program's export: checked before its first run.
+void checkCsvFloor(const lists::CsvExport& e, const DataSet& set) {
+    static std::set<std::pair<lists::CsvExportId, QString>> checked;
+    if (!checked.insert({e.id, set.label}).second)
+        return;
+    bench::use(set);
+    const QString program = exportPath(e, set, "check-program");
+    const QString floor = exportPath(e, set, "check-raw");
+    programExport(e, program);
+    floorExport(e, set, floor);
+    if (contents(program) != contents(floor))
+        throw std::runtime_error("the CSV floor writes other bytes than the export " +
+                                 QString::fromUtf16(e.name).toStdString());
+    QFile::remove(program);
+    QFile::remove(floor);
+}
+
+void csvFigures(const DataSet& set) {
+    for (const lists::CsvExport& e : lists::csvExports()) {
+        const bool shell = e.id == lists::CsvExportId::AllPts || e.id == lists::CsvExportId::InPts;
+        bench::figure(
+            QStringLiteral("CSV %1 (%2)").arg(QString::fromUtf16(e.caption), QString::fromUtf16(e.window)),
+            set,
+            [&set, &e](bench::Timer& t) {
+                bench::use(set);
+                const QString path = exportPath(e, set, "program");
+                t.start();
+                programExport(e, path);
+                t.stop();
+            },
+            [&set, &e](bench::Timer& t) {
+                checkCsvFloor(e, set);
+                const QList<db::TextColumn> columns = columnsOf(set, e.statement());
+                const QByteArray text = e.statement().toUtf8();
+                const QString path = exportPath(e, set, "raw");
+                t.start();
+                {
+                    const bench::RawConnection c(set.path);
+                    CsvFloor(path).write(c.handle(), text, columns);
+                }
+                t.stop();
+            },
+            shell ? bench::shellSide(set, {e.statement()}) : bench::Side());
+    }
+}
+
+// ---- the inpatient editor ------------------------------------------------------------------------
+
+qlonglong middleEpisode(const DataSet& set) {
+    return set.episodes / 2;
+}
+
+// Opening frmInPt on the middle episode of a data set.
+void openEditor(const DataSet& set, bench::Timer& t) {
+    bench::use(set);
+    t.start();
+    auto* e = new editors::frmInPt;
+    e->load(middleEpisode(set));
+    e->show();
+    settle();
+    t.stop();
+    closeWindow(e);
+}
+
+// The editor should not grow with the data: opened on the largest set against the smallest, as a
+// pair (the program's column the larger, the floor's the smaller).
+void editorGrowthFigure() {
+    const auto& sets = bench::dataSets();
+    if (sets.size() < 2)
+        return;
+    const DataSet& small = sets.front();
+    const DataSet& large = sets.back();
+    bench::figure(
+        QStringLiteral("open frmInPt at %1 (program) against %2 (floor)").arg(large.label, small.label),
+        large, [&large](bench::Timer& t) { openEditor(large, t); },
+        [&small](bench::Timer& t) { openEditor(small, t); });
+}
+
+void editorFigures(const DataSet& set) {
+    const QString key = QString::number(middleEpisode(set));
+    QString missing = db::sqlText(editors::sql::kAddMissingExamination);
+    missing.replace(missing.indexOf(u'?'), 1, key);
+    QStringList statements = {db::sqlText(editors::sql::kEpisodeRecordByKey).replace(u'?', key)};
+    for (const db::NamedStatement& s : editors::sql::allStatements())
+        if (s.parameterCount == 0 && s.name != u"kEpisodeRecord")
+            statements.append(s.text); // the lists of the data combos
+    bench::figure(
+        u"open frmInPt on one episode"_s, set, [&set](bench::Timer& t) { openEditor(set, t); },
+        [&set, missing, statements](bench::Timer& t) {
+            t.start();
+            const bench::RawConnection c(set.path);
+            char* error = nullptr;
+            sqlite3_exec(c.handle(), missing.toUtf8().constData(), nullptr, nullptr, &error);
+            sqlite3_free(error);
+            readAll(c.handle(), statements);
+            t.stop();
+        });
+}
+
+// ---- memory ------------------------------------------------------------------------------------
+
+void memoryFigures(const DataSet& set) {
+    bench::measurement(
+        u"memory of frmAllPts: open, kana search, reload (F5)"_s, set, [&set](benchmark::State& state) {
+            bench::use(set);
+            double rows = 0;
+            {
+                const bench::RawConnection c(set.path);
+                rows = static_cast<double>(bench::readRows(c.handle(), lists::sql::allPtsAll()).bytes);
+            }
+            auto sequence = [] {
+                ListForm* w = openWindow(Kind::AllPts);
+                w->Option2->setChecked(true);
+                w->Text1->setText(u"た"_s);
+                w->search();
+                settle();
+                w->load();
+                settle();
+                return w;
+            };
+            closeWindow(sequence()); // what the first use of a window loads once (fonts, ICU data)
+            for (auto _ : state) {
+                bench::resetPeakMemory();
+                const double before = static_cast<double>(bench::residentBytes());
+                const double sqliteBefore = static_cast<double>(bench::sqliteBytes());
+                ListForm* w = sequence();
+                const double peak = static_cast<double>(bench::peakResidentBytes()) - before;
+                const double sqlite = static_cast<double>(bench::sqlitePeakBytes()) - sqliteBefore;
+                state.counters["rows_MB"] = rows / 1e6;
+                state.counters["peak_MB"] = peak / 1e6;
+                state.counters["sqlite_MB"] = sqlite / 1e6;
+                state.counters["list_peak_over_rows"] = (peak - sqlite) / rows;
+                closeWindow(w);
+            }
+        });
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto ready = [](testing_support::ProgramFolder& f, db::Connection& c) {
-        folder = &f;
-        raw = &c;
-        lists::registerListWindows();
-    };
-    return bench_support::runOnGeneratedFolder(argc, argv, ready);
+    bench::setUp(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    lists::registerListWindows();
+    for (const DataSet& set : bench::dataSets()) {
+        windowFigures(set);
+        onWindowFigures(set);
+        csvFigures(set);
+        editorFigures(set);
+        memoryFigures(set);
+    }
+    editorGrowthFigure();
+    return bench::runFigures(argc, argv, u"List windows, CSV exports and the inpatient editor"_s);
 }

@@ -2,6 +2,7 @@
 // to a page set of pictures, as the preview records its pages, beside the same texts painted
 // directly with QPainter at the same places on the same pictures in the same run: the floor.
 
+#include "bench/support/figures.h"
 #include "platform/print/recording.h"
 #include "platform/print/reportlayout.h"
 #include "platform/print/reportpaint.h"
@@ -58,28 +59,22 @@ struct Pictures {
     }
 };
 
-void BM_Layout(benchmark::State& state) {
-    const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(print::layoutReport(report, rows(), {kA4, kToday}).pages.size());
+int pagesLaidOut(const print::ReportDefinition& report) {
+    return static_cast<int>(print::layoutReport(report, rows(), {kA4, kToday}).pages.size());
 }
 
-void BM_LayoutAndPaint(benchmark::State& state) {
-    const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
-    for (auto _ : state) {
-        const print::LaidOutReport laid = print::layoutReport(report, rows(), {kA4, kToday});
-        Pictures pictures;
-        pictures.next();
-        print::PainterCanvas canvas(pictures.painter, laid, 1.0, [&pictures] { pictures.next(); });
-        print::paintReport(laid, canvas);
-        benchmark::DoNotOptimize(pictures.finish());
-    }
+std::size_t layoutAndPaint(const print::ReportDefinition& report) {
+    const print::LaidOutReport laid = print::layoutReport(report, rows(), {kA4, kToday});
+    Pictures pictures;
+    pictures.next();
+    print::PainterCanvas canvas(pictures.painter, laid, 1.0, [&pictures] { pictures.next(); });
+    print::paintReport(laid, canvas);
+    return pictures.finish();
 }
 
 // The floor: the same texts of every row and the page texts, each drawn with drawText at its
 // place, one picture per 43 rows.
-void BM_DirectPaint(benchmark::State& state) {
-    const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
+std::size_t directPaint() {
     const print_tests::TableRows& table = rows();
     QFont font(u"IPAPGothic"_s);
     font.setPixelSize(180);
@@ -87,31 +82,24 @@ void BM_DirectPaint(benchmark::State& state) {
     font.setKerning(false);
     const int perPage = 43;
     const QList<int> lefts{0, 1695, 3165, 4530, 6615, 8705};
-    for (auto _ : state) {
-        Pictures pictures;
-        QPainter* painter = &pictures.painter;
-        for (int row = 0; row < kRows; ++row) {
-            const int onPage = row % perPage;
-            if (onPage == 0) {
-                pictures.next();
-                painter->setFont(font);
-                painter->drawText(QPointF(720, 700 + 158), u"通院医療費公費負担申請 期限確認リスト"_s);
-                painter->drawText(QPointF(720 + 8955, 700 + 158), u"2024年7月31日 現在"_s);
-                painter->drawText(QPointF(720 + 7770, 16838 - 985 + 45 + 158),
-                                  u"%1 / 47"_s.arg(row / perPage + 1));
-            }
-            const int y = 700 + 735 + onPage * 330 + 30 + 158;
-            for (int col = 0; col < 6; ++col)
-                painter->drawText(QPointF(720 + lefts[col], y), table.value(row, col).toString());
+    Pictures pictures;
+    QPainter* painter = &pictures.painter;
+    for (int row = 0; row < kRows; ++row) {
+        const int onPage = row % perPage;
+        if (onPage == 0) {
+            pictures.next();
+            painter->setFont(font);
+            painter->drawText(QPointF(720, 700 + 158), u"通院医療費公費負担申請 期限確認リスト"_s);
+            painter->drawText(QPointF(720 + 8955, 700 + 158), u"2024年7月31日 現在"_s);
+            painter->drawText(QPointF(720 + 7770, 16838 - 985 + 45 + 158),
+                              u"%1 / 47"_s.arg(row / perPage + 1));
         }
-        benchmark::DoNotOptimize(pictures.finish());
+        const int y = 700 + 735 + onPage * 330 + 30 + 158;
+        for (int col = 0; col < 6; ++col)
+            painter->drawText(QPointF(720 + lefts[col], y), table.value(row, col).toString());
     }
-    benchmark::DoNotOptimize(report.name);
+    return pictures.finish();
 }
-
-BENCHMARK(BM_Layout)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayoutAndPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DirectPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -119,8 +107,28 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
+    const bench::DataSet list{u"2,000 rows"_s, 0, 0, {}, {}};
+    const auto direct = [](bench::Timer& t) {
+        t.start();
+        benchmark::DoNotOptimize(directPaint());
+        t.stop();
+    };
+    bench::figure(
+        u"layout of the renewal list (47 pages) against the texts drawn directly"_s, list,
+        [&report](bench::Timer& t) {
+            t.start();
+            benchmark::DoNotOptimize(pagesLaidOut(report));
+            t.stop();
+        },
+        direct);
+    bench::figure(
+        u"layout and paint to the preview's page pictures against the texts drawn directly"_s, list,
+        [&report](bench::Timer& t) {
+            t.start();
+            benchmark::DoNotOptimize(layoutAndPaint(report));
+            t.stop();
+        },
+        direct);
+    return bench::runFigures(argc, argv, u"List reports: the banded-report runtime"_s);
 }

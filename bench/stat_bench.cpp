@@ -1,82 +1,63 @@
-// The statistics window's three counts over the generated database of 20,000 patients and 60,000
-// episodes, as its buttons run them (its own connection, the statement, the rows, the grid and the
-// chart), beside the bare statement stepped on a connection already open, in the same run.
+// The statistics window's three counts over the two generated data sets, as its buttons run them
+// (a connection of its own, the statement, the rows, the grid and the chart), each beside the same
+// statement read through the C API on a fresh connection, every value read, in the same run.
 
-#include "bench/generatedfolder.h"
+#include "bench/support/benchdata.h"
+#include "bench/support/figures.h"
 #include "platform/forms/dtpicker.h"
 #include "reports/frmstat.h"
 #include "reports/statements.h"
 
-#include <sqlcipher/sqlite3.h>
+#include <QApplication>
+#include <QDate>
 
-#include <benchmark/benchmark.h>
+using namespace Qt::StringLiterals;
 
 namespace {
 
-testing_support::ProgramFolder* folder = nullptr;
-db::Connection* open = nullptr;
+using bench::DataSet;
 
 // The period counted: the first seven months of 2024.
-const QVariantList kPeriod{QDate(2024, 1, 1), QDate(2024, 8, 1)};
+const QDate kFrom(2024, 1, 1);
+const QDate kTo(2024, 8, 1);
 
-void count(benchmark::State& state, void (reports::frmStat::*button)()) {
-    reports::frmStat w;
-    w.DTPicker1->setValue(kPeriod[0]);
-    w.DTPicker2->setValue(kPeriod[1]);
-    for (auto _ : state)
-        (w.*button)();
+void countFigure(const DataSet& set, const QString& name, void (reports::frmStat::*button)(),
+                 const QString& sql, const QStringList& texts = {}) {
+    bench::figure(
+        name, set,
+        [&set, button](bench::Timer& t) {
+            bench::use(set);
+            reports::frmStat w;
+            w.DTPicker1->setValue(kFrom);
+            w.DTPicker2->setValue(kTo);
+            t.start();
+            (w.*button)();
+            t.stop();
+        },
+        [&set, sql, texts](bench::Timer& t) {
+            t.start();
+            const bench::RawConnection c(set.path);
+            bench::readRows(c.handle(), sql, texts);
+            t.stop();
+        });
 }
-
-// The statement alone: prepared, bound and stepped to its end, every value read.
-void bare(benchmark::State& state, const QString& sql, const QVariantList& params = {}) {
-    for (auto _ : state) {
-        db::Statement s = open->prepare(sql);
-        s.bindAll(params);
-        long long total = 0;
-        while (s.next())
-            total += sqlite3_column_int64(s.handle(), 1) + sqlite3_column_bytes(s.handle(), 0);
-        benchmark::DoNotOptimize(total);
-    }
-}
-
-void BM_CountPeriod(benchmark::State& state) {
-    count(state, &reports::frmStat::Command1_Click);
-}
-void BM_CountPeriodBare(benchmark::State& state) {
-    bare(state, reports::sql::statAdmissions(), kPeriod);
-}
-void BM_CountInWard(benchmark::State& state) {
-    count(state, &reports::frmStat::Command2_Click);
-}
-void BM_CountInWardBare(benchmark::State& state) {
-    bare(state, reports::sql::statInWard());
-}
-void BM_CountOutpatients(benchmark::State& state) {
-    count(state, &reports::frmStat::Command3_Click);
-}
-void BM_CountOutpatientsBare(benchmark::State& state) {
-    bare(state, reports::sql::statOutpatients());
-}
-// What each count pays before its statement: a connection of its own on the encrypted file.
-void BM_OpenConnection(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(folder->open().isOpen());
-}
-
-BENCHMARK(BM_CountPeriod)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountPeriodBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountInWard)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountInWardBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountOutpatients)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CountOutpatientsBare)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto ready = [](testing_support::ProgramFolder& f, db::Connection& c) {
-        folder = &f;
-        open = &c;
-    };
-    return bench_support::runOnGeneratedFolder(argc, argv, ready);
+    bench::setUp(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // Dates are bound as the program binds a QDate: ISO text.
+    const QStringList period = {kFrom.toString(u"yyyy-MM-dd"_s), kTo.toString(u"yyyy-MM-dd"_s)};
+    for (const DataSet& set : bench::dataSets()) {
+        countFigure(set, u"count the admissions of a period / the statement read raw"_s,
+                    &reports::frmStat::Command1_Click, reports::sql::statAdmissions(), period);
+        countFigure(set, u"count the patients in the ward / the statement read raw"_s,
+                    &reports::frmStat::Command2_Click, reports::sql::statInWard());
+        countFigure(set, u"count the outpatient courses / the statement read raw"_s,
+                    &reports::frmStat::Command3_Click, reports::sql::statOutpatients());
+    }
+    return bench::runFigures(argc, argv, u"The statistics window's counts"_s);
 }

@@ -177,7 +177,7 @@ void CertificateEditor::bindControls() {
 
 void CertificateEditor::afterCaption() {
     editors::setEraLabels(controls_, design_.eraPairs);
-    editors::fillHospitalBoxes(controls_, kHospitalBoxes);
+    editors::fillHospitalBoxes(controls_, kHospitalBoxes, connection());
 }
 
 // ---- Events -----------------------------------------------------------------------------------

@@ -170,6 +170,12 @@ QString createIndexSql(const Index& index) {
         .arg(quote(text(index.name)), quote(text(index.table)), quote(text(index.column)));
 }
 
+void addMissingIndexes(const db::Connection& c, const QString& version) {
+    for (const Index& i : indexes(version))
+        c.execute(createIndexSql(i).replace(QStringLiteral("CREATE INDEX "),
+                                            QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
+}
+
 void create(const db::Connection& c, const QString& version) {
     const std::span<const Step> upTo = stepsUpTo(version);
     if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toLongLong() > 0)

@@ -46,6 +46,9 @@ const Column* findColumn(const QString& table, const QString& column);
 std::optional<int> columnDefault(const QString& table, const QString& column, const QString& version);
 // The indexes of `version` besides the keys.
 QList<Index> indexes(const QString& version);
+// Creates those of the indexes of `version` the database lacks: a database made by an earlier
+// program, walked up or opened at the current version, has not the join keys' indexes.
+void addMissingIndexes(const db::Connection& c, const QString& version);
 
 // ---- SQL built from the data ---------------------------------------------------------------------
 

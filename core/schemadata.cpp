@@ -152,8 +152,12 @@ constexpr Column kBaseColumns[] = {
     {u"性別", u"略称", Type::Text, kLineLength},
 };
 
+// 診断名 (dropped at 2.086), and the keys by which every list, export and editor joins or looks up
+// the episodes and their examination rows: without them each join scans the other table in full.
 constexpr Index kBaseIndexes[] = {
     {u"診断名", u"診断名(ICD10)", u"診断名"},
+    {u"入退院情報_カルテID", u"入退院情報", u"カルテID"},
+    {u"検査情報_入退院ID", u"検査情報", u"入退院ID"},
 };
 
 // Row 1 of each master means "not set". The care levels and disability grades are fixed lists

@@ -15,6 +15,8 @@ inline constexpr char16_t kVersion[] = u"SELECT * FROM バージョン";
 
 // Settings window (frmOptions): the hospital record (Text1 to Text5) and the masters of DataGrid1 to 13.
 inline constexpr char16_t kHospital[] = u"SELECT * FROM 病院名";
+// HospitalData read without the settings window: the row its boxes Text1 to Text5 are bound to.
+inline constexpr char16_t kHospitalTexts[] = u"SELECT 病院名0, 診療担当科名, 郵便番号, 所在地, 電話番号 FROM 病院名";
 inline constexpr char16_t kDiagnoses[] = u"SELECT * FROM \"診断名(ICD10)\" ORDER BY ICDコード COLLATE ja";
 inline constexpr char16_t kDoctors[] = u"SELECT * FROM 主治医 ORDER BY 主治医.主治医 COLLATE ja ASC";
 inline constexpr char16_t kRooms[] = u"SELECT * FROM 病室番号 ORDER BY 病室番号 COLLATE ja";
@@ -39,6 +41,7 @@ inline db::StatementList allStatements() {
     return {
         {QStringLiteral("kVersion"), sqlText(kVersion), 0},
         {QStringLiteral("kHospital"), sqlText(kHospital), 0},
+        {QStringLiteral("kHospitalTexts"), sqlText(kHospitalTexts), 0},
         {QStringLiteral("kDiagnoses"), sqlText(kDiagnoses), 0},
         {QStringLiteral("kDoctors"), sqlText(kDoctors), 0},
         {QStringLiteral("kRooms"), sqlText(kRooms), 0},

@@ -92,7 +92,7 @@ void frmInPt::bindControls() {
 }
 
 void frmInPt::afterCaption() {
-    fillHospitalBoxes(controls_, inpt::kHospitalBoxes);
+    fillHospitalBoxes(controls_, inpt::kHospitalBoxes, connection());
     setEraLabels(controls_, inpt::eraPairs());
 }
 

@@ -165,7 +165,7 @@ void frmKanwaPt::afterCaption() {
     // Whichever case box's rule ran last, the liaison box stays usable only for a liaison case.
     Check15->setEnabled(!Check5->isTicked());
     Check5->setEnabled(Check5->isTicked());
-    fillHospitalBoxes(controls_, kanwa::kHospitalBoxes);
+    fillHospitalBoxes(controls_, kanwa::kHospitalBoxes, connection());
     setEraLabels(controls_, kanwa::eraPairs());
 }
 

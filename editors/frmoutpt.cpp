@@ -177,7 +177,7 @@ QString frmOutPt::loadCaption() const {
 
 void frmOutPt::afterCaption() {
     Check15->setEnabled(!Check5->isTicked());
-    fillHospitalBoxes(controls_, outpt::kHospitalBoxes);
+    fillHospitalBoxes(controls_, outpt::kHospitalBoxes, connection());
     setEraLabels(controls_, outpt::eraPairs());
     Check5_Click();
 }

@@ -155,8 +155,9 @@ void addHospitalBoxes(QWidget* window, FormControls& controls, const char* const
     }
 }
 
-void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5]) {
-    const core::HospitalInfo h = core::HospitalData();
+void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5],
+                       const db::Connection& reader) {
+    const core::HospitalInfo h = core::HospitalData(reader);
     const QString values[5] = {h.name, h.department, h.postalCode, h.address, h.phone};
     for (int i = 0; i < 5; ++i)
         controls.get<forms::TextBox>(boxes[i])->setText(values[i]);

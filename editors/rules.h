@@ -11,6 +11,10 @@
 
 class QObject;
 
+namespace db {
+class Connection;
+}
+
 namespace forms {
 class CheckBox;
 class DTPicker;
@@ -60,8 +64,10 @@ void wireEraLabels(QObject* context, const FormControls& controls, const QList<E
 
 // The hidden boxes of the hospital's data, made as children of `window`.
 void addHospitalBoxes(QWidget* window, FormControls& controls, const char* const (&boxes)[5]);
-// HospitalData's five texts (name, department, postal code, address, phone) into these boxes.
-void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5]);
+// HospitalData's five texts (name, department, postal code, address, phone) into these boxes, read
+// on the editor's own connection without loading the settings window.
+void fillHospitalBoxes(const FormControls& controls, const char* const (&boxes)[5],
+                       const db::Connection& reader);
 
 // The start picker of a finished period (its end picker holds a date) locks at the first attempt
 // to edit it, and shows `message`; true lets the attempt through.

@@ -192,8 +192,17 @@ QString ListForm::currentText(const QString& field) const {
     return DataGrid1->gridModel()->currentText(field);
 }
 
+db::Recordset& ListForm::list() {
+    if (!list_) {
+        constexpr long long kObjectClosed = 3704;
+        throw db::Error(kObjectClosed,
+                        QStringLiteral("オブジェクトが閉じている場合は、操作は許可されません。"));
+    }
+    return *list_;
+}
+
 void ListForm::requeryList() {
-    list_->requery();
+    list().requery();
     DataGrid1->refresh();
 }
 
@@ -219,10 +228,10 @@ QList<forms::GridColumn> gridColumns(const WindowTable& t) {
 void ListForm::showMode(int mode) {
     mode_ = mode;
     const Mode& m = table_.modes.at(mode);
-    setWindowTitle(core::listCaption(core::HospitalData().name, m.label));
+    setWindowTitle(core::listCaption(core::HospitalData(connection_).name, m.label));
     if (table_.framesMode)
         Frame1->setTitle(m.label);
-    Label1->setText(texts::countLabel(list_->recordCount()));
+    Label1->setText(texts::countLabel(list().recordCount()));
     if (table_.averages) {
         averages_ = std::make_unique<db::Recordset>(connection_, m.averages());
         const bool any = averages_->recordCount() > 0;
@@ -245,10 +254,11 @@ void ListForm::load() {
 
 void ListForm::loadSteps() {
     forms::setBusy(true);
-    connection_ = core::OpenOwnConnection();
-    auto list = std::make_unique<db::Recordset>(connection_, table_.modes.first().statement());
-    DataGrid1->setRecordset(list.get(), gridColumns(table_));
-    list_ = std::move(list);
+    // A reload keeps the window's connection while the settings file still names its database: a
+    // new connection to the same file would only derive the key again.
+    if (!connection_.isOpen() || connection_.path() != core::ReadDatabasePath())
+        connection_ = core::OpenOwnConnection();
+    openList(table_.modes.first().statement());
     if (QAction* open = menuItem(QStringLiteral("mnuFileOpen")))
         open->setEnabled(false);
     showMode(0);
@@ -260,9 +270,7 @@ void ListForm::applyListMode(int mode) {
     DataGrid1->hide();
     forms::setBusy(true);
     try {
-        auto list = std::make_unique<db::Recordset>(connection_, table_.modes.at(mode).statement());
-        DataGrid1->setRecordset(list.get(), gridColumns(table_));
-        list_ = std::move(list);
+        openList(table_.modes.at(mode).statement());
         if (table_.modeDisablesOpen)
             menuItem(QStringLiteral("mnuFileOpen"))->setEnabled(false);
         showMode(mode);
@@ -271,6 +279,14 @@ void ListForm::applyListMode(int mode) {
     }
     forms::setBusy(false);
     DataGrid1->show();
+}
+
+void ListForm::openList(const QString& statement) {
+    // The rows of the list shown are let go before the new ones are read: a list is held once.
+    DataGrid1->setRecordset(nullptr);
+    list_.reset();
+    list_ = std::make_unique<db::Recordset>(connection_, statement);
+    DataGrid1->setRecordset(list_.get(), gridColumns(table_));
 }
 
 void ListForm::activated() {

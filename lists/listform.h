@@ -80,7 +80,8 @@ public:
 
     // ---- What other folders use of a list window
     const db::Connection& connection() const { return connection_; }
-    db::Recordset& list() { return *list_; }
+    // The list recordset (db::Error 3704 after a reload that failed before its list was open).
+    db::Recordset& list();
     // A field of the grid's current row (db::Error 6160 when there is none).
     QVariant currentValue(const QString& field) const;
     QString currentText(const QString& field) const;
@@ -108,6 +109,7 @@ private:
     void buildControls();
     void buildMenus();
     void loadSteps();
+    void openList(const QString& statement); // the list recordset of a mode, the grid's source
     void showMode(int mode);
     void activated();
     void runAction(const MenuEntry& entry);

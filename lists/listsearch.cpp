@@ -111,9 +111,9 @@ void ListForm::search() {
                 forms::msgBox(texts::kEnterKana, forms::vbInformation);
                 return;
             }
-            list_->setFilter(kanaFilter(text));
+            list().setFilter(kanaFilter(text));
             DataGrid1->refresh();
-            if (list_->recordCount() > 0)
+            if (list().recordCount() > 0)
                 return;
             QApplication::beep();
             forms::msgBox(texts::kNoKanaMatch, forms::vbExclamation);
@@ -123,9 +123,9 @@ void ListForm::search() {
                 forms::msgBox(table_.chartIdEmpty, forms::vbInformation);
                 return;
             }
-            list_->setFilter(chartIdFilter(text));
+            list().setFilter(chartIdFilter(text));
             DataGrid1->refresh();
-            if (list_->recordCount() > 0)
+            if (list().recordCount() > 0)
                 return;
             QApplication::beep();
             forms::msgBox(texts::kNoChartIdMatch, forms::vbExclamation);
@@ -147,9 +147,9 @@ void ListForm::search() {
 }
 
 void ListForm::toggleSort(const QString& field) {
-    const db::SortOrder& now = list_->sort();
+    const db::SortOrder& now = list().sort();
     const bool descending = now.size() == 1 && now.first().column == field && !now.first().descending;
-    list_->setSort({{field, descending}});
+    list().setSort({{field, descending}});
     DataGrid1->refresh();
 }
 

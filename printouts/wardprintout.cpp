@@ -89,7 +89,7 @@ void WardPrintout::PrintWardTitle() {
     p.setFontName(texts::kGothic);
     p.setUnderline(false);
     p.setBold(true);
-    const core::HospitalInfo hospital = core::HospitalData();
+    const core::HospitalInfo hospital = core::HospitalData(connection_);
     p.printLine({{4, hospital.name + u' ' + hospital.department + u' ' + word_}});
     p.setBold(false);
     p.endLine();

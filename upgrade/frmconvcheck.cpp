@@ -104,8 +104,14 @@ frmConvCheck::Finding frmConvCheck::probe(QString& nextStep) {
     }
     // Exact text: the known versions from "2.112" on, each leading to the step after it.
     const QString version = Label2->text();
-    if (version == schema::currentVersion())
+    if (version == schema::currentVersion()) {
+        try {
+            schema::addMissingIndexes(connection_, version); // a database made by an earlier program
+        } catch (const db::Error&) {
+            return Finding::Failed;
+        }
         return Finding::Current;
+    }
     const QStringList steps = stepVersions();
     const qsizetype at = steps.indexOf(version);
     if (at < 1 || at + 1 >= steps.size())

@@ -230,6 +230,7 @@ void runStep(const db::Connection& c, const QString& version) {
                       .arg(quote(text(copy.table)), quote(text(copy.to)), quote(text(copy.from))));
     for (const char16_t* statement : statementsOf(version))
         c.execute(text(statement));
+    schema::addMissingIndexes(c, version);
     transaction.commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <sqlcipher/sqlite3.h>
 #include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <QString>
 
@@ -33,12 +34,28 @@ int compareWith(UCollator* coll, const char* a, int aLen, const char* b, int bLe
     return aLen < bLen ? -1 : (aLen > bLen ? 1 : 0);
 }
 
-int collate(void* arg, int aLen, const void* a, int bLen, const void* b) {
-    return compareWith(static_cast<UCollator*>(arg), static_cast<const char*>(a), aLen,
-                       static_cast<const char*>(b), bLen);
+// Digits and capital letters only: ICU orders them as their bytes (digits before letters, each in
+// its own order, a prefix first), as case numbers such as "K0123" are written.
+bool digitsAndCapitals(const char* s, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'A' && s[i] <= 'Z')))
+            return false;
+    return true;
 }
 
-void destroy(void* arg) { ucol_close(static_cast<UCollator*>(arg)); }
+int collate(void* arg, int aLen, const void* a, int bLen, const void* b) {
+    const auto* x = static_cast<const char*>(a);
+    const auto* y = static_cast<const char*>(b);
+    if (digitsAndCapitals(x, aLen) && digitsAndCapitals(y, bLen)) {
+        const int n = std::memcmp(x, y, static_cast<size_t>(std::min(aLen, bLen)));
+        return n != 0 ? n : aLen - bLen;
+    }
+    return compareWith(static_cast<UCollator*>(arg), x, aLen, y, bLen);
+}
+
+void destroy(void* arg) {
+    ucol_close(static_cast<UCollator*>(arg));
+}
 
 } // namespace
 
@@ -65,20 +82,27 @@ int compareJapanese(const char* a, int aLen, const char* b, int bLen) {
     return compareWith(threadCollator(), a, aLen, b, bLen);
 }
 
-std::string japaneseSortKey(const char* text, int length) {
-    const QString utf16 = QString::fromUtf8(text, length);
-    const auto* units = reinterpret_cast<const UChar*>(utf16.utf16());
-    const auto n = static_cast<int32_t>(utf16.size());
+void appendJapaneseSortKey(const char* text, int length, std::string& out) {
+    // The text's UTF-16 in a buffer kept for the thread: no allocation per row.
+    thread_local std::u16string units;
+    units.resize(static_cast<size_t>(length) + 1);
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t n = 0;
+    u_strFromUTF8Lenient(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &n, text,
+                         length, &status);
+    if (U_FAILURE(status))
+        n = 0;
     UCollator* coll = threadCollator();
-    std::string key(static_cast<size_t>(n) * 4 + 16, '\0');
-    int32_t size = ucol_getSortKey(coll, units, n, reinterpret_cast<uint8_t*>(key.data()),
-                                   static_cast<int32_t>(key.size()));
-    if (size > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<size_t>(size));
-        size = ucol_getSortKey(coll, units, n, reinterpret_cast<uint8_t*>(key.data()), size);
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(n) * 4 + 16);
+    auto* room = reinterpret_cast<uint8_t*>(out.data() + at);
+    const auto* chars = reinterpret_cast<const UChar*>(units.data());
+    int32_t size = ucol_getSortKey(coll, chars, n, room, static_cast<int32_t>(out.size() - at));
+    if (size > static_cast<int32_t>(out.size() - at)) {
+        out.resize(at + static_cast<size_t>(size));
+        size = ucol_getSortKey(coll, chars, n, reinterpret_cast<uint8_t*>(out.data() + at), size);
     }
-    key.resize(size > 0 ? static_cast<size_t>(size) - 1 : 0); // without its terminating zero
-    return key;
+    out.resize(at + (size > 0 ? static_cast<size_t>(size) - 1 : 0)); // without its terminating zero
 }
 
 } // namespace db

@@ -14,7 +14,14 @@ namespace db {
 
 namespace {
 
-QString openFailure(const QString& what) { return QStringLiteral("データベースを開けません。%1").arg(what); }
+// A statement that calls sqlcipher_export() (see StatementHookPause).
+bool exports(const QString& sql) {
+    return sql.contains(u"sqlcipher_export", Qt::CaseInsensitive);
+}
+
+QString openFailure(const QString& what) {
+    return QStringLiteral("データベースを開けません。%1").arg(what);
+}
 
 void check(sqlite3* db, int rc, const QString& sql = {}) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -39,7 +46,9 @@ void pinCipher(sqlite3* db) {
 
 } // namespace
 
-void Connection::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void Connection::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 Connection::Connection(Connection&& other) noexcept
     : db_(std::move(other.db_)), use_(std::move(other.use_)), path_(std::move(other.path_)) {}
@@ -54,7 +63,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     return *this;
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() {
     db_.reset();
@@ -113,8 +124,8 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         const int code = sqlite3_extended_errcode(raw);
         if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
             raise(raw, code);
-        throw Error(kUnspecified,
-                    openFailure(QStringLiteral("パスワードが違うか、データベースのファイルではありません。")));
+        throw Error(kUnspecified, openFailure(QStringLiteral(
+                                      "パスワードが違うか、データベースのファイルではありません。")));
     }
     if (!readOnly)
         check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
@@ -144,6 +155,7 @@ void Connection::executeScript(const QString& sql) const {
     if (!db_)
         throw Error(kUnspecified, QStringLiteral("データベースに接続していません。"), sql);
     char* err = nullptr;
+    const StatementHookPause pause(db_.get(), exports(sql));
     const int rc = sqlite3_exec(db_.get(), sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
@@ -156,7 +168,9 @@ QVariant Connection::scalar(const QString& sql, const QVariantList& params) cons
     return s.next() ? s.value(0) : QVariant();
 }
 
-long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_.get()); }
+long long Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_.get());
+}
 
 bool Connection::hasTable(const QString& table) const {
     return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
@@ -165,7 +179,8 @@ bool Connection::hasTable(const QString& table) const {
 }
 
 bool Connection::hasColumn(const QString& table, const QString& column) const {
-    Statement s = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QStringLiteral("\""), QStringLiteral("\"\""))));
+    Statement s = prepare(QStringLiteral("PRAGMA table_info(\"%1\")")
+                              .arg(QString(table).replace(QStringLiteral("\""), QStringLiteral("\"\""))));
     while (s.next())
         if (s.value(1).toString() == column)
             return true;
@@ -174,9 +189,11 @@ bool Connection::hasColumn(const QString& table, const QString& column) const {
 
 // ---- Statement -------------------------------------------------------------------------------
 
-void Statement::Finalizer::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+void Statement::Finalizer::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
-Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql) {
+Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql), exports_(exports(sql)) {
     sqlite3_stmt* raw = nullptr;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &raw, nullptr);
@@ -249,6 +266,7 @@ void Statement::bindAll(const QVariantList& values) {
 }
 
 bool Statement::next() {
+    const StatementHookPause pause(db_, exports_);
     const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW)
         return true;
@@ -262,16 +280,28 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_.get());
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_.get()); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_.get());
+}
 
 namespace {
-QString fromC(const char* s) { return s != nullptr ? QString::fromUtf8(s) : QString(); }
+QString fromC(const char* s) {
+    return s != nullptr ? QString::fromUtf8(s) : QString();
+}
 } // namespace
 
-QString Statement::columnName(int i) const { return fromC(sqlite3_column_name(stmt_.get(), i)); }
-QString Statement::tableName(int i) const { return fromC(sqlite3_column_table_name(stmt_.get(), i)); }
-QString Statement::originName(int i) const { return fromC(sqlite3_column_origin_name(stmt_.get(), i)); }
-QString Statement::declaredType(int i) const { return fromC(sqlite3_column_decltype(stmt_.get(), i)); }
+QString Statement::columnName(int i) const {
+    return fromC(sqlite3_column_name(stmt_.get(), i));
+}
+QString Statement::tableName(int i) const {
+    return fromC(sqlite3_column_table_name(stmt_.get(), i));
+}
+QString Statement::originName(int i) const {
+    return fromC(sqlite3_column_origin_name(stmt_.get(), i));
+}
+QString Statement::declaredType(int i) const {
+    return fromC(sqlite3_column_decltype(stmt_.get(), i));
+}
 
 QVariant Statement::value(int i) const {
     sqlite3_stmt* s = stmt_.get();
@@ -284,7 +314,8 @@ QVariant Statement::value(int i) const {
         return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
                                           sqlite3_column_bytes(s, i)));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     default:
         return {};
     }
@@ -292,7 +323,9 @@ QVariant Statement::value(int i) const {
 
 // ---- Transaction -----------------------------------------------------------------------------
 
-Transaction::Transaction(const Connection& c) : c_(c) { c_.executeScript(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(const Connection& c) : c_(c) {
+    c_.executeScript(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 Transaction::~Transaction() {
     if (!done_ && c_.isOpen())

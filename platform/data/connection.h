@@ -100,6 +100,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
     QString sql_;
+    bool exports_ = false;
 };
 
 // Begins a transaction; rolls it back unless commit() was called.

@@ -5,8 +5,17 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace db {
 
@@ -120,30 +129,53 @@ QDateTime dateTimeOf(const Stamp& s) {
     return QDateTime(s.date, QTime(s.hour, s.minute, s.second));
 }
 
-std::optional<long long> dateDiff(const QString& interval, const Stamp& a, const Stamp& b) {
-    if (interval.compare(u"d", Qt::CaseInsensitive) == 0)
+// The intervals of DateDiff and DateAdd the statements use.
+enum class Interval { Day, Month, Year };
+
+std::optional<Interval> intervalOf(const char* p, int n) {
+    auto is = [&](const char* name) {
+        const int len = static_cast<int>(std::strlen(name));
+        if (n != len)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if ((p[i] | 0x20) != name[i])
+                return false;
+        return true;
+    };
+    if (is("d"))
+        return Interval::Day;
+    if (is("m"))
+        return Interval::Month;
+    if (is("yyyy"))
+        return Interval::Year;
+    return std::nullopt;
+}
+
+std::optional<Interval> intervalOf(const QString& interval) {
+    const QByteArray u = interval.toUtf8();
+    return intervalOf(u.constData(), static_cast<int>(u.size()));
+}
+
+long long dateDiff(Interval interval, const Stamp& a, const Stamp& b) {
+    if (interval == Interval::Day)
         return a.date.daysTo(b.date);
     int ya = 0, ma = 0, da = 0, yb = 0, mb = 0, db = 0;
     a.date.getDate(&ya, &ma, &da);
     b.date.getDate(&yb, &mb, &db);
-    if (interval.compare(u"m", Qt::CaseInsensitive) == 0)
+    if (interval == Interval::Month)
         return (yb - ya) * 12LL + mb - ma;
-    if (interval.compare(u"yyyy", Qt::CaseInsensitive) == 0)
-        return static_cast<long long>(yb) - ya;
-    return std::nullopt;
+    return static_cast<long long>(yb) - ya;
 }
 
-std::optional<Stamp> dateAdd(const QString& interval, long long n, Stamp s) {
+std::optional<Stamp> dateAdd(Interval interval, long long n, Stamp s) {
     if (std::llabs(n) > 4'000'000)
         return std::nullopt;
-    if (interval.compare(u"d", Qt::CaseInsensitive) == 0)
+    if (interval == Interval::Day)
         s.date = s.date.addDays(n);
-    else if (interval.compare(u"m", Qt::CaseInsensitive) == 0)
+    else if (interval == Interval::Month)
         s.date = s.date.addMonths(static_cast<int>(n));
-    else if (interval.compare(u"yyyy", Qt::CaseInsensitive) == 0)
-        s.date = s.date.addYears(static_cast<int>(n));
     else
-        return std::nullopt;
+        s.date = s.date.addYears(static_cast<int>(n));
     if (!s.date.isValid() || s.date.year() < 100 || s.date.year() > 9999)
         return std::nullopt;
     return s;
@@ -151,71 +183,170 @@ std::optional<Stamp> dateAdd(const QString& interval, long long n, Stamp s) {
 
 // ---- date formats -------------------------------------------------------------------------
 
-QString weekdayName(const QDate& d, bool full) {
-    static const char16_t* const names[] = {u"月", u"火", u"水", u"木", u"金", u"土", u"日"};
-    QString s = QString::fromUtf16(names[d.dayOfWeek() - 1]);
-    if (full)
-        s += u"曜日";
-    return s;
-}
-
-QString formatDate(const Stamp& t, const QString& pattern) {
-    int year = 0, month = 0, dayOfMonth = 0;
-    t.date.getDate(&year, &month, &dayOfMonth);
-    auto pad = [](int v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); };
-    QString out;
-    bool afterHour = false;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == u'"') {
-            const qsizetype end = pattern.indexOf(u'"', i + 1);
-            const qsizetype stop = end < 0 ? pattern.size() : end;
-            out += pattern.mid(i + 1, stop - i - 1);
-            i = stop + 1;
-            continue;
-        }
-        if (c == u'\\' && i + 1 < pattern.size()) {
-            out += pattern[i + 1];
-            i += 2;
-            continue;
-        }
-        const QChar lower = c.toLower();
-        if (QStringLiteral("ymdhns").contains(lower)) {
-            qsizetype run = 1;
-            while (i + run < pattern.size() && pattern[i + run].toLower() == lower)
+// A date pattern read once into its parts, so that a statement formatting every row's date reads
+// its pattern only once (kept by SQLite with the statement while the pattern is a constant).
+class DatePattern {
+public:
+    explicit DatePattern(std::string_view pattern) {
+        bool afterHour = false;
+        for (size_t i = 0; i < pattern.size();) {
+            const char c = pattern[i];
+            if (c == '"') {
+                const size_t end = pattern.find('"', i + 1);
+                const size_t stop = end == std::string_view::npos ? pattern.size() : end;
+                literal(pattern.substr(i + 1, stop - i - 1));
+                i = stop + 1;
+                continue;
+            }
+            if (c == '\\' && i + 1 < pattern.size()) {
+                const size_t n = std::min<size_t>(sequenceLength(static_cast<unsigned char>(pattern[i + 1])),
+                                                  pattern.size() - i - 1);
+                literal(pattern.substr(i + 1, n));
+                i += 1 + n;
+                continue;
+            }
+            const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            if (std::string_view("ymdhns").find(lower) == std::string_view::npos) {
+                literal(pattern.substr(i, 1));
+                ++i;
+                continue;
+            }
+            size_t run = 1;
+            while (i + run < pattern.size() && (pattern[i + run] | 0x20) == lower)
                 ++run;
             i += run;
-            const int n = static_cast<int>(run);
-            if (lower == u'y') {
-                out += n >= 3 ? pad(year, 4)
-                              : (n == 2 ? pad(year % 100, 2) : QString::number(t.date.dayOfYear()));
+            const bool two = run >= 2;
+            switch (lower) {
+            case 'y':
+                parts_.push_back(run >= 3 ? Part{Part::Year4}
+                                          : (two ? Part{Part::Year2} : Part{Part::DayOfYear}));
                 afterHour = false;
-            } else if (lower == u'm' && afterHour) { // "h:mm" is minutes
-                out += n >= 2 ? pad(t.minute, 2) : QString::number(t.minute);
-                afterHour = false;
-            } else if (lower == u'm') {
-                out += n >= 2 ? pad(month, 2) : QString::number(month);
-                if (n >= 3)
-                    out += u"月";
-            } else if (lower == u'd') {
-                out += n >= 3 ? weekdayName(t.date, n >= 4)
-                              : (n == 2 ? pad(dayOfMonth, 2) : QString::number(dayOfMonth));
-            } else if (lower == u'h') {
-                out += n >= 2 ? pad(t.hour, 2) : QString::number(t.hour);
+                break;
+            case 'm':
+                if (afterHour) { // "h:mm" is minutes
+                    parts_.push_back({Part::Minute, two});
+                    afterHour = false;
+                } else {
+                    parts_.push_back({Part::Month, two});
+                    if (run >= 3)
+                        literal("月");
+                }
+                break;
+            case 'd':
+                parts_.push_back(run >= 3 ? Part{Part::Weekday, run >= 4} : Part{Part::Day, two});
+                break;
+            case 'h':
+                parts_.push_back({Part::Hour, two});
                 afterHour = true;
-            } else if (lower == u'n') {
-                out += n >= 2 ? pad(t.minute, 2) : QString::number(t.minute);
+                break;
+            case 'n':
+                parts_.push_back({Part::Minute, two});
                 afterHour = false;
-            } else {
-                out += n >= 2 ? pad(t.second, 2) : QString::number(t.second);
+                break;
+            default:
+                parts_.push_back({Part::Second, two});
                 afterHour = false;
+                break;
             }
-            continue;
         }
-        out += c;
-        ++i;
     }
-    return out;
+
+    // Appends the UTF-8 text of `t` in this pattern to `out`.
+    void render(const Stamp& t, std::string& out) const {
+        int year = 0, month = 0, day = 0;
+        t.date.getDate(&year, &month, &day);
+        auto number = [&](int v, bool pad, int width) {
+            char buf[12];
+            char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+            for (auto n = end - buf; pad && n < width; ++n)
+                out += '0';
+            out.append(buf, end);
+        };
+        static constexpr const char* weekdays[] = {"月", "火", "水", "木", "金", "土", "日"};
+        for (const Part& p : parts_) {
+            switch (p.kind) {
+            case Part::Literal:
+                out.append(literals_, p.from, p.length);
+                break;
+            case Part::Year4:
+                number(year, true, 4);
+                break;
+            case Part::Year2:
+                number(year % 100, true, 2);
+                break;
+            case Part::DayOfYear:
+                number(t.date.dayOfYear(), false, 0);
+                break;
+            case Part::Month:
+                number(month, p.padded, 2);
+                break;
+            case Part::Day:
+                number(day, p.padded, 2);
+                break;
+            case Part::Weekday:
+                out += weekdays[t.date.dayOfWeek() - 1];
+                if (p.padded)
+                    out += "曜日";
+                break;
+            case Part::Hour:
+                number(t.hour, p.padded, 2);
+                break;
+            case Part::Minute:
+                number(t.minute, p.padded, 2);
+                break;
+            case Part::Second:
+                number(t.second, p.padded, 2);
+                break;
+            }
+        }
+    }
+
+private:
+    struct Part {
+        enum Kind : unsigned char {
+            Literal,
+            Year4,
+            Year2,
+            DayOfYear,
+            Month,
+            Day,
+            Weekday,
+            Hour,
+            Minute,
+            Second
+        };
+        Kind kind;
+        bool padded = false; // two digits; for Weekday: the full name
+        unsigned from = 0, length = 0;
+    };
+
+    static int sequenceLength(unsigned char lead) {
+        return lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xe  ? 3
+               : (lead >> 3) == 0x1e ? 4
+                                     : 1;
+    }
+
+    void literal(std::string_view text) {
+        if (!parts_.empty() && parts_.back().kind == Part::Literal) {
+            parts_.back().length += static_cast<unsigned>(text.size());
+        } else {
+            parts_.push_back({Part::Literal, false, static_cast<unsigned>(literals_.size()),
+                              static_cast<unsigned>(text.size())});
+        }
+        literals_.append(text);
+    }
+
+    std::vector<Part> parts_;
+    std::string literals_;
+};
+
+QString formatDate(const Stamp& t, const QString& pattern) {
+    const QByteArray u = pattern.toUtf8();
+    std::string out;
+    DatePattern(std::string_view(u.constData(), static_cast<size_t>(u.size()))).render(t, out);
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 // ---- numeric formats ----------------------------------------------------------------------
@@ -322,6 +453,21 @@ void resultStamp(sqlite3_context* ctx, const Stamp& s) {
     sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
 }
 
+// A text argument's UTF-8 bytes when they are all ASCII, where Jet's character counts are byte
+// counts; nullopt for other texts, which go through UTF-16 as Jet counts them.
+std::optional<std::string_view> asciiOf(sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return std::nullopt;
+    return std::string_view(p, static_cast<size_t>(n));
+}
+
+std::optional<Interval> intervalOf(sqlite3_value* v) {
+    return intervalOf(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
 QVariant variantOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
@@ -392,6 +538,27 @@ void fnNz(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    // A stored date in a date pattern, as the statements format every row's dates: straight from
+    // the bytes, the pattern read once per statement.
+    if (argc > 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_bytes(argv[1]) > 0) {
+        if (const auto t = dateOf(argv[0])) {
+            auto* pattern = static_cast<const DatePattern*>(sqlite3_get_auxdata(ctx, 1));
+            std::unique_ptr<DatePattern> compiled;
+            if (pattern == nullptr) {
+                compiled = std::make_unique<DatePattern>(
+                    std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                     static_cast<size_t>(sqlite3_value_bytes(argv[1]))));
+                pattern = compiled.get();
+            }
+            std::string out;
+            pattern->render(*t, out);
+            sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+            if (compiled)
+                sqlite3_set_auxdata(ctx, 1, compiled.release(),
+                                    [](void* p) { delete static_cast<DatePattern*>(p); });
+            return;
+        }
+    }
     resultText(ctx, jetFormat(variantOf(argv[0]), argc > 1 ? textOf(argv[1]) : QString()));
 }
 
@@ -402,12 +569,12 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
-    const auto n = dateDiff(textOf(argv[0]), *a, *b);
-    if (!n) {
+    const auto interval = intervalOf(argv[0]);
+    if (!interval) {
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
     }
-    sqlite3_result_int64(ctx, *n);
+    sqlite3_result_int64(ctx, dateDiff(*interval, *a, *b));
 }
 
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -417,7 +584,8 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
     }
-    const auto r = dateAdd(textOf(argv[0]), *n, *t);
+    const auto interval = intervalOf(argv[0]);
+    const auto r = interval ? dateAdd(*interval, *n, *t) : std::nullopt;
     if (!r) {
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
@@ -426,9 +594,9 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    const QString s = textOf(argv[0]);
     const auto start = wholeOf(argv[1]);
-    const auto length = argc > 2 ? wholeOf(argv[2]) : std::optional<long long>(s.size());
+    const auto length =
+        argc > 2 ? wholeOf(argv[2]) : std::optional<long long>(std::numeric_limits<int>::max());
     if (!start || !length) {
         sqlite3_result_error(ctx, kJetTypeMismatch, -1);
         return;
@@ -437,11 +605,18 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
     }
+    if (const auto ascii = asciiOf(argv[0])) {
+        const auto size = static_cast<long long>(ascii->size());
+        const auto from = std::min<long long>(*start - 1, size);
+        const auto n = std::min<long long>(*length, size - from);
+        sqlite3_result_text(ctx, ascii->data() + from, static_cast<int>(n), SQLITE_TRANSIENT);
+        return;
+    }
+    const QString s = textOf(argv[0]);
     resultText(ctx, s.mid(std::min<long long>(*start - 1, s.size()), std::min<long long>(*length, s.size())));
 }
 
 template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const QString s = textOf(argv[0]);
     const auto n = wholeOf(argv[1]);
     if (!n) {
         sqlite3_result_error(ctx, kJetTypeMismatch, -1);
@@ -451,6 +626,14 @@ template <bool Left> void fnSide(sqlite3_context* ctx, int, sqlite3_value** argv
         sqlite3_result_error(ctx, kInvalidCall, -1);
         return;
     }
+    if (const auto ascii = asciiOf(argv[0])) {
+        const auto size = static_cast<long long>(ascii->size());
+        const auto k = std::min<long long>(*n, size);
+        sqlite3_result_text(ctx, ascii->data() + (Left ? 0 : size - k), static_cast<int>(k),
+                            SQLITE_TRANSIENT);
+        return;
+    }
+    const QString s = textOf(argv[0]);
     const qsizetype k = std::min<long long>(*n, s.size());
     resultText(ctx, Left ? s.left(k) : s.right(k));
 }
@@ -498,17 +681,56 @@ template <int Part> void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a
     sqlite3_result_int(ctx, Part == 0 ? y : (Part == 1 ? m : d));
 }
 
+// The instant a statement runs on: read from the application clock once per execution of a
+// statement, so that every row of one read, and every Now() in it, sees the same time (a list
+// read across midnight or a second's turn stays one list). A statement started while another of
+// the connection is still running (one run inside the other's reading) shares its instant.
+struct StatementClock {
+    sqlite3* db = nullptr;
+    bool taken = false;
+    QByteArray now;  // "yyyy-MM-dd HH:mm:ss"
+    QByteArray date; // "yyyy-MM-dd"
+
+    void take() {
+        if (taken)
+            return;
+        const Stamp s = stampOf(app::now());
+        date = stampText(Stamp{s.date});
+        now = stampText(s);
+        if (now.size() == 10) // always with its time, as Jet writes Now(), even at midnight
+            now += " 00:00:00";
+        taken = true;
+    }
+};
+
+// The clock of each connection, for pausing its hook (below).
+std::mutex clocksMutex;
+std::unordered_map<sqlite3*, StatementClock*> clocks;
+
+int onStatementStart(unsigned, void* context, void* statement, void* text) {
+    // A trigger's program reports itself with its name as a comment: it runs inside a statement.
+    const char* sql = static_cast<const char*>(text);
+    if (sql != nullptr && sql[0] == '-' && sql[1] == '-')
+        return 0;
+    auto* started = static_cast<sqlite3_stmt*>(statement);
+    sqlite3* db = sqlite3_db_handle(started);
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s != nullptr; s = sqlite3_next_stmt(db, s))
+        if (s != started && sqlite3_stmt_busy(s) != 0)
+            return 0;
+    static_cast<StatementClock*>(context)->taken = false;
+    return 0;
+}
+
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-    // Always with its time, as Jet writes Now(), even at midnight.
-    const Stamp s = stampOf(app::now());
-    QByteArray u = stampText(s);
-    if (u.size() == 10)
-        u += " 00:00:00";
-    sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    auto* clock = static_cast<StatementClock*>(sqlite3_user_data(ctx));
+    clock->take();
+    sqlite3_result_text(ctx, clock->now.constData(), static_cast<int>(clock->now.size()), SQLITE_TRANSIENT);
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultStamp(ctx, Stamp{app::now().date()});
+    auto* clock = static_cast<StatementClock*>(sqlite3_user_data(ctx));
+    clock->take();
+    sqlite3_result_text(ctx, clock->date.constData(), static_cast<int>(clock->date.size()), SQLITE_TRANSIENT);
 }
 
 void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -564,35 +786,32 @@ struct Registration {
     const char* name;
     int args;
     Impl impl;
-    bool deterministic;
 };
 
 const Registration kFunctions[] = {
-    {"IIf", 3, fnIIf, true},
-    {"Nz", 1, fnNz, true},
-    {"Nz", 2, fnNz, true},
-    {"Format", 1, nullPropagating<fnFormat>, true},
-    {"Format", 2, nullPropagating<fnFormat>, true},
-    {"DateDiff", 3, nullPropagating<fnDateDiff>, true},
-    {"DateAdd", 3, nullPropagating<fnDateAdd>, true},
-    {"Mid", 2, nullPropagating<fnMid>, true},
-    {"Mid", 3, nullPropagating<fnMid>, true},
-    {"mid$", 2, nullPropagating<fnMid>, true},
-    {"mid$", 3, nullPropagating<fnMid>, true},
-    {"JetLeft", 2, nullPropagating<fnSide<true>>, true},
-    {"JetRight", 2, nullPropagating<fnSide<false>>, true},
-    {"Int", 1, nullPropagating<fnInt>, true},
-    {"CDate", 1, nullPropagating<fnCDate>, true},
-    {"Str", 1, nullPropagating<fnStr>, true},
-    {"Year", 1, nullPropagating<fnDatePart<0>>, true},
-    {"Month", 1, nullPropagating<fnDatePart<1>>, true},
-    {"Day", 1, nullPropagating<fnDatePart<2>>, true},
-    {"Now", 0, fnNow, false},
-    {"Date", 0, fnDate, false}, // date() with arguments stays SQLite's own
-    {"Len", 1, nullPropagating<fnLen>, true},
-    {"Val", 1, nullPropagating<fnVal>, true},
-    {"CStr", 1, nullPropagating<fnCStr>, true},
-    {"CLng", 1, nullPropagating<fnCLng>, true},
+    {"IIf", 3, fnIIf},
+    {"Nz", 1, fnNz},
+    {"Nz", 2, fnNz},
+    {"Format", 1, nullPropagating<fnFormat>},
+    {"Format", 2, nullPropagating<fnFormat>},
+    {"DateDiff", 3, nullPropagating<fnDateDiff>},
+    {"DateAdd", 3, nullPropagating<fnDateAdd>},
+    {"Mid", 2, nullPropagating<fnMid>},
+    {"Mid", 3, nullPropagating<fnMid>},
+    {"mid$", 2, nullPropagating<fnMid>},
+    {"mid$", 3, nullPropagating<fnMid>},
+    {"JetLeft", 2, nullPropagating<fnSide<true>>},
+    {"JetRight", 2, nullPropagating<fnSide<false>>},
+    {"Int", 1, nullPropagating<fnInt>},
+    {"CDate", 1, nullPropagating<fnCDate>},
+    {"Str", 1, nullPropagating<fnStr>},
+    {"Year", 1, nullPropagating<fnDatePart<0>>},
+    {"Month", 1, nullPropagating<fnDatePart<1>>},
+    {"Day", 1, nullPropagating<fnDatePart<2>>},
+    {"Len", 1, nullPropagating<fnLen>},
+    {"Val", 1, nullPropagating<fnVal>},
+    {"CStr", 1, nullPropagating<fnCStr>},
+    {"CLng", 1, nullPropagating<fnCLng>},
 };
 
 } // namespace
@@ -639,21 +858,62 @@ QString jetFormat(const QVariant& value, const QString& pattern) {
 }
 
 std::optional<long long> jetDateDiff(const QString& interval, const QDateTime& a, const QDateTime& b) {
-    return dateDiff(interval, stampOf(a), stampOf(b));
+    const auto i = intervalOf(interval);
+    return i ? std::optional<long long>(dateDiff(*i, stampOf(a), stampOf(b))) : std::nullopt;
 }
 
 std::optional<QDateTime> jetDateAdd(const QString& interval, long long n, const QDateTime& t) {
-    const auto s = dateAdd(interval, n, stampOf(t));
+    const auto i = intervalOf(interval);
+    const auto s = i ? dateAdd(*i, n, stampOf(t)) : std::nullopt;
     return s ? std::optional<QDateTime>(dateTimeOf(*s)) : std::nullopt;
 }
 
 void registerJetFunctions(sqlite3* db) {
+    // Every function gives the same result for the same arguments within a statement, Now() and
+    // Date() included (one instant per statement): so SQLite computes a call whose arguments are
+    // constant once per execution, not once per row (Now(), Format(Now(), …)).
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     for (const Registration& f : kFunctions) {
-        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         const int rc =
             sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.impl, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(db, rc);
+    }
+    // The connection owns its clock through Now(); Date() and the statement hook borrow it.
+    auto* clock = new StatementClock;
+    clock->db = db;
+    {
+        const std::lock_guard<std::mutex> lock(clocksMutex);
+        clocks[db] = clock;
+    }
+    int rc = sqlite3_create_function_v2(db, "Now", 0, flags, clock, fnNow, nullptr, nullptr, [](void* p) {
+        auto* c = static_cast<StatementClock*>(p);
+        const std::lock_guard<std::mutex> lock(clocksMutex);
+        if (const auto it = clocks.find(c->db); it != clocks.end() && it->second == c)
+            clocks.erase(it);
+        delete c;
+    });
+    if (rc != SQLITE_OK) // SQLite has called the destructor already
+        raise(db, rc);
+    rc = sqlite3_create_function_v2(db, "Date", 0, flags, clock, fnDate, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatementStart, clock);
+    if (rc != SQLITE_OK)
+        raise(db, rc);
+}
+
+StatementHookPause::StatementHookPause(sqlite3* db, bool pause) : db_(pause ? db : nullptr) {
+    if (db_ != nullptr)
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+StatementHookPause::~StatementHookPause() {
+    if (db_ == nullptr)
+        return;
+    const std::lock_guard<std::mutex> lock(clocksMutex);
+    if (const auto it = clocks.find(db_); it != clocks.end()) {
+        it->second->taken = false;
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, onStatementStart, it->second);
     }
 }
 

@@ -18,8 +18,26 @@ struct sqlite3;
 namespace db {
 
 // Registers IIf, Format, DateDiff, DateAdd, Mid, mid$, JetLeft, JetRight, Int, CDate, Str, Year,
-// Month, Day, Now, Date, Len, Val, Nz, CStr and CLng on a connection.
+// Month, Day, Now, Date, Len, Val, Nz, CStr and CLng on a connection. Now() and Date() read the
+// application clock once per execution of a statement: every row of one read, and every call in
+// it, sees the same instant (a statement run while another of the connection is still being read
+// shares that one's instant).
 void registerJetFunctions(sqlite3* db);
+
+// SQLCipher 3's sqlcipher_export() runs statements of its own on the connection with the
+// connection's statement hook (which tells Now() that a statement starts) switched off but not
+// unregistered, so SQLite would call nothing. A statement that exports runs with the hook paused;
+// `pause` false does nothing.
+class StatementHookPause {
+public:
+    StatementHookPause(sqlite3* db, bool pause);
+    ~StatementHookPause();
+    StatementHookPause(const StatementHookPause&) = delete;
+    StatementHookPause& operator=(const StatementHookPause&) = delete;
+
+private:
+    sqlite3* db_;
+};
 
 // The message of a function that cannot convert its argument (Jet's run-time error 13).
 inline constexpr char kJetTypeMismatch[] = "型が一致しません。";

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace db {
 
@@ -18,12 +19,17 @@ using detail::Cell;
 using detail::CompiledTerm;
 using detail::quoteIdentifier;
 using detail::RowStore;
+using detail::Value;
 
 namespace {
 
-QString noCurrentRecordText() { return QStringLiteral("現在のレコードがありません。"); }
+QString noCurrentRecordText() {
+    return QStringLiteral("現在のレコードがありません。");
+}
 
-[[noreturn]] void noCurrentRecord() { throw Error(kNoCurrentRecord, noCurrentRecordText()); }
+[[noreturn]] void noCurrentRecord() {
+    throw Error(kNoCurrentRecord, noCurrentRecordText());
+}
 
 bool isNumber(const QVariant& v) {
     switch (v.typeId()) {
@@ -69,7 +75,8 @@ public:
     WriteScope& operator=(const WriteScope&) = delete;
     ~WriteScope() {
         if (nested_ && !done_)
-            sqlite3_exec(c_.handle(), "ROLLBACK TO recordset_write; RELEASE recordset_write", nullptr, nullptr, nullptr);
+            sqlite3_exec(c_.handle(), "ROLLBACK TO recordset_write; RELEASE recordset_write", nullptr,
+                         nullptr, nullptr);
     }
     void commit() {
         if (nested_)
@@ -102,7 +109,7 @@ struct Recordset::Impl {
 
     QList<Field> fields;
     QList<Table> tables;
-    std::vector<int> fieldTable; // per field: index into tables, or -1
+    std::vector<int> fieldTable;   // per field: index into tables, or -1
     QHash<QString, int> names;     // field names, folded
     QHash<QString, int> qualified; // "<table>.<column>", folded; -1 when two fields share it
 
@@ -188,14 +195,21 @@ struct Recordset::Impl {
         rowidIndex.clear();
     }
 
-    // Re-reads the rows; the fields stay those of the first read.
+    // Re-reads the rows; the fields stay those of the first read. The old rows are let go first,
+    // so that the rows are never held twice; a read that fails leaves no row visible.
     void reread() {
         Statement st = connection->prepare(readSql);
         st.bindAll(params);
-        RowStore fresh(store.width());
-        fresh.readAll(connection->handle(), st.handle(), readSql);
-        store = std::move(fresh);
+        std::vector<int>().swap(view);
         rowidIndex.clear();
+        const int width = store.width();
+        store = RowStore(width);
+        try {
+            store.readAll(connection->handle(), st.handle(), readSql);
+        } catch (...) {
+            store = RowStore(width);
+            throw;
+        }
     }
 
     // ---- fields
@@ -211,7 +225,9 @@ struct Recordset::Impl {
     int requireField(const QString& name) const {
         const int i = indexOf(name);
         if (i < 0)
-            throw Error(kItemNotFound, QStringLiteral("項目 %1 が見つからないか、どのテーブルの項目か決まりません。").arg(name));
+            throw Error(
+                kItemNotFound,
+                QStringLiteral("項目 %1 が見つからないか、どのテーブルの項目か決まりません。").arg(name));
         return i;
     }
 
@@ -242,7 +258,7 @@ struct Recordset::Impl {
 
     bool matches(const std::vector<CompiledTerm>& terms, int row) const {
         for (const CompiledTerm& t : terms)
-            if (!t.matches(store, store.at(row, t.field())))
+            if (!t.matches(store.at(row, t.field())))
                 return false;
         return true;
     }
@@ -263,43 +279,65 @@ struct Recordset::Impl {
         afterDelete = false;
     }
 
-    // Texts compare by their ICU sort keys, computed once per row rather than at each comparison.
+    // Each row's value of every sort key is read once, and a text's ICU sort key computed once,
+    // rather than at each comparison; the keys lie in one buffer.
     void sortView(const std::vector<std::pair<int, bool>>& keys) {
-        std::vector<std::vector<std::string>> textKeys(keys.size());
+        const size_t n = view.size();
+        struct Column {
+            std::vector<Cell> cells;                    // by position in the view before sorting
+            std::vector<std::pair<size_t, size_t>> key; // a text's sort key in `keys`
+            std::string keys;
+        };
+        std::vector<Column> columns(keys.size());
         for (size_t k = 0; k < keys.size(); ++k) {
-            textKeys[k].resize(static_cast<size_t>(store.rowCount()));
-            for (int r : view) {
-                const Cell& c = store.at(r, keys[k].first);
-                if (c.type == detail::kText)
-                    textKeys[k][static_cast<size_t>(r)] = japaneseSortKey(store.bytes(c), c.length);
+            Column& c = columns[k];
+            c.cells.reserve(n);
+            c.key.resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                c.cells.push_back(store.at(view[i], keys[k].first));
+                const Cell& cell = c.cells.back();
+                if (cell.type == detail::kText) {
+                    const size_t from = c.keys.size();
+                    appendJapaneseSortKey(cell.bytes, cell.length, c.keys);
+                    c.key[i] = {from, c.keys.size() - from};
+                }
             }
         }
-        auto compare = [&](size_t k, int a, int b) {
-            const Cell& x = store.at(a, keys[k].first);
-            const Cell& y = store.at(b, keys[k].first);
+        auto compare = [&](const Column& c, size_t a, size_t b) {
+            const Cell& x = c.cells[a];
+            const Cell& y = c.cells[b];
             if (x.type != detail::kText || y.type != detail::kText)
-                return detail::compareCells(store, x, y);
+                return detail::compareCells(x, y);
+            const auto [xa, xn] = c.key[a];
+            const auto [ya, yn] = c.key[b];
             const int byKey =
-                textKeys[k][static_cast<size_t>(a)].compare(textKeys[k][static_cast<size_t>(b)]);
+                std::string_view(c.keys).substr(xa, xn).compare(std::string_view(c.keys).substr(ya, yn));
             if (byKey != 0)
                 return byKey;
-            const int n = std::memcmp(store.bytes(x), store.bytes(y),
-                                      static_cast<size_t>(std::min(x.length, y.length)));
-            return n != 0 ? n : x.length - y.length;
+            const int bytes =
+                std::memcmp(x.bytes, y.bytes, static_cast<size_t>(std::min(x.length, y.length)));
+            return bytes != 0 ? bytes : x.length - y.length;
         };
-        std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
+        std::vector<size_t> order(n);
+        for (size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             for (size_t k = 0; k < keys.size(); ++k) {
-                const int c = compare(k, a, b);
+                const int c = compare(columns[k], a, b);
                 if (c != 0)
                     return keys[k].second ? c > 0 : c < 0;
             }
             return false;
         });
+        std::vector<int> sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = view[order[i]];
+        view.swap(sorted);
     }
 
     bool sameRowids(int a, const std::vector<long long>& ids) const {
         for (size_t t = 0; t < ids.size(); ++t) {
-            const Cell& c = store.at(a, tables[static_cast<int>(t)].rowidColumn);
+            const Cell c = store.at(a, tables[static_cast<int>(t)].rowidColumn);
             if ((c.type == detail::kInteger ? c.i : -1) != ids[t])
                 return false;
         }
@@ -314,7 +352,8 @@ struct Recordset::Impl {
         bool located = !afterDelete && !atBof() && !atEof() && !tables.isEmpty();
         if (located) {
             for (const Table& t : tables) {
-                const Cell& c = store.at(view[static_cast<size_t>(pos)], t.rowidColumn < 0 ? 0 : t.rowidColumn);
+                const Cell c =
+                    store.at(view[static_cast<size_t>(pos)], t.rowidColumn < 0 ? 0 : t.rowidColumn);
                 located = located && t.rowidColumn >= 0;
                 ids.push_back(c.type == detail::kInteger ? c.i : -1);
             }
@@ -392,20 +431,23 @@ struct Recordset::Impl {
     // given: other columns keep the values read, so a change by another user still conflicts),
     // of the row `rowid`, into `cells`.
     // Returns the fields it read.
-    std::vector<int> readBack(int t, long long rowid, std::vector<Cell>& cells, const QList<ColumnWrite>* written = nullptr) {
+    std::vector<int> readBack(int t, long long rowid, std::vector<Value>& cells,
+                              const QList<ColumnWrite>* written = nullptr) {
         QStringList columns;
         std::vector<int> targets;
         const auto wasWritten = [&](const QString& column) {
-            return written == nullptr || std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
+            return written == nullptr ||
+                   std::any_of(written->begin(), written->end(), [&](const ColumnWrite& w) {
                        return w.column.compare(column, Qt::CaseInsensitive) == 0;
                    });
         };
         for (int f = 0; f < fields.size(); ++f)
-            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() && wasWritten(fields[f].column)) {
+            if (fieldTable[static_cast<size_t>(f)] == t && !fields[f].column.isEmpty() &&
+                wasWritten(fields[f].column)) {
                 columns.append(quoteIdentifier(fields[f].column));
                 targets.push_back(f);
             }
-        Cell id;
+        Value id;
         id.type = detail::kInteger;
         id.i = rowid;
         cells[static_cast<size_t>(tables[t].rowidColumn)] = id;
@@ -424,16 +466,14 @@ struct Recordset::Impl {
 
     void updateRow() {
         const QList<QList<ColumnWrite>> writes = writesByTable(false);
-        std::vector<Cell> cells(static_cast<size_t>(store.width()));
-        for (int c = 0; c < store.width(); ++c)
-            cells[static_cast<size_t>(c)] = store.at(editRow, c);
+        std::vector<Value> cells = store.rowValues(editRow);
         std::vector<std::pair<int, std::vector<int>>> written; // table, fields read back
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
             const QList<ColumnWrite>& w = writes[t];
             if (w.isEmpty())
                 continue;
-            const Cell& id = store.at(editRow, tables[t].rowidColumn);
+            const Cell id = store.at(editRow, tables[t].rowidColumn);
             QStringList sets;
             QStringList checks;
             QVariantList params1;
@@ -454,27 +494,31 @@ struct Recordset::Impl {
                 params2.append(store.toVariant(store.at(editRow, key)));
             }
             const QString q = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                                  .arg(quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")), checks.join(QString()));
+                                  .arg(quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")),
+                                       checks.join(QString()));
             if (id.type != detail::kInteger)
                 throw Error(kUpdateConflict, QStringLiteral("更新する行が見つかりません。"), q);
             const int changedRows = connection->execute(q, params1 + QVariantList{id.i} + params2);
             if (changedRows == 0)
                 throw Error(kUpdateConflict,
-                            QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"), q);
+                            QStringLiteral("ほかのユーザーが変更または削除したため、行を更新できません。"),
+                            q);
             written.emplace_back(t, readBack(t, id.i, cells, &w));
         }
         scope.commit();
-        for (int c = 0; c < store.width(); ++c)
-            store.at(editRow, c) = cells[static_cast<size_t>(c)];
+        store.replaceRow(editRow, cells);
         // Other rows showing the same base row (a patient's several episodes in a join) take the
         // new values too, so that their next update does not conflict with this one.
         for (const auto& [t, targets] : written) {
             const long long id = store.at(editRow, tables[t].rowidColumn).i;
             const std::vector<std::pair<long long, int>>& index = rowsByRowid(t);
             auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, -1));
-            for (; it != index.end() && it->first == id; ++it)
+            for (; it != index.end() && it->first == id; ++it) {
+                std::vector<Value> other = store.rowValues(it->second);
                 for (int f : targets)
-                    store.at(it->second, f) = cells[static_cast<size_t>(f)];
+                    other[static_cast<size_t>(f)] = cells[static_cast<size_t>(f)];
+                store.replaceRow(it->second, other);
+            }
         }
     }
 
@@ -508,7 +552,7 @@ struct Recordset::Impl {
         std::vector<std::pair<long long, int>>& index = rowidIndex[static_cast<size_t>(t)];
         if (index.empty()) {
             for (int r = 0; r < store.rowCount(); ++r) {
-                const Cell& c = store.at(r, tables[t].rowidColumn);
+                const Cell c = store.at(r, tables[t].rowidColumn);
                 if (c.type == detail::kInteger)
                     index.emplace_back(c.i, r);
             }
@@ -522,7 +566,7 @@ struct Recordset::Impl {
         int locatable = 0;
         for (const Table& t : tables)
             locatable += t.rowidColumn >= 0 ? 1 : 0;
-        std::vector<Cell> cells(static_cast<size_t>(store.width()));
+        std::vector<Value> cells(static_cast<size_t>(store.width()));
         bool inserted = false;
         WriteScope scope(*connection);
         for (int t = 0; t < tables.size(); ++t) {
@@ -536,17 +580,19 @@ struct Recordset::Impl {
                 marks.append(QStringLiteral("?"));
                 values.append(c.value);
             }
-            const QString q = columns.isEmpty()
-                                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(tables[t].name))
-                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(quoteIdentifier(tables[t].name), columns.join(QStringLiteral(", ")),
-                                             marks.join(QStringLiteral(", ")));
+            const QString q =
+                columns.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(tables[t].name))
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteIdentifier(tables[t].name), columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", ")));
             connection->execute(q, values);
             readBack(t, connection->lastInsertRowId(), cells);
             inserted = true;
         }
         if (!inserted)
-            throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"), sql);
+            throw Error(kUnspecified, QStringLiteral("追加する行の値がないか、行を追加できない表です。"),
+                        sql);
         scope.commit();
         const int row = store.appendRow(cells);
         rowidIndex.clear();
@@ -565,7 +611,8 @@ struct Recordset::Impl {
     }
 };
 
-Recordset::Recordset(const Connection& connection, const QString& source, const QVariantList& params, CursorType type)
+Recordset::Recordset(const Connection& connection, const QString& source, const QVariantList& params,
+                     CursorType type)
     : d_(std::make_unique<Impl>()) {
     d_->connection = &connection;
     const QString s = source.trimmed();
@@ -583,9 +630,13 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 Recordset::~Recordset() = default;
 
-CursorType Recordset::cursorType() const { return d_->type; }
+CursorType Recordset::cursorType() const {
+    return d_->type;
+}
 
-int Recordset::fieldCount() const { return static_cast<int>(d_->fields.size()); }
+int Recordset::fieldCount() const {
+    return static_cast<int>(d_->fields.size());
+}
 
 QStringList Recordset::fieldNames() const {
     QStringList out;
@@ -599,11 +650,19 @@ const Field& Recordset::field(int index) const {
     return d_->fields[index];
 }
 
-int Recordset::fieldIndex(const QString& name) const { return d_->indexOf(name); }
+int Recordset::fieldIndex(const QString& name) const {
+    return d_->indexOf(name);
+}
 
-int Recordset::recordCount() const { return d_->count(); }
-bool Recordset::bof() const { return d_->atBof(); }
-bool Recordset::eof() const { return d_->atEof(); }
+int Recordset::recordCount() const {
+    return d_->count();
+}
+bool Recordset::bof() const {
+    return d_->atBof();
+}
+bool Recordset::eof() const {
+    return d_->atEof();
+}
 
 void Recordset::moveFirst() {
     d_->beforeMove();
@@ -650,7 +709,9 @@ void Recordset::moveTo(int position) {
     d_->pos = std::clamp(position, -1, d_->count());
 }
 
-Recordset::Bookmark Recordset::bookmark() const { return d_->currentRow(); }
+Recordset::Bookmark Recordset::bookmark() const {
+    return d_->currentRow();
+}
 
 bool Recordset::moveToBookmark(Bookmark b) {
     d_->flush();
@@ -662,7 +723,9 @@ bool Recordset::moveToBookmark(Bookmark b) {
     return true;
 }
 
-QVariant Recordset::value(const QString& name) const { return value(d_->requireField(name)); }
+QVariant Recordset::value(const QString& name) const {
+    return value(d_->requireField(name));
+}
 
 QVariant Recordset::value(int field) const {
     d_->requireIndex(field);
@@ -707,7 +770,9 @@ void Recordset::setFilter(const Predicate& filter) {
     d_->pos = 0;
 }
 
-const Predicate& Recordset::filter() const { return d_->filter; }
+const Predicate& Recordset::filter() const {
+    return d_->filter;
+}
 
 void Recordset::setSort(const SortOrder& order) {
     for (const SortKey& k : order)
@@ -718,7 +783,9 @@ void Recordset::setSort(const SortOrder& order) {
     d_->pos = 0;
 }
 
-const SortOrder& Recordset::sort() const { return d_->sort; }
+const SortOrder& Recordset::sort() const {
+    return d_->sort;
+}
 
 bool Recordset::find(const Predicate& predicate, Direction direction, bool skipCurrent) {
     const std::vector<CompiledTerm> terms = d_->compile(predicate);
@@ -741,29 +808,38 @@ bool Recordset::find(const Predicate& predicate, Direction direction, bool skipC
     return false;
 }
 
-EditMode Recordset::editMode() const { return d_->mode; }
+EditMode Recordset::editMode() const {
+    return d_->mode;
+}
 
 void Recordset::addNew() {
     d_->flush();
     d_->startEdit(EditMode::Adding, -1);
 }
 
-void Recordset::setValue(const QString& name, const QVariant& value) { setValue(d_->requireField(name), value); }
+void Recordset::setValue(const QString& name, const QVariant& value) {
+    setValue(d_->requireField(name), value);
+}
 
 void Recordset::setValue(int field, const QVariant& value) {
     d_->requireIndex(field);
     Impl& d = *d_;
     if (!d.fields[field].updatable)
-        throw Error(kUnspecified, QStringLiteral("項目 %1 は更新できません。").arg(d.fields[field].name), d.sql);
+        throw Error(kUnspecified, QStringLiteral("項目 %1 は更新できません。").arg(d.fields[field].name),
+                    d.sql);
     if (d.mode == EditMode::None)
         d.startEdit(EditMode::Editing, d.currentRow());
     d.pending[field] = toStorage(value);
     d.changed[static_cast<size_t>(field)] = true;
 }
 
-void Recordset::update() { d_->update(); }
+void Recordset::update() {
+    d_->update();
+}
 
-void Recordset::cancelUpdate() { d_->clearEdit(); }
+void Recordset::cancelUpdate() {
+    d_->clearEdit();
+}
 
 void Recordset::deleteCurrent() {
     Impl& d = *d_;
@@ -783,7 +859,7 @@ void Recordset::deleteCurrent() {
     if (locatable != 1)
         throw Error(kUnspecified, QStringLiteral("この一覧からは行を削除できません。"), d.sql);
     QString q = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(d.tables[table].name));
-    const Cell& id = d.store.at(row, d.tables[table].rowidColumn);
+    const Cell id = d.store.at(row, d.tables[table].rowidColumn);
     QVariantList params{id.i};
     if (const int key = d.keyField(table); key >= 0) { // as in update(): the rowid may be another row's now
         q += QStringLiteral(" AND %1 IS ?").arg(quoteIdentifier(d.fields[key].column));

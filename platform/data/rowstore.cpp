@@ -11,71 +11,324 @@
 
 namespace db::detail {
 
+namespace {
+
+// The type byte of a packed value: 0 NULL; 1 to 8 an integer in that many bytes (little-endian,
+// sign-extended); a real in 8 bytes; a text or blob with its length as a varint before its bytes;
+// or a text of up to kShortText bytes whose length is in the type byte itself.
+constexpr unsigned char kTagNull = 0;
+constexpr unsigned char kTagReal = 9;
+constexpr unsigned char kTagText = 10;
+constexpr unsigned char kTagBlob = 11;
+constexpr unsigned char kTagShortText = 12;
+constexpr int kShortText = 255 - kTagShortText;
+
+constexpr size_t kBlock = size_t(1) << 20;
+
+int integerBytes(long long v) {
+    int n = 1;
+    while (n < 8 && (v < -(1LL << (8 * n - 1)) || v >= (1LL << (8 * n - 1))))
+        ++n;
+    return n;
+}
+
+int varintBytes(size_t v) {
+    int n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+unsigned char* putVarint(unsigned char* p, size_t v) {
+    while (v >= 0x80) {
+        *p++ = static_cast<unsigned char>(v | 0x80);
+        v >>= 7;
+    }
+    *p++ = static_cast<unsigned char>(v);
+    return p;
+}
+
+const unsigned char* getVarint(const unsigned char* p, size_t& v) {
+    v = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        v |= size_t(*p++ & 0x7f) << shift;
+        shift += 7;
+    }
+    v |= size_t(*p++) << shift;
+    return p;
+}
+
+} // namespace
+
+// A value about to be packed: what the statement or a Value holds, with its packed size.
+struct Pending {
+    unsigned char tag = kTagNull;
+    long long i = 0;
+    double r = 0;
+    const char* bytes = nullptr;
+    size_t length = 0;
+
+    size_t size() const {
+        if (tag == kTagText || tag == kTagBlob)
+            return size_t(varintBytes(length)) + length;
+        if (tag >= kTagShortText)
+            return length;
+        if (tag == kTagReal)
+            return 8;
+        return tag; // an integer's bytes, or nothing for NULL
+    }
+    unsigned char* write(unsigned char* p) const {
+        if (tag >= kTagShortText || tag == kTagText || tag == kTagBlob) {
+            if (tag < kTagShortText)
+                p = putVarint(p, length);
+            if (length > 0)
+                std::memcpy(p, bytes, length);
+            return p + length;
+        }
+        if (tag == kTagReal) {
+            std::memcpy(p, &r, 8);
+            return p + 8;
+        }
+        auto u = static_cast<unsigned long long>(i);
+        for (int b = 0; b < tag; ++b, u >>= 8)
+            *p++ = static_cast<unsigned char>(u);
+        return p;
+    }
+};
+
+namespace {
+
+Pending integer(long long v) {
+    Pending p;
+    p.i = v;
+    p.tag = static_cast<unsigned char>(integerBytes(v));
+    return p;
+}
+
+Pending text(unsigned char type, const char* bytes, size_t length) {
+    Pending p;
+    p.bytes = bytes;
+    p.length = length;
+    p.tag = type == kBlob
+                ? kTagBlob
+                : (length <= kShortText ? static_cast<unsigned char>(kTagShortText + length) : kTagText);
+    return p;
+}
+
+Pending pendingOf(sqlite3_stmt* st, int c) {
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER:
+        return integer(sqlite3_column_int64(st, c));
+    case SQLITE_FLOAT: {
+        Pending p;
+        p.tag = kTagReal;
+        p.r = sqlite3_column_double(st, c);
+        return p;
+    }
+    case SQLITE_TEXT: {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return text(kText, bytes, static_cast<size_t>(sqlite3_column_bytes(st, c)));
+    }
+    case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+        return text(kBlob, bytes, static_cast<size_t>(sqlite3_column_bytes(st, c)));
+    }
+    default:
+        return {};
+    }
+}
+
+Pending pendingOf(const Value& v) {
+    switch (v.type) {
+    case kInteger:
+        return integer(v.i);
+    case kReal: {
+        Pending p;
+        p.tag = kTagReal;
+        p.r = v.r;
+        return p;
+    }
+    case kText:
+    case kBlob:
+        return text(v.type, v.bytes.data(), v.bytes.size());
+    default:
+        return {};
+    }
+}
+
+// The packed value at `p` with type byte `tag`; `next` is set past it.
+Cell unpack(unsigned char tag, const unsigned char* p, const unsigned char*& next) {
+    Cell c;
+    if (tag == kTagNull) {
+        next = p;
+    } else if (tag <= 8) {
+        unsigned long long u = 0;
+        for (int b = tag - 1; b >= 0; --b)
+            u = (u << 8) | p[b];
+        const int unused = 64 - 8 * tag;
+        c.type = kInteger;
+        c.i = unused > 0 ? static_cast<long long>(u << unused) >> unused : static_cast<long long>(u);
+        next = p + tag;
+    } else if (tag == kTagReal) {
+        c.type = kReal;
+        std::memcpy(&c.r, p, 8);
+        next = p + 8;
+    } else {
+        size_t length = 0;
+        if (tag >= kTagShortText)
+            length = tag - kTagShortText;
+        else
+            p = getVarint(p, length);
+        c.type = tag == kTagBlob ? kBlob : kText;
+        c.bytes = reinterpret_cast<const char*>(p);
+        c.length = static_cast<int>(length);
+        next = p + length;
+    }
+    return c;
+}
+
+size_t packedSize(unsigned char tag, const unsigned char* p) {
+    if (tag <= 8)
+        return tag;
+    if (tag == kTagReal)
+        return 8;
+    if (tag >= kTagShortText)
+        return tag - kTagShortText;
+    size_t length = 0;
+    const unsigned char* after = getVarint(p, length);
+    return size_t(after - p) + length;
+}
+
+} // namespace
+
+Value Value::of(const Cell& c) {
+    Value v;
+    v.type = c.type;
+    if (c.type == kInteger)
+        v.i = c.i;
+    else if (c.type == kReal)
+        v.r = c.r;
+    else if (c.type == kText || c.type == kBlob)
+        v.bytes.assign(c.bytes, static_cast<size_t>(c.length));
+    return v;
+}
+
+unsigned char* RowStore::room(size_t bytes) {
+    if (blocks_.empty() || size_ - used_ < bytes) {
+        size_ = std::max(kBlock, bytes);
+        blocks_.push_back(std::make_unique<unsigned char[]>(size_));
+        used_ = 0;
+    }
+    unsigned char* p = blocks_.back().get() + used_;
+    used_ += bytes;
+    return p;
+}
+
 void RowStore::readAll(sqlite3* db, sqlite3_stmt* st, const QString& sql) {
+    std::vector<Pending> row(static_cast<size_t>(width_));
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             return;
         if (rc != SQLITE_ROW)
             raise(db, rc, sql);
-        const size_t base = cells_.size();
-        cells_.resize(base + static_cast<size_t>(width_));
         for (int c = 0; c < width_; ++c)
-            cells_[base + static_cast<size_t>(c)] = take(st, c);
+            row[static_cast<size_t>(c)] = pendingOf(st, c);
+        rows_.push_back(pack(row));
         deleted_.push_back(0);
     }
 }
 
-Cell RowStore::take(sqlite3_stmt* st, int c) {
-    Cell cell;
+Value RowStore::take(sqlite3_stmt* st, int c) {
+    Value v;
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_INTEGER:
-        cell.type = kInteger;
-        cell.i = sqlite3_column_int64(st, c);
+        v.type = kInteger;
+        v.i = sqlite3_column_int64(st, c);
         break;
     case SQLITE_FLOAT:
-        cell.type = kReal;
-        cell.r = sqlite3_column_double(st, c);
+        v.type = kReal;
+        v.r = sqlite3_column_double(st, c);
         break;
-    case SQLITE_TEXT: {
-        const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        cell.type = kText;
-        cell.length = sqlite3_column_bytes(st, c);
-        cell.offset = static_cast<long long>(bytes_.size());
-        bytes_.append(p, static_cast<size_t>(cell.length));
+    case SQLITE_TEXT:
+        v.type = kText;
+        v.bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                       static_cast<size_t>(sqlite3_column_bytes(st, c)));
         break;
-    }
     case SQLITE_BLOB: {
-        const char* p = static_cast<const char*>(sqlite3_column_blob(st, c));
-        cell.type = kBlob;
-        cell.length = sqlite3_column_bytes(st, c);
-        cell.offset = static_cast<long long>(bytes_.size());
-        if (cell.length > 0)
-            bytes_.append(p, static_cast<size_t>(cell.length));
+        v.type = kBlob;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+        v.bytes.assign(bytes != nullptr ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
         break;
     }
     default:
         break;
     }
-    return cell;
+    return v;
 }
 
-int RowStore::appendRow(const std::vector<Cell>& cells) {
-    cells_.insert(cells_.end(), cells.begin(), cells.end());
+unsigned char* RowStore::pack(const std::vector<Value>& values) {
+    std::vector<Pending> row(static_cast<size_t>(width_));
+    for (int c = 0; c < width_; ++c)
+        row[static_cast<size_t>(c)] = pendingOf(values[static_cast<size_t>(c)]);
+    return pack(row);
+}
+
+unsigned char* RowStore::pack(const std::vector<Pending>& row) {
+    size_t bytes = static_cast<size_t>(width_);
+    for (const Pending& v : row)
+        bytes += v.size();
+    unsigned char* start = room(bytes);
+    unsigned char* p = start + width_;
+    for (int c = 0; c < width_; ++c) {
+        start[c] = row[static_cast<size_t>(c)].tag;
+        p = row[static_cast<size_t>(c)].write(p);
+    }
+    return start;
+}
+
+int RowStore::appendRow(const std::vector<Value>& values) {
+    rows_.push_back(pack(values));
     deleted_.push_back(0);
     return rowCount() - 1;
 }
 
-QVariant RowStore::toVariant(const Cell& c) const {
+void RowStore::replaceRow(int row, const std::vector<Value>& values) {
+    rows_[static_cast<size_t>(row)] = pack(values);
+}
+
+std::vector<Value> RowStore::rowValues(int row) const {
+    std::vector<Value> out;
+    out.reserve(static_cast<size_t>(width_));
+    const unsigned char* tags = rows_[static_cast<size_t>(row)];
+    const unsigned char* p = tags + width_;
+    for (int c = 0; c < width_; ++c)
+        out.push_back(Value::of(unpack(tags[c], p, p)));
+    return out;
+}
+
+Cell RowStore::at(int row, int column) const {
+    const unsigned char* tags = rows_[static_cast<size_t>(row)];
+    const unsigned char* p = tags + width_;
+    for (int c = 0; c < column; ++c)
+        p += packedSize(tags[c], p);
+    const unsigned char* next = nullptr;
+    return unpack(tags[column], p, next);
+}
+
+QVariant RowStore::toVariant(const Cell& c) {
     switch (c.type) {
     case kInteger:
         return QVariant(static_cast<qlonglong>(c.i));
     case kReal:
         return QVariant(c.r);
     case kText:
-        return QVariant(QString::fromUtf8(bytes(c), c.length));
+        return QVariant(QString::fromUtf8(c.bytes, c.length));
     case kBlob:
-        return QVariant(QByteArray(bytes(c), c.length));
+        return QVariant(QByteArray(c.bytes, c.length));
     default:
         return {};
     }
@@ -97,8 +350,7 @@ int rank(const Cell& c) {
     }
 }
 
-template <typename T>
-int threeWay(T a, T b) {
+template <typename T> int threeWay(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
@@ -139,7 +391,7 @@ bool parseNumber(const QByteArray& text, bool& integer, long long& i, double& r)
 
 } // namespace
 
-int compareCells(const RowStore& s, const Cell& a, const Cell& b) {
+int compareCells(const Cell& a, const Cell& b) {
     const int ra = rank(a);
     const int rb = rank(b);
     if (ra != rb)
@@ -150,9 +402,9 @@ int compareCells(const RowStore& s, const Cell& a, const Cell& b) {
     case 1:
         return compareNumbers(a, b);
     case 2:
-        return compareText(s.bytes(a), a.length, s.bytes(b), b.length);
+        return compareText(a.bytes, a.length, b.bytes, b.length);
     default: {
-        const int n = std::memcmp(s.bytes(a), s.bytes(b), static_cast<size_t>(std::min(a.length, b.length)));
+        const int n = std::memcmp(a.bytes, b.bytes, static_cast<size_t>(std::min(a.length, b.length)));
         return n != 0 ? n : threeWay(a.length, b.length);
     }
     }
@@ -191,7 +443,7 @@ CompiledTerm::CompiledTerm(int field, Op op, const QVariant& value) : field_(fie
     }
 }
 
-int CompiledTerm::compareTo(const RowStore& s, const Cell& c, bool& comparable) const {
+int CompiledTerm::compareTo(const Cell& c, bool& comparable) const {
     comparable = true;
     Cell mine;
     if (integer_) {
@@ -208,14 +460,15 @@ int CompiledTerm::compareTo(const RowStore& s, const Cell& c, bool& comparable) 
             return compareNumbers(c, mine);
         {
             const QByteArray t = numberText(c);
-            return compareText(t.constData(), static_cast<int>(t.size()), text_.constData(), static_cast<int>(text_.size()));
+            return compareText(t.constData(), static_cast<int>(t.size()), text_.constData(),
+                               static_cast<int>(text_.size()));
         }
     case kText:
         if (numberTyped_) {
             bool integer = false;
             long long i = 0;
             double r = 0;
-            if (parseNumber(QByteArray(s.bytes(c), c.length), integer, i, r)) {
+            if (parseNumber(QByteArray(c.bytes, c.length), integer, i, r)) {
                 Cell theirs;
                 theirs.type = integer ? kInteger : kReal;
                 if (integer)
@@ -225,28 +478,28 @@ int CompiledTerm::compareTo(const RowStore& s, const Cell& c, bool& comparable) 
                 return compareNumbers(theirs, mine);
             }
         }
-        return compareText(s.bytes(c), c.length, text_.constData(), static_cast<int>(text_.size()));
+        return compareText(c.bytes, c.length, text_.constData(), static_cast<int>(text_.size()));
     default:
         comparable = false;
         return 0;
     }
 }
 
-bool CompiledTerm::matches(const RowStore& s, const Cell& c) const {
+bool CompiledTerm::matches(const Cell& c) const {
     if (null_)
         return op_ == Op::Eq ? c.type == kNull : (op_ == Op::Ne && c.type != kNull);
     if (c.type == kNull)
         return false;
     if (op_ == Op::Like) {
         if (c.type == kText)
-            return likeMatch(s.bytes(c), c.length, text_);
+            return likeMatch(c.bytes, c.length, text_);
         if (c.type == kBlob)
             return false;
         const QByteArray t = numberText(c);
         return likeMatch(t.constData(), static_cast<int>(t.size()), text_);
     }
     bool comparable = false;
-    const int r = compareTo(s, c, comparable);
+    const int r = compareTo(c, comparable);
     if (!comparable)
         return false;
     switch (op_) {
@@ -270,7 +523,9 @@ bool CompiledTerm::matches(const RowStore& s, const Cell& c) const {
 
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Length of the UTF-8 sequence that starts with `lead`.
 int sequenceLength(unsigned char lead) {

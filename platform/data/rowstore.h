@@ -1,13 +1,16 @@
 #pragma once
-// The rows of a recordset, kept as the statement delivered them: one compact cell per value and
-// the UTF-8 bytes of all texts in one buffer, so that reading, filtering and sorting thousands of
-// rows needs no per-value allocation. Values become QVariants only when a caller reads them.
+// The rows of a recordset, packed as the statement delivered them: each row a run of bytes holding
+// a type byte per column and then the values, numbers in as few bytes as they need and texts as
+// their UTF-8 bytes, in blocks that never move. A list holds about what its values weigh, with no
+// cell overhead and no reallocation copies while it is read; a value is found by stepping over
+// the ones before it in its row. Values become QVariants only when a caller reads them.
 
 #include "platform/data/recordset.h"
 
 #include <QByteArray>
 #include <QVariant>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,56 +21,75 @@ namespace db::detail {
 
 enum CellType : unsigned char { kNull, kInteger, kReal, kText, kBlob };
 
+// A value of the store as read: a text's or blob's bytes lie in the store, valid as long as it is.
 struct Cell {
     Cell() : i(0) {}
     union {
         long long i;
         double r;
-        long long offset; // kText, kBlob: where the bytes start in RowStore::bytes
+        const char* bytes; // kText, kBlob
     };
     int length = 0;
     unsigned char type = kNull;
+};
+
+struct Pending; // a value about to be packed
+
+// A value held on its own, for a row built outside the store (read back after a write).
+struct Value {
+    unsigned char type = kNull;
+    long long i = 0;
+    double r = 0;
+    std::string bytes;
+    static Value of(const Cell& c);
 };
 
 class RowStore {
 public:
     explicit RowStore(int width = 0) : width_(width) {}
     int width() const { return width_; }
-    int rowCount() const { return static_cast<int>(deleted_.size()); }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
 
     // Steps `st` to its end, appending a row per result row. Raises db::Error on failure.
     void readAll(sqlite3* db, sqlite3_stmt* st, const QString& sql);
-    // The cell of column `c` of the current result row of `st` (its bytes copied into the store).
-    Cell take(sqlite3_stmt* st, int c);
-    int appendRow(const std::vector<Cell>& cells);
+    // Column `c` of the current result row of `st`.
+    static Value take(sqlite3_stmt* st, int c);
+    int appendRow(const std::vector<Value>& values);
+    // Gives a row new values (packed anew at the end; the old bytes stay unused).
+    void replaceRow(int row, const std::vector<Value>& values);
+    std::vector<Value> rowValues(int row) const;
 
-    const Cell& at(int row, int column) const { return cells_[static_cast<size_t>(row) * width_ + column]; }
-    Cell& at(int row, int column) { return cells_[static_cast<size_t>(row) * width_ + column]; }
+    Cell at(int row, int column) const;
     bool isDeleted(int row) const { return deleted_[static_cast<size_t>(row)] != 0; }
     void markDeleted(int row) { deleted_[static_cast<size_t>(row)] = 1; }
 
-    QVariant toVariant(const Cell& c) const;
-    const char* bytes(const Cell& c) const { return bytes_.data() + c.offset; }
+    static QVariant toVariant(const Cell& c);
 
 private:
+    unsigned char* room(size_t bytes);
+    unsigned char* pack(const std::vector<Value>& values);
+    unsigned char* pack(const std::vector<Pending>& row);
+
     int width_;
-    std::vector<Cell> cells_;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+    size_t used_ = 0; // of the last block
+    size_t size_ = 0; // of the last block
+    std::vector<const unsigned char*> rows_;
     std::vector<unsigned char> deleted_;
-    std::string bytes_;
 };
 
 // Orders two cells: NULL lowest, then numbers (numerically), then texts ("ja" order), then blobs.
-int compareCells(const RowStore& s, const Cell& a, const Cell& b);
+int compareCells(const Cell& a, const Cell& b);
 
 // A term prepared for evaluation against cells.
 class CompiledTerm {
 public:
     CompiledTerm(int field, Op op, const QVariant& value);
     int field() const { return field_; }
-    bool matches(const RowStore& s, const Cell& c) const;
+    bool matches(const Cell& c) const;
 
 private:
-    int compareTo(const RowStore& s, const Cell& c, bool& comparable) const;
+    int compareTo(const Cell& c, bool& comparable) const;
 
     int field_;
     Op op_;

@@ -85,12 +85,13 @@ TEST(SettingsWindow, LoadsTheHospitalRecordAndTheMastersWithNoGridEnabled) {
     EXPECT_EQ(w->SSTab1->tabText(6), QStringLiteral("メンテナンス"));
     for (int n : core::frmOptions::gridNumbers()) {
         EXPECT_FALSE(w->grid(n)->isEnabled()) << n;
-        EXPECT_EQ(w->gridFrame(n)->title(), QStringLiteral("初期データ表示の「-」を絶対に削除したり移動しないで下さい！"));
+        EXPECT_EQ(w->gridFrame(n)->title(),
+                  QStringLiteral("初期データ表示の「-」を絶対に削除したり移動しないで下さい！"));
         EXPECT_EQ(w->grid(n)->objectName(), QStringLiteral("DataGrid%1").arg(n));
     }
     // 表示順 is text: 10 before 2; the last line is the new-row line.
-    EXPECT_EQ(gridColumn(w->grid(5), 1),
-              (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("2"), QString()}));
+    EXPECT_EQ(gridColumn(w->grid(5), 1), (QStringList{QStringLiteral("0"), QStringLiteral("1"),
+                                                      QStringLiteral("10"), QStringLiteral("2"), QString()}));
     EXPECT_EQ(w->grid(1)->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("診断コード"));
     EXPECT_EQ(w->grid(1)->model()->columnCount(), 2); // the ID is not shown
 
@@ -168,7 +169,8 @@ TEST(SettingsWindow, DeletionAsksAndDeletesOnlyOnYes) {
 
     f.answers = {6}; // Yes: nothing protects the "-" row
     w->cmdDelete->click();
-    EXPECT_EQ(column(c, QStringLiteral("SELECT 性別 FROM 性別 ORDER BY 性別ID")), (QStringList{QStringLiteral("男性")}));
+    EXPECT_EQ(column(c, QStringLiteral("SELECT 性別 FROM 性別 ORDER BY 性別ID")),
+              (QStringList{QStringLiteral("男性")}));
     EXPECT_EQ(gridColumn(w->grid(12), 0), (QStringList{QStringLiteral("男性"), QString()}));
 
     // The new-row line cannot be deleted.
@@ -194,7 +196,7 @@ TEST(SettingsWindow, NewRowLineAddsARowWhenTheUserLeavesIt) {
     EXPECT_EQ(m->rowCount(), 2); // the line holds the pending row
     db::Connection c = f.folder.open();
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医")).size(), 1); // not yet written
-    w->grid(2)->setCurrentIndex(m->index(0, 0));                            // leaves the row
+    w->grid(2)->setCurrentIndex(m->index(0, 0));                                 // leaves the row
     EXPECT_EQ(column(c, QStringLiteral("SELECT 主治医 FROM 主治医 ORDER BY 主治医ID")),
               (QStringList{QStringLiteral("-"), QStringLiteral("佐藤")}));
     EXPECT_EQ(m->rowCount(), 3); // and a fresh new-row line below it
@@ -218,8 +220,10 @@ TEST(SettingsWindow, SavingWritesOnlyWhatChanged) {
     w->Text2->setText(QStringLiteral("精神神経科"));
     closeAndFlush(w);
     EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
-    EXPECT_EQ(column(other, QStringLiteral("SELECT 診療担当科名 FROM 病院名")), (QStringList{QStringLiteral("精神神経科")}));
-    EXPECT_EQ(column(other, QStringLiteral("SELECT 略称 FROM 性別 WHERE 性別 = '男性'")), (QStringList{QStringLiteral("M")}));
+    EXPECT_EQ(column(other, QStringLiteral("SELECT 診療担当科名 FROM 病院名")),
+              (QStringList{QStringLiteral("精神神経科")}));
+    EXPECT_EQ(column(other, QStringLiteral("SELECT 略称 FROM 性別 WHERE 性別 = '男性'")),
+              (QStringList{QStringLiteral("M")}));
 }
 
 TEST(SettingsWindow, AConflictingSaveIsReportedAndTheWindowStaysOpen) {
@@ -236,7 +240,8 @@ TEST(SettingsWindow, AConflictingSaveIsReportedAndTheWindowStaysOpen) {
         QStringLiteral("データを保存できませんでした。他の端末で同じデータが変更された可能性があります。"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
-    EXPECT_EQ(column(other, QStringLiteral("SELECT 病院名0 FROM 病院名")), (QStringList{QStringLiteral("別の端末")}));
+    EXPECT_EQ(column(other, QStringLiteral("SELECT 病院名0 FROM 病院名")),
+              (QStringList{QStringLiteral("別の端末")}));
 }
 
 TEST(HospitalData, ReadingLoadsTheWindowHiddenAndOpeningShowsThatSameWindow) {
@@ -263,10 +268,30 @@ TEST(HospitalData, ReadingLoadsTheWindowHiddenAndOpeningShowsThatSameWindow) {
     EXPECT_TRUE(modal);
     EXPECT_TRUE(hidden.isNull());
     EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
-    EXPECT_EQ(column(f.folder.open(), QStringLiteral("SELECT 病院名0 FROM 病院名")), (QStringList{QStringLiteral("県立北病院")}));
+    EXPECT_EQ(column(f.folder.open(), QStringLiteral("SELECT 病院名0 FROM 病院名")),
+              (QStringList{QStringLiteral("県立北病院")}));
 
-    core::UnloadSettingsWindow(); // not loaded: nothing happens
+    core::UnloadSettingsWindow();                                       // not loaded: nothing happens
     EXPECT_EQ(core::HospitalData().name, QStringLiteral("県立北病院")); // loaded afresh
+}
+
+// A reader with a connection of its own reads the hospital row on it and leaves the settings window
+// unloaded; while that window is loaded, its boxes as the user has typed them are what it reads.
+TEST(HospitalData, AReaderWithItsConnectionReadsTheRowOrTheLoadedWindowsBoxes) {
+    OptionsFixture f;
+    const db::Connection c = f.folder.open();
+    const core::HospitalInfo h = core::HospitalData(c);
+    EXPECT_EQ(h.name, QStringLiteral("県立中央病院"));
+    EXPECT_EQ(h.department, QStringLiteral("精神科"));
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
+
+    core::settingsWindow()->Text2->setText(QStringLiteral("神経科"));
+    EXPECT_EQ(core::HospitalData(c).department, QStringLiteral("神経科"));
+    EXPECT_EQ(core::HospitalData(c).name, QStringLiteral("県立中央病院"));
+    core::UnloadSettingsWindow(); // saves the box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(core::HospitalData(c).department, QStringLiteral("神経科"));
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
 }
 
 TEST(HospitalData, AMissingMasterTableEndsTheProgramOnTheRead) {

@@ -380,6 +380,13 @@ TEST(Schema, EachVersionHasWhatItsStepsAdd) {
                                "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '診断名'"))
                       .toLongLong(),
                   k.diagnosisIndex ? 1 : 0);
+        EXPECT_EQ(
+            c.scalar(QStringLiteral("SELECT group_concat(n, ' ') FROM (SELECT tbl_name || '.' || name AS n "
+                                    "FROM sqlite_master WHERE type = 'index' AND (sql LIKE '%(\"カルテID\")' "
+                                    "OR sql LIKE '%(\"入退院ID\")') ORDER BY name)"))
+                .toString(),
+            QStringLiteral("入退院情報.入退院情報_カルテID 検査情報.検査情報_入退院ID"))
+            << "the join keys of the episodes and examinations are indexed in every version";
         for (std::size_t step = 0; step < std::size(lastAdded); ++step)
             EXPECT_EQ(c.hasColumn(str(lastAdded[step].first), str(lastAdded[step].second)), step < i)
                 << str(lastAdded[step].second).toStdString();

@@ -49,6 +49,14 @@ protected:
         folder.createDatabase();
         c = folder.open();
     }
+    // Generated records of 80 patients around the fixture's day.
+    void generateRecords() const {
+        gen::Options o;
+        o.patients = 80;
+        o.seed = 3;
+        o.today = QDate(2024, 7, 31);
+        gen::generate(c, o);
+    }
     ProgramFolder folder{QDate(2024, 7, 31)};
     db::Connection c;
 };
@@ -77,11 +85,7 @@ TEST_F(Statements, EveryTextPreparesAsOneStatementWithItsValues) {
 }
 
 TEST_F(Statements, EveryTextRunsOverGeneratedRecords) {
-    gen::Options o;
-    o.patients = 80;
-    o.seed = 3;
-    o.today = QDate(2024, 7, 31);
-    gen::generate(c, o);
+    generateRecords();
     for (const Folder& f : kFolders) {
         for (const db::NamedStatement& s : f.statements()) {
             const std::string where = std::string(f.name) + ": " + s.name.toStdString();
@@ -94,6 +98,40 @@ TEST_F(Statements, EveryTextRunsOverGeneratedRecords) {
             } catch (const db::Error& e) {
                 ADD_FAILURE() << where << ": " << e.message().toStdString();
             }
+        }
+    }
+}
+
+// Every join finds the rows of its second table through an index: no statement scans a table in
+// full once per row of another (a scan inside a join, or in a subquery run for each row), nor has
+// SQLite build a throw-away index at each run. Over a generated database, as the program runs
+// them (no statistics gathered).
+TEST_F(Statements, NoJoinScansASecondTableInFull) {
+    generateRecords();
+    for (const Folder& f : kFolders) {
+        for (const db::NamedStatement& s : f.statements()) {
+            const std::string where = std::string(f.name) + ": " + s.name.toStdString();
+            db::Statement plan = c.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + s.text);
+            plan.bindAll(sampleValues(s));
+            std::set<int> perRow; // subqueries run once per row of their outer query
+            QStringList scans;
+            struct Step {
+                int select, order;
+                QString detail;
+            };
+            QList<Step> steps;
+            while (plan.next())
+                steps.append({plan.value(0).toInt(), plan.value(1).toInt(), plan.value(3).toString()});
+            for (const Step& step : steps)
+                if (step.detail.contains(u"CORRELATED"))
+                    perRow.insert(step.detail.section(u' ', -1).toInt());
+            for (const Step& step : steps) {
+                const bool scan = step.detail.startsWith(u"SCAN TABLE");
+                if (step.detail.contains(u"AUTOMATIC") ||
+                    (scan && (step.order > 0 || perRow.count(step.select))))
+                    scans << step.detail;
+            }
+            EXPECT_TRUE(scans.isEmpty()) << where << ": " << scans.join(u"; ").toStdString();
         }
     }
 }

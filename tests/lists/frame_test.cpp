@@ -2,6 +2,7 @@
 
 #include "listfixture.h"
 
+#include "core/frmoptions.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
 
@@ -176,6 +177,21 @@ TEST(ListFrame, F5ReloadsTheDefaultModeFromTheSearchBoxAndTheGridAndEscCloses) {
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// The caption's hospital name is read on the window's own connection, without loading the settings
+// window; while that window is loaded, its box is read. A reload keeps the window's connection.
+TEST(ListFrame, TheCaptionReadsTheHospitalNameWithoutTheSettingsWindowAndF5KeepsTheConnection) {
+    ListFixture f;
+    ListForm* w = f.open(Kind::AllPts);
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
+    EXPECT_EQ(w->windowTitle(), kHospital + QStringLiteral(" - ソルメア （すべての患者）"));
+    const sqlite3* connection = w->connection().handle();
+    core::settingsWindow()->Text1->setText(QStringLiteral("県立北病院"));
+    QTest::keyClick(w->DataGrid1, Qt::Key_F5);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("県立北病院 - ソルメア （すべての患者）"));
+    EXPECT_EQ(w->connection().handle(), connection);
+    EXPECT_EQ(shownEpisodes(w).size(), 12);
 }
 
 TEST(ListFrame, OutPtsLoadFailureEndsTheProgramWithTheFatalMessage) {

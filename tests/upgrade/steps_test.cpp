@@ -57,8 +57,8 @@ TEST_F(StepsTest, TheWholeChainGivesTheSchemaOfANewDatabaseAndKeepsTheRows) {
             EXPECT_EQ(schema::readVersion(c), version);
         }
         // Each step's result is the database a fixture of its version stands for.
-        const db::Connection made = schema::createFile(
-            folder.file(QStringLiteral("new-%1.mdb").arg(version)), u16(testing_support::kTestPassword), version);
+        const db::Connection made = schema::createFile(folder.file(QStringLiteral("new-%1.mdb").arg(version)),
+                                                       u16(testing_support::kTestPassword), version);
         EXPECT_EQ(schemaOf(c), schemaOf(made));
     }
 
@@ -70,10 +70,9 @@ TEST_F(StepsTest, TheWholeChainGivesTheSchemaOfANewDatabaseAndKeepsTheRows) {
     // supply and the base's seed rows alike.
     const QStringList touched = {QStringLiteral("患者情報"), QStringLiteral("入退院情報"),
                                  QStringLiteral("検査情報"), QStringLiteral("32条診断書"),
-                                 QStringLiteral("病院名"), QStringLiteral("診断名(ICD10)")};
-    db::Statement tables =
-        fresh.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                     "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+                                 QStringLiteral("病院名"),   QStringLiteral("診断名(ICD10)")};
+    db::Statement tables = fresh.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                                        "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
     while (tables.next()) {
         const QString table = tables.value(0).toString();
         if (!touched.contains(table)) {
@@ -233,6 +232,18 @@ TEST_F(StepsTest, Step5317CopiesTheOldTextsIntoTheirNewColumns) {
 }
 
 // A step that fails anywhere leaves the database as it was: schema, rows, key sequences, version.
+// A database made by an earlier program lacks the join keys' indexes: a step adds what its version has.
+TEST_F(StepsTest, AStepAddsTheIndexesTheDatabaseLacks) {
+    db::Connection c = databaseOf(QStringLiteral("3.902"));
+    c.execute(QStringLiteral("DROP INDEX 入退院情報_カルテID"));
+    c.execute(QStringLiteral("DROP INDEX 検査情報_入退院ID"));
+    upgrade::runStep(c, QStringLiteral("5.317"));
+    EXPECT_EQ(value(c, QStringLiteral("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
+                                      "WHERE type = 'index' AND sql IS NOT NULL ORDER BY name)"))
+                  .toString(),
+              QStringLiteral("入退院情報_カルテID 検査情報_入退院ID"));
+}
+
 TEST_F(StepsTest, AFailingStepChangesNothing) {
     struct Case {
         const char* name;

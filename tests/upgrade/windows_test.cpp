@@ -264,6 +264,24 @@ TEST_F(UpgradeWindows, CheckerOffersToEditTheSettingsFileWhenTheDatabaseFileIsMi
     }
 }
 
+// A database of the current version made by an earlier program gets the join keys' indexes at the
+// check, and the main menu opens as for any current database.
+TEST_F(UpgradeWindows, CheckerAddsTheIndexesACurrentDatabaseLacks) {
+    CoreFixture f;
+    f.folder.open().execute(QStringLiteral("DROP INDEX 検査情報_入退院ID"));
+    auto* checker = new upgrade::frmConvCheck;
+    checker->show();
+    checker->tick();
+    settle();
+    EXPECT_TRUE(f.boxes.isEmpty());
+    EXPECT_EQ(shownWindows(), QStringList{QStringLiteral("frmSelector")});
+    EXPECT_EQ(
+        f.folder.open()
+            .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '検査情報_入退院ID'"))
+            .toLongLong(),
+        1);
+}
+
 TEST_F(UpgradeWindows, CheckerWithoutSettingsFileEndsWithTheFatalMessage) {
     CoreFixture f(false);
     auto* checker = new upgrade::frmConvCheck;

@@ -1,3 +1,4 @@
+#include "platform/data/collation.h"
 #include "platform/data/connection.h"
 #include "platform/data/fileuse.h"
 #include "platform/data/password.h"
@@ -19,7 +20,8 @@ const QString kPassword = QStringLiteral("正しいパスワード");
 QString newDatabase(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("t.mdb"));
     db::Connection c = db::Connection::create(path, kPassword);
-    c.executeScript(QStringLiteral("CREATE TABLE t (a TEXT COLLATE ja CHECK(length(a) <= 3), m TEXT COLLATE ja)"));
+    c.executeScript(
+        QStringLiteral("CREATE TABLE t (a TEXT COLLATE ja CHECK(length(a) <= 3), m TEXT COLLATE ja)"));
     return path;
 }
 
@@ -93,8 +95,9 @@ TEST(Connection, SizeLimitOnlyOnSizedText) {
     EXPECT_EQ(c.execute(QStringLiteral("INSERT INTO t (a, m) VALUES (?, ?)"),
                         {QStringLiteral("あいう"), QString(5000, u'あ')}),
               1);
-    EXPECT_EQ(errorNumberOf([&] { c.execute(QStringLiteral("UPDATE t SET a = ?"), {QStringLiteral("あいうえ")}); }),
-              db::kSizeExceeded);
+    EXPECT_EQ(
+        errorNumberOf([&] { c.execute(QStringLiteral("UPDATE t SET a = ?"), {QStringLiteral("あいうえ")}); }),
+        db::kSizeExceeded);
 }
 
 // The two statement failures the windows tell apart from the provider's general one.
@@ -141,7 +144,8 @@ TEST(Connection, BusyFileIsReportedAsLocked) {
     other.executeScript(QStringLiteral("PRAGMA busy_timeout = 50"));
     db::Transaction t(writer);
     writer.execute(QStringLiteral("INSERT INTO t (a) VALUES ('w')"));
-    EXPECT_EQ(errorNumberOf([&] { other.execute(QStringLiteral("INSERT INTO t (a) VALUES ('o')")); }), db::kLocked);
+    EXPECT_EQ(errorNumberOf([&] { other.execute(QStringLiteral("INSERT INTO t (a) VALUES ('o')")); }),
+              db::kLocked);
 }
 
 // The program's own connections are one user of the file: maintenance in this process is not
@@ -186,3 +190,35 @@ TEST(Password, KeyFileMustBeOwnerOnly) {
     else
         qputenv(db::kPasswordVariable, saved);
 }
+
+namespace {
+
+// The collation "ja" in a statement sorts as ICU's Japanese order does, the texts of digits and
+// capitals (case numbers) included, which it compares by their bytes.
+TEST(Collation, StatementsSortInTheOrderOfIcu) {
+    const QTemporaryDir dir;
+    db::Connection c = db::Connection::create(dir.filePath(QStringLiteral("t.mdb")), kPassword);
+    c.executeScript(QStringLiteral("CREATE TABLE t (x TEXT)"));
+    const QStringList texts = {
+        QStringLiteral("K0123"),  QStringLiteral("K123"),   QStringLiteral("K12"),    QStringLiteral("k12"),
+        QStringLiteral("KA1"),    QStringLiteral("K"),      QStringLiteral("0K"),     QStringLiteral("10"),
+        QStringLiteral("9"),      QStringLiteral("Z9"),     QStringLiteral("A-1"),    QStringLiteral("a1"),
+        QStringLiteral("かとう"), QStringLiteral("カトウ"), QStringLiteral("がとう"), QStringLiteral(""),
+        QStringLiteral("ＫＡ"),   QStringLiteral("K 1"),    QStringLiteral("1A"),     QStringLiteral("19"),
+    };
+    for (const QString& t : texts)
+        c.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {t});
+    db::Statement s = c.prepare(QStringLiteral("SELECT x FROM t ORDER BY x COLLATE ja"));
+    QStringList sorted;
+    while (s.next())
+        sorted.append(s.value(0).toString());
+    QStringList expected = texts;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const QByteArray x = a.toUtf8();
+        const QByteArray y = b.toUtf8();
+        return db::compareJapanese(x.constData(), int(x.size()), y.constData(), int(y.size())) < 0;
+    });
+    EXPECT_EQ(sorted, expected);
+}
+
+} // namespace

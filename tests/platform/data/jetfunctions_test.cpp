@@ -83,7 +83,18 @@ TEST_F(JetFunctions, FormatWritesMonthsForMmAndNumbersByPattern) {
         {u"Format(1234567, '#,##0')", u"1,234,567"},
         {u"Format(45.255, '\"平均年齢:\" 00.00 歳')", u"平均年齢: 45.26 歳"},
         {u"Format('abc', 'yyyy')", u"abc"},
+        {u"Format('2024-07-05', 'm/d(ddd)')", u"7/5(金)"},
+        {u"Format('2024-07-05', 'dddd\"の\"\\y')", u"金曜日のy"},
+        {u"Format('2024-07-05', 'mmm')", u"07月"},
+        {u"Format('2024-07-05', 'y')", u"187"},
     });
+    // A pattern that changes from row to row is read for each row.
+    db::Statement s = c.prepare(QStringLiteral("SELECT Format(d, p) FROM (SELECT '2024-07-05' AS d, 'yyyy' "
+                                               "AS p UNION ALL SELECT '2024-07-06', 'mm/dd')"));
+    QStringList out;
+    while (s.next())
+        out << s.value(0).toString();
+    EXPECT_EQ(out, QStringList({QStringLiteral("2024"), QStringLiteral("07/06")}));
 }
 
 TEST_F(JetFunctions, IIfTakesTheFalseBranchOnNull) {
@@ -114,6 +125,9 @@ TEST_F(JetFunctions, TextFunctionsFollowJet) {
         {u"Mid('abcdef', 2, 3)", u"bcd"},
         {u"mid$('abcdef', 3)", u"cdef"},
         {u"Mid('abc', 5, 2)", u""},
+        {u"Mid('abc', 2)", u"bc"},
+        {u"Mid('あいう', 2)", u"いう"},
+        {u"JetRight('abc', 0)", u""},
         {u"JetRight(Format('2000-08-01', 'yyyy/mm/dd'), 5)", u"08/01"},
         {u"JetLeft('あいう', 2)", u"あい"},
         {u"JetRight('あいう', 9)", u"あいう"},
@@ -190,6 +204,48 @@ TEST_F(JetFunctions, NowAndDateReadTheApplicationClock) {
         << "Now() keeps its time at midnight";
     EXPECT_EQ(eval(u"date('2024-01-01', '+1 day')").toString(), QStringLiteral("2024-01-02"))
         << "SQLite's own date() with arguments stays";
+}
+
+// One read is one instant: the clock is read once per execution of a statement, whatever the rows
+// and calls, even when it moves on meanwhile (here a second at each reading, across midnight).
+TEST_F(JetFunctions, NowIsOneInstantPerStatement) {
+    int readings = 0;
+    app::Context ticking = app::context();
+    ticking.clock = [&readings] {
+        return QDateTime(QDate(2024, 7, 31), QTime(23, 59, 58)).addSecs(readings++);
+    };
+    app::setContext(ticking);
+    const QString rows =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) ");
+    db::Statement s =
+        c.prepare(rows + QStringLiteral("SELECT Now(), Date(), DateDiff('d', '2024-07-31', Now()), "
+                                        "Format(Now(), 'hh:nn:ss') FROM n"));
+    int count = 0;
+    while (s.next()) {
+        EXPECT_EQ(s.value(0).toString(), QStringLiteral("2024-07-31 23:59:58"));
+        EXPECT_EQ(s.value(1).toString(), QStringLiteral("2024-07-31"));
+        EXPECT_EQ(s.value(2).toInt(), 0);
+        EXPECT_EQ(s.value(3).toString(), QStringLiteral("23:59:58"));
+        ++count;
+    }
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(readings, 1);
+
+    s.reset(); // the next execution is the next instant
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.value(0).toString(), QStringLiteral("2024-07-31 23:59:59"));
+    s.reset();
+
+    // A statement run while another is being read shares its instant.
+    db::Statement outer = c.prepare(rows + QStringLiteral("SELECT Now() FROM n"));
+    ASSERT_TRUE(outer.next());
+    const QString instant = outer.value(0).toString();
+    EXPECT_EQ(instant, QStringLiteral("2024-08-01 00:00:00"));
+    EXPECT_EQ(eval(u"Now()").toString(), instant);
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toString(), instant);
+    outer.reset();
+    EXPECT_EQ(eval(u"Now()").toString(), QStringLiteral("2024-08-01 00:00:01"));
 }
 
 TEST_F(JetFunctions, BadArgumentsRaiseErrors) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 using db::Op;
@@ -16,8 +17,9 @@ namespace {
 
 const QString kPassword = u"recordset-パスワード"_s;
 
-const QString kJoin3 = u"SELECT 患者情報.*, 入退院情報.*, 検査情報.* FROM 患者情報, 入退院情報, 検査情報 "
-                       "WHERE 患者情報.カルテID = 入退院情報.カルテID AND 入退院情報.入退院ID = 検査情報.入退院ID"_s;
+const QString kJoin3 =
+    u"SELECT 患者情報.*, 入退院情報.*, 検査情報.* FROM 患者情報, 入退院情報, 検査情報 "
+    "WHERE 患者情報.カルテID = 入退院情報.カルテID AND 入退院情報.入退院ID = 検査情報.入退院ID"_s;
 const QString kJoin2 = u"SELECT 患者情報.*, 入退院情報.* FROM 患者情報, 入退院情報 "
                        "WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 入退院情報.入退院ID"_s;
 
@@ -51,15 +53,18 @@ INSERT INTO 病院名 VALUES ('中央病院', '000-0000');
 
     void patient(long long id, const QVariant& kana, const QVariant& born = {}, int care = 1,
                  const QVariant& count = {}) {
-        c_.execute(u"INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日, 介護度, 入院回数) VALUES (?, ?, ?, ?, ?, ?)"_s,
-                   {id, u"氏名%1"_s.arg(id), kana, born, care, count});
+        c_.execute(
+            u"INSERT INTO 患者情報 (カルテID, 氏名, かな氏名, 生年月日, 介護度, 入院回数) VALUES (?, ?, ?, ?, ?, ?)"_s,
+            {id, u"氏名%1"_s.arg(id), kana, born, care, count});
     }
     long long episode(long long chart, const QVariant& admitted = {}, const QVariant& discharged = {},
                       bool withExam = true) {
-        c_.execute(u"INSERT INTO 入退院情報 (カルテID, 入院日, 退院日) VALUES (?, ?, ?)"_s, {chart, admitted, discharged});
+        c_.execute(u"INSERT INTO 入退院情報 (カルテID, 入院日, 退院日) VALUES (?, ?, ?)"_s,
+                   {chart, admitted, discharged});
         const long long id = c_.lastInsertRowId();
         if (withExam)
-            c_.execute(u"INSERT INTO 検査情報 (入退院ID, \"検査(CT)0\") VALUES (?, ?)"_s, {id, u"CT%1"_s.arg(id)});
+            c_.execute(u"INSERT INTO 検査情報 (入退院ID, \"検査(CT)0\") VALUES (?, ?)"_s,
+                       {id, u"CT%1"_s.arg(id)});
         return id;
     }
     db::Connection second() const { return db::Connection::open(path_, kPassword); }
@@ -87,7 +92,8 @@ TEST_F(RecordsetTest, JoinedFieldsAreNamedByTheJoinRules) {
         EXPECT_TRUE(names.contains(n)) << n.toStdString();
     EXPECT_EQ(three.value(u"入退院情報.入退院ID"_s).toLongLong(), e);
     EXPECT_EQ(three.value(u"検査(CT)0"_s).toString(), u"CT%1"_s.arg(e));
-    EXPECT_EQ(three.value(u"入退院情報.入院日"_s).toString(), u"2024-01-05"_s) << "a qualified name always works";
+    EXPECT_EQ(three.value(u"入退院情報.入院日"_s).toString(), u"2024-01-05"_s)
+        << "a qualified name always works";
     EXPECT_EQ(three.fieldIndex(u"カルテID"_s), -1) << "a repeated bare name is ambiguous";
     EXPECT_EQ(errorOf([&] { three.value(u"入退院ID"_s); }), db::kItemNotFound);
     EXPECT_EQ(errorOf([&] { three.value(u"ない項目"_s); }), db::kItemNotFound);
@@ -186,6 +192,52 @@ TEST_F(RecordsetTest, SortsTextInJapaneseOrderNumbersNumericallyAndNullLowest) {
     EXPECT_EQ(rs.sort().size(), 1);
 }
 
+// The rows are packed as compactly as their values allow: every kind and size of value comes back
+// as it was read, and as it was written by an update.
+TEST_F(RecordsetTest, ValuesOfEveryKindAndSizeComeBackAsRead) {
+    const QString longText = QString(300, u'あ');
+    const QVariantList values = {QVariant(),
+                                 0LL,
+                                 -1LL,
+                                 127LL,
+                                 128LL,
+                                 -129LL,
+                                 32767LL,
+                                 2147483648LL,
+                                 std::numeric_limits<qlonglong>::min(),
+                                 std::numeric_limits<qlonglong>::max(),
+                                 2.5,
+                                 -0.125,
+                                 u""_s,
+                                 u"あ"_s,
+                                 QString(81, u'a'),
+                                 longText,
+                                 QByteArray("\0b\xff", 3)};
+    QStringList columns;
+    for (int i = 0; i < values.size(); ++i)
+        columns << u"? AS c%1"_s.arg(i);
+    Recordset rs(c_, u"SELECT "_s + columns.join(u", "_s) + u" UNION ALL SELECT "_s + columns.join(u", "_s),
+                 values + values);
+    ASSERT_EQ(rs.recordCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant v = rs.valueAt(row, i);
+            EXPECT_EQ(v.isNull(), values[i].isNull()) << i;
+            EXPECT_EQ(v, values[i]) << i;
+        }
+
+    patient(5, u"かな"_s, u"1990-01-01"_s);
+    episode(5, u"2024-07-01"_s);
+    Recordset joined(c_, kJoin2);
+    joined.setValue(u"一時診断名"_s, longText);
+    joined.setValue(u"介護度"_s, -70000);
+    joined.update();
+    EXPECT_EQ(joined.value(u"一時診断名"_s).toString(), longText);
+    EXPECT_EQ(joined.value(u"介護度"_s).toLongLong(), -70000);
+    EXPECT_EQ(joined.value(u"かな氏名"_s).toString(), u"かな"_s);
+    EXPECT_EQ(joined.value(u"入院日"_s).toString(), u"2024-07-01"_s);
+}
+
 TEST_F(RecordsetTest, MovesKeepBofAndEof) {
     Recordset empty(c_, u"患者情報"_s);
     EXPECT_TRUE(empty.bof());
@@ -269,9 +321,11 @@ TEST_F(RecordsetTest, UpdateOverTheJoinWritesEachBaseTable) {
 
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 2"_s).toString(), u"新しい名前"_s);
     EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 1"_s).toString(), u"氏名1"_s);
-    EXPECT_EQ(c_.scalar(u"SELECT 退院日 || '/' || 外入の別 FROM 入退院情報 WHERE 入退院ID = ?"_s, {e}).toString(),
-              u"2024-03-01/-1"_s);
-    EXPECT_EQ(c_.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {e}).toString(), u"異常なし"_s);
+    EXPECT_EQ(
+        c_.scalar(u"SELECT 退院日 || '/' || 外入の別 FROM 入退院情報 WHERE 入退院ID = ?"_s, {e}).toString(),
+        u"2024-03-01/-1"_s);
+    EXPECT_EQ(c_.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {e}).toString(),
+              u"異常なし"_s);
     EXPECT_EQ(rs.value(u"外入の別"_s), QVariant(-1LL));
     EXPECT_EQ(rs.dateValue(u"退院日"_s), QDate(2024, 3, 1));
 
@@ -311,7 +365,8 @@ TEST_F(RecordsetTest, ChangesByAnotherConnectionMakeAConflictNotAnOverwrite) {
     rs.setValue(u"氏名"_s, u"変更"_s);
     EXPECT_EQ(errorOf([&] { rs.update(); }), db::kUpdateConflict);
     EXPECT_EQ(c_.scalar(u"SELECT 入院日 FROM 入退院情報"_s).toString(), u"2024-01-09"_s);
-    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報"_s).toString(), u"氏名1"_s) << "one transaction: nothing written";
+    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報"_s).toString(), u"氏名1"_s)
+        << "one transaction: nothing written";
     EXPECT_EQ(rs.editMode(), db::EditMode::Editing) << "the edit stays for the caller to cancel";
     rs.cancelUpdate();
     EXPECT_EQ(rs.value(u"入院日"_s).toString(), u"2024-01-01"_s);
@@ -499,7 +554,8 @@ TEST_F(RecordsetTest, OverLongTextIsASizeErrorAndWritesNothing) {
     rs.setValue(u"生活保護"_s, u"１２３４５６７８９０１"_s);
     rs.setValue(u"氏名"_s, u"変わらない"_s);
     EXPECT_EQ(errorOf([&] { rs.update(); }), db::kSizeExceeded);
-    EXPECT_EQ(c_.scalar(u"SELECT 生活保護 || 氏名 FROM 患者情報"_s).toString(), u"１２３４５６７８９０氏名1"_s);
+    EXPECT_EQ(c_.scalar(u"SELECT 生活保護 || 氏名 FROM 患者情報"_s).toString(),
+              u"１２３４５６７８９０氏名1"_s);
 }
 
 TEST_F(RecordsetTest, TablesWithoutKeyAndAliasedLeftJoinsAreLocatedByRowid) {
@@ -570,8 +626,10 @@ TEST(RecordsetOnTheSchema, JoinedRecordIsNamedAndUpdatableAsTheEditorsBindIt) {
     rs.setValue(u"介護度"_s, 2);
     rs.moveLast();
     rs.update();
-    EXPECT_EQ(c.scalar(u"SELECT 入院中のＥＳＴ FROM 入退院情報 WHERE 入退院ID = ?"_s, {key}).toLongLong(), -1);
-    EXPECT_EQ(c.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {key}).toString(), u"所見"_s);
+    EXPECT_EQ(c.scalar(u"SELECT 入院中のＥＳＴ FROM 入退院情報 WHERE 入退院ID = ?"_s, {key}).toLongLong(),
+              -1);
+    EXPECT_EQ(c.scalar(u"SELECT \"検査(CT)0\" FROM 検査情報 WHERE 入退院ID = ?"_s, {key}).toString(),
+              u"所見"_s);
     EXPECT_EQ(c.scalar(u"SELECT 介護度 FROM 患者情報 WHERE カルテID = 7"_s).toLongLong(), 2);
 }
 
@@ -586,10 +644,15 @@ TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
         {u"select * from [32条診断書] where カルテID = ?"_s, true, {u"32条診断書/32条診断書"_s}},
         {u"SELECT a.x FROM (入退院情報 AS a LEFT JOIN 患者情報 p ON (a.カルテID = p.カルテID)) "
          "LEFT JOIN \"主治医\" ON a.主治医① = 主治医.主治医ID ORDER BY a.x"_s,
-         true, {u"入退院情報/a"_s, u"患者情報/p"_s, u"主治医/主治医"_s}},
+         true,
+         {u"入退院情報/a"_s, u"患者情報/p"_s, u"主治医/主治医"_s}},
         {u"SELECT q.n FROM (SELECT count(*) AS n FROM 患者情報) AS q, 病院名"_s, false, {}},
-        {u"SELECT (SELECT 氏名 FROM 患者情報 p WHERE p.カルテID = e.カルテID) FROM 入退院情報 e"_s, false, {}},
-        {u"SELECT 氏名 FROM 患者情報 WHERE カルテID IN (SELECT カルテID FROM 入退院情報)"_s, true, {u"患者情報/患者情報"_s}},
+        {u"SELECT (SELECT 氏名 FROM 患者情報 p WHERE p.カルテID = e.カルテID) FROM 入退院情報 e"_s,
+         false,
+         {}},
+        {u"SELECT 氏名 FROM 患者情報 WHERE カルテID IN (SELECT カルテID FROM 入退院情報)"_s,
+         true,
+         {u"患者情報/患者情報"_s}},
         {u"SELECT 'FROM x', y FROM t -- FROM z\n WHERE y = 'a,b'"_s, true, {u"t/t"_s}},
         {u"SELECT DISTINCT 氏名 FROM 患者情報"_s, false, {}},
         {u"SELECT 性別, count(*) FROM 患者情報 GROUP BY 性別"_s, false, {}},
@@ -604,7 +667,8 @@ TEST(SelectShape, FindsTheBaseTablesOfTheFromList) {
         for (const db::detail::FromTable& t : shape.tables)
             got.append(t.name + u'/' + t.ref);
         EXPECT_EQ(got, k.tables) << k.sql.toStdString();
-        EXPECT_TRUE(k.sql.mid(shape.fromOffset).startsWith(u"FROM"_s, Qt::CaseInsensitive)) << k.sql.toStdString();
+        EXPECT_TRUE(k.sql.mid(shape.fromOffset).startsWith(u"FROM"_s, Qt::CaseInsensitive))
+            << k.sql.toStdString();
     }
 }
 

@@ -1,0 +1,51 @@
+#pragma once
+// Figures: the same work done by the program and by its floor, measured as a pair. Each
+// repetition of a figure runs both sides back to back (in turns, which goes first), so that the
+// two see the same load on a shared machine, and keeps their ratio; the repetitions of all figures
+// are shuffled together. At the end the medians are printed as a Markdown table with the date and
+// the conditions, ready for bench/README.md.
+
+#include "bench/support/benchdata.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace bench {
+
+// What a side measures: its wall time and the CPU time of this thread (or of a child process,
+// added by the side itself).
+class Timer {
+public:
+    void start();
+    void stop();
+    void add(double wallSeconds, double cpuSeconds);
+    double wall() const { return wall_; }
+    double cpu() const { return cpu_; }
+
+private:
+    double wall_ = 0;
+    double cpu_ = 0;
+    double wallStart_ = 0;
+    double cpuStart_ = 0;
+};
+
+// One side of a figure: prepares what it needs, times its work with start() and stop(), and
+// cleans up after it.
+using Side = std::function<void(Timer&)>;
+
+// Registers a figure over a data set: the program's side, the raw floor's, and optionally the
+// sqlcipher shell's (measured alongside, not part of the ratio).
+void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell = {});
+// A shell side running `statements`.
+Side shellSide(const DataSet& set, const QStringList& jetStatements);
+
+// A figure that is a measurement of its own (memory): its counters are printed in a list.
+void measurement(const QString& name, const DataSet& set, std::function<void(benchmark::State&)> body);
+
+// Runs the registered figures (default: 5 repetitions, shuffled) and prints the table; `title`
+// heads it. The usual Google Benchmark options apply (--benchmark_filter, --benchmark_repetitions);
+// --table=FILE appends the table to FILE.
+int runFigures(int argc, char** argv, const QString& title);
+
+} // namespace bench
