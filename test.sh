@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (warnings are errors) and runs every test through ctest.
+# Installs what is missing, fetches the test files from Debian's archive, builds (warnings are
+# errors) and runs every test through ctest.
+#   ./test.sh             the release build, in build/
+#   ./test.sh --sanitize  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in build-asan/
+# CMAKE_BUILD_PARALLEL_LEVEL, when set, also bounds the number of tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")"
+case "${1:-}" in
+  "") build=build options=(-DCMAKE_BUILD_TYPE=Release) ;;
+  --sanitize) build=build-asan options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVLU_SANITIZE=ON) ;;
+  *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+esac
 ./scripts/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVLU_WERROR=ON -DKOVLU_BUILD_TESTS=ON
-cmake --build build
-cd build
-ctest --output-on-failure -j "$(nproc)"
+# Without the fixtures the tests that need them fail, naming what is missing; the rest still run.
+./scripts/fixtures.sh "$build/fixtures" || echo "test.sh: the test files could not be fetched" >&2
+cmake -S . -B "$build" -G Ninja "${options[@]}" -DKOVLU_WERROR=ON -DKOVLU_BUILD_TESTS=ON
+cmake --build "$build"
+cd "$build"
+ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

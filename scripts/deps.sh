@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
+# Installed without recommends: what a test needs is listed here, nothing arrives by chance.
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev
+  # Qt Charts' CMake package requires Qt OpenGL's
+  libqt6opengl6-dev
   libsqlcipher-dev libicu-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev libwmf-bin mdbtools mdbtools-dev poppler-utils sqlcipher
+  # the fuzz targets (clang's libFuzzer and sanitizers)
+  clang libclang-rt-14-dev
+  # the metafile tests read our files back with libwmf, whose reader needs its standard fonts
+  libwmf-bin fonts-urw-base35
+  # the importer: the Access reader library, and its tools that the tests compare against
+  mdbtools mdbtools-dev
+  # pdftoppm, to look at printed pages as pictures
+  poppler-utils
+  # the stock SQLCipher shell, to check that other tools can query a new database
+  sqlcipher
+  # printing through CUPS, and the print server the printing tests start
   libcups2-dev cups-daemon cups-client
-  fonts-urw-base35 qt6-translations-l10n
+  # Qt's own texts in Japanese
+  qt6-translations-l10n
+  # reading a name chosen from the input method's predictions
   libmecab-dev mecab-ipadic-utf8
+  # the test that types through a real Japanese input method on an X server of its own
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
 )
 missing=()

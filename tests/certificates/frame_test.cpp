@@ -6,7 +6,6 @@
 
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
-#include "editors/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -137,7 +136,7 @@ TEST_F(Frame, ThePrintMenuPrintsTheTwoSheetsAndFrmJiritsuHasABareFileMenu) {
     frmJiritsu* j = open<frmJiritsu>(7);
     const QList<QAction*> bar = j->menuBar->actions();
     ASSERT_EQ(bar.size(), 1);
-    EXPECT_EQ(bar[0]->text(), editors::texts::kMenuFile);
+    EXPECT_EQ(bar[0]->text(), QStringLiteral("ファイル(&F)"));
     EXPECT_EQ(bar[0]->menu(), nullptr);
     EXPECT_EQ(j->mnuReport, nullptr);
     for (QAction* a : j->findChildren<QAction*>())
@@ -250,7 +249,8 @@ TEST_F(Frame, AValueBeyondItsColumnGivesTheSizeMessageAndEndsTheProgramWithTheRo
     e->control<forms::TextBox>("Text7")->setText(QString(51, u'暴')); // その他(情動行動) holds 50
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, editors::texts::kSizeLine1 + u'\n' + editors::texts::kSizeLine2);
+    EXPECT_EQ(fx.boxes[0].text,
+              QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしますが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(stored(7, s(u"住所")).toString(), s(u"東京都"));
     EXPECT_EQ(stored(7, s(u"その他(情動行動)")), QVariant());

@@ -5,7 +5,6 @@
 
 #include "certificates/certificateeditor.h"
 #include "lists/launch.h"
-#include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/textbox.h"
@@ -108,7 +107,7 @@ TEST(CertificateOpening, AnEmptyListSaysSoAndOpensNothing) {
     ListForm* w = f.open(Kind::OutPts);
     EXPECT_EQ(openThrough(w, "mnuTool32New"), QString());
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, lists::texts::kNoCurrentData);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("該当するデータは存在しません。"));
     EXPECT_TRUE(w->DataGrid1->isVisible());
     EXPECT_FALSE(forms::isBusy());
     EXPECT_EQ(f.folder.open().scalar(QStringLiteral("SELECT count(*) FROM \"32条診断書\"")).toInt(), 0);

@@ -1,13 +1,14 @@
-// Pictures of every tab of the three certificate windows over generated records, for a person to
-// look at (build/screenshots/<window>_tab<N>.png).
+// Every tab of the three certificate windows over generated records as a user sees it: every text
+// whole, no control outside its frame or over another. The pictures are kept for a person to look
+// at (build/screenshots/<window>_tab<N>.png).
 
 #include "certificates/certfixture.h"
 
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -47,19 +48,14 @@ protected:
     }
 
     void shoot(certificates::CertificateEditor* w) {
-        QDir().mkpath(QStringLiteral(KOVLU_SHOTS_DIR));
         for (int tab = 0; tab < w->SSTab1->count(); ++tab) {
             w->SSTab1->setCurrentIndex(tab);
-            QTest::qWait(10);
-            const QImage shot = w->grab().toImage();
-            EXPECT_FALSE(shot.isNull());
-            EXPECT_TRUE(
-                shot.save(QStringLiteral(KOVLU_SHOTS_DIR "/%1_tab%2.png").arg(w->objectName()).arg(tab)));
+            testing_support::expectLaidOut(w, QStringLiteral("%1_tab%2").arg(w->objectName()).arg(tab));
         }
     }
 };
 
-TEST_F(Screenshots, EveryTabOfTheCertificateWindowsIsDrawn) {
+TEST_F(Screenshots, EveryTabOfTheCertificateWindowsShowsItsTextsWholeAndItsControlsApart) {
     const int chart = generatedCertificate();
     ASSERT_GT(chart, 0);
     shoot(open<certificates::frm32New>(chart));

@@ -1,10 +1,9 @@
 #include "core/corefixture.h"
 #include "core/frmbackup.h"
 #include "core/frmoptions.h"
-#include "core/hospitaldata.h"
 #include "core/frmselector.h"
+#include "core/hospitaldata.h"
 #include "core/launch.h"
-#include "core/texts.h"
 #include "platform/data/fileuse.h"
 #include "platform/forms/textbox.h"
 
@@ -35,6 +34,13 @@ void closeAll() {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A maintenance window shows the main menu as it closes: that one goes too.
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->parentWidget() == nullptr)
+            left.append(w);
+    for (const QPointer<QWidget>& w : left)
+        delete w.data();
 }
 
 // Counts the moments at which a window is hidden and no window of the program remains shown.
@@ -202,7 +208,8 @@ TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
     f.chosen = f.folder.file(QStringLiteral("no-such-folder/kovlu"));
     again->Command1->click();
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kFileInUse);
+    EXPECT_EQ(f.boxes[0].text,
+              QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。"));
     EXPECT_EQ(f.boxes[0].style, 16);
     EXPECT_NE(visibleWindow(QStringLiteral("frmBackup")), nullptr) << "the window stays open for another try";
 }
@@ -222,8 +229,11 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb/x"))));
     auto* stuck = new core::frmOptimization;
     stuck->show();
-    EXPECT_THROW(stuck->Command1->click(), ProgramEnded);
+    // The end of the program unwinds as an exception, which must not pass through Qt's widget code
+    // (built without exception support: the button's click would never release what it holds).
+    EXPECT_THROW(Q_EMIT stuck->Command1->clicked(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kOptimizationLeftOver);
+    EXPECT_EQ(f.boxes[0].text,
+              QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
 }

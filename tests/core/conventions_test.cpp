@@ -1,6 +1,5 @@
 #include "core/conventions.h"
 #include "core/corefixture.h"
-#include "core/texts.h"
 #include "platform/data/error.h"
 #include "platform/forms/dtpicker.h"
 
@@ -89,7 +88,7 @@ TEST(ProgramVersion, ShowsMajorMinorRevision) {
 }
 
 TEST(WindowCaption, BuildsTheFourKinds) {
-    EXPECT_EQ(core::toolCaption(QStringLiteral("初期設定")), core::texts::kCaptionOptions);
+    EXPECT_EQ(core::toolCaption(QStringLiteral("初期設定")), QStringLiteral("初期設定 - ソルメア"));
     EXPECT_EQ(core::listCaption(QStringLiteral("県立病院"), QStringLiteral("入院中の患者")),
               QStringLiteral("県立病院 - ソルメア （入院中の患者）"));
     EXPECT_EQ(core::editorCaption(QStringLiteral("山田 太郎"), QStringLiteral("新しい患者")),
@@ -138,7 +137,8 @@ TEST(FatalErrorExit, MessageFirstThenTheListedWindowsThenTheEnd) {
 
 // Ending the program over a refusal the user can mend tells it first, in its own words.
 TEST(FatalErrorExit, ARefusalTheUserCanMendIsToldBeforeTheFatalMessage) {
-    const QString fatal = core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2;
+    const QString fatal =
+        QStringLiteral("問題が発生したため、ソルメアを終了します。\nご不便をおかけして申し訳ありません。");
     const QString keyRefused =
         QStringLiteral("パスワードファイル /opt/kovlu/kovlu.key は他のユーザーも読めるため使用できません。");
     const struct {
@@ -147,7 +147,7 @@ TEST(FatalErrorExit, ARefusalTheUserCanMendIsToldBeforeTheFatalMessage) {
     } cases[] = {
         {db::Error(db::kNoPassword, keyRefused), {keyRefused, fatal}},
         {db::Error(db::kCannotOpenFile, QStringLiteral("最適化の最中です。")),
-         {core::texts::kFileInUse, fatal}},
+         {QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。"), fatal}},
         {db::Error(db::kUnspecified, QStringLiteral("壊れています。")), {fatal}},
     };
     for (const auto& k : cases) {

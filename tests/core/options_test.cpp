@@ -2,12 +2,11 @@
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
-#include "core/texts.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/textbox.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,13 +24,6 @@ using core_tests::CoreFixture;
 using core_tests::ProgramEnded;
 
 namespace {
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir =
-        QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
 
 QStringList column(const db::Connection& c, const QString& sql) {
     QStringList out;
@@ -113,7 +105,7 @@ TEST(SettingsWindow, LoadsTheHospitalRecordAndTheMastersWithNoGridEnabled) {
     for (int t = 0; t < w->SSTab1->count(); ++t) {
         w->SSTab1->setCurrentIndex(t);
         QApplication::processEvents();
-        saveShot(w, QStringLiteral("frmOptions-tab%1").arg(t, 2, 10, QChar(u'0')));
+        testing_support::expectLaidOut(w, QStringLiteral("frmOptions-tab%1").arg(t, 2, 10, QChar(u'0')));
     }
     EXPECT_TRUE(f.boxes.isEmpty());
 }
@@ -243,7 +235,9 @@ TEST(SettingsWindow, AConflictingSaveIsReportedAndTheWindowStaysOpen) {
     w->Text1->setText(QStringLiteral("県立北病院"));
     w->cmdApply->click();
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kOptionsSaveFailed);
+    EXPECT_EQ(
+        f.boxes[0].text,
+        QStringLiteral("データを保存できませんでした。他の端末で同じデータが変更された可能性があります。"));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
     EXPECT_EQ(column(other, QStringLiteral("SELECT 病院名0 FROM 病院名")),

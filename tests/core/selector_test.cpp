@@ -1,14 +1,13 @@
 #include "core/corefixture.h"
 #include "core/frmabout.h"
 #include "core/frmselector.h"
+#include "core/launch.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
-#include "core/launch.h"
-#include "core/texts.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -21,12 +20,6 @@ using core_tests::ProgramEnded;
 
 namespace {
 // Saves a picture of a window under the build folder, to be looked at.
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-}
-
 void setVersion(CoreFixture& f, const QString& version) {
     db::Connection c = f.folder.open();
     c.execute(QStringLiteral("UPDATE バージョン SET バージョン = ? WHERE バージョンID = 1"), {version});
@@ -52,7 +45,7 @@ TEST(MainMenu, ShowsTheDatabaseAndProgramVersions) {
     EXPECT_EQ(menu->Command1->text(), QStringLiteral("入院中の患者　一覧"));
     EXPECT_EQ(menu->Command4->toolTip(), QStringLiteral("データベース保守、診断名などの追加"));
     menu->show();
-    saveShot(menu, QStringLiteral("frmSelector"));
+    testing_support::expectLaidOut(menu, QStringLiteral("frmSelector"));
     menu->close();
 
     // The version is the database's own text, whatever it is.
@@ -62,7 +55,7 @@ TEST(MainMenu, ShowsTheDatabaseAndProgramVersions) {
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("実行ファイル ver3.1.111"));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("バージョン情報"));
     about.show();
-    saveShot(&about, QStringLiteral("frmAbout"));
+    testing_support::expectLaidOut(&about, QStringLiteral("frmAbout"));
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 

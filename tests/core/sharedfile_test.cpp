@@ -5,7 +5,6 @@
 #include "core/corefixture.h"
 #include "core/frmbackup.h"
 #include "core/maintenance.h"
-#include "core/texts.h"
 #include "platform/data/fileuse.h"
 #include "platform/data/password.h"
 #include "support/errors.h"
@@ -18,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
@@ -35,6 +35,23 @@ using testing_support::errorNumberOf;
 const QString kPassword = QString::fromUtf16(testing_support::kTestPassword);
 constexpr uid_t kNobody = 65534;
 
+// The peer program as the ordinary user can run it: under root, a copy in a folder everyone may
+// enter, since the build folder may lie where that user cannot reach (under /root, say).
+QString peerProgram(bool asOrdinaryUser) {
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/kovlu_test_peer");
+    if (!asOrdinaryUser || ::geteuid() != 0)
+        return built;
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("kovlu_test_peer"));
+    if (!QFile::exists(copy) &&
+        !(QFile::copy(built, copy) &&
+          QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::ExeOther)))
+        throw std::runtime_error("the other copy (kovlu_test_peer) cannot be made runnable for nobody");
+    return copy;
+}
+
 // Another running copy of the program. Killed if the test ends before it does.
 class Peer {
 public:
@@ -48,10 +65,10 @@ public:
                 if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                     ::_exit(127);
             });
-        process_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kovlu_test_peer"),
-                       QStringList{folder} + args);
+        process_.start(peerProgram(asOrdinaryUser), QStringList{folder} + args);
         if (!process_.waitForStarted())
-            throw std::runtime_error("the other copy (kovlu_test_peer) did not start");
+            throw std::runtime_error("the other copy (kovlu_test_peer) did not start: " +
+                                     process_.errorString().toStdString());
     }
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
@@ -181,7 +198,8 @@ TEST(SharedFile, CompactionAndRestoreAreRefusedWhileAnotherCopyHasTheFileOpen) {
                                                                        : QStringLiteral("Command1"))
                 ->click();
             ASSERT_FALSE(f.boxes.isEmpty()) << w->objectName().toStdString();
-            EXPECT_EQ(f.boxes.takeLast().text, core::texts::kFileInUse) << w->objectName().toStdString();
+            EXPECT_EQ(f.boxes.takeLast().text,
+                      QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。")) << w->objectName().toStdString();
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         }
         EXPECT_EQ(f.files(), before);

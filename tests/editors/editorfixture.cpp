@@ -4,11 +4,10 @@
 #include "editors/statements.h"
 
 #include "platform/forms/dtpicker.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 
 namespace editor_tests {
@@ -31,18 +30,15 @@ const char* touchName(Touch how) {
 
 EditorTest::EditorTest() : c(fx.folder.open()) {}
 
-void shootTab(QWidget* editor, QTabWidget* tabs, int tab, const QString& file) {
-    editor->resize(960, 720);
-    QDir().mkpath(QFileInfo(file).path());
+void expectTabLaidOut(QWidget* editor, QTabWidget* tabs, int tab, const QString& name) {
+    SCOPED_TRACE(tab);
     tabs->setCurrentIndex(tab);
-    const QImage shot = editor->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    testing_support::expectLaidOut(editor, QStringLiteral("%1_tab%2").arg(name).arg(tab));
 }
 
-void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix) {
+void expectTabsLaidOut(QWidget* editor, QTabWidget* tabs, const QString& name) {
     for (int tab = 0; tab < tabs->count(); ++tab)
-        shootTab(editor, tabs, tab, QStringLiteral("%1_tab%2.png").arg(prefix).arg(tab));
+        expectTabLaidOut(editor, tabs, tab, name);
 }
 
 void EditorTest::expectFinishedPeriodLocks(forms::DTPicker* start, forms::DTPicker* end, Touch how,

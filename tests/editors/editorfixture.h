@@ -25,9 +25,11 @@ enum class Touch { Mouse, Keyboard, Typing };
 const char* touchName(Touch how);
 void touch(forms::DTPicker* picker, Touch how);
 
-// A picture of one tab of `editor` at 960 by 720, saved as `file`; of each tab: <prefix>_tab<N>.png.
-void shootTab(QWidget* editor, QTabWidget* tabs, int tab, const QString& file);
-void shootTabs(QWidget* editor, QTabWidget* tabs, const QString& prefix);
+// One tab of `editor`, at the editor's own size, checked as a user sees it
+// (testing_support::expectLaidOut); its picture is kept as build/screenshots/<name>_tab<N>.png.
+// expectTabsLaidOut does so for every tab.
+void expectTabLaidOut(QWidget* editor, QTabWidget* tabs, int tab, const QString& name);
+void expectTabsLaidOut(QWidget* editor, QTabWidget* tabs, const QString& name);
 
 // Every control of `names` shown (1), every one hidden (0), or a mix (-1).
 template <typename Editor, typename Names> int groupShown(const Editor* editor, const Names& names) {

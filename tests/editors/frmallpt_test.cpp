@@ -7,7 +7,6 @@
 #include "editors/editorfixture.h"
 
 #include "editors/frmallpt.h"
-#include "editors/texts.h"
 #include "lists/launch.h"
 #include "lists/listfixture.h"
 #include "platform/forms/checkbox.h"
@@ -35,11 +34,16 @@ namespace {
 using editors::frmAllPt;
 using forms::CheckBox;
 using forms::DTPicker;
-namespace texts = editors::texts;
 
 QString s(const char16_t* t) {
     return QString::fromUtf16(t);
 }
+
+// The messages of an episode changing its kind.
+const QString kBecomesAdmission =
+    QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
+const QString kBecomesOutpatient = QStringLiteral(
+    "通院（他科入院）中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");
 
 const char* const kInpatientGroup[] = {"Label5",    "DTPicker5",  "Label71",    "Label10",
                                        "DTPicker6", "Label67",    "DataCombo1", "Label7",
@@ -97,7 +101,7 @@ TEST_F(AllPt, LoadShowsTheEpisodeUnderItsCaptionWithItsTabsLabelsAndAge) {
     EXPECT_EQ(e->mnuFileSave->text(), s(u"保存する(&S)"));
     EXPECT_EQ(e->findChild<QMenu*>(QStringLiteral("mnuReport")), nullptr);
     // The date example on 退院日's label, not on 入院日's.
-    EXPECT_EQ(e->control("Label10")->toolTip(), texts::kTipDateExample);
+    EXPECT_EQ(e->control("Label10")->toolTip(), QStringLiteral("入力例: 1974/7/19"));
     EXPECT_EQ(e->control("Label5")->toolTip(), QString());
     EXPECT_TRUE(fx.boxes.isEmpty());
     EXPECT_FALSE(e->binder().isChanged());
@@ -176,8 +180,7 @@ TEST_F(AllPt, EachSwitchOfTheKindShowsExactlyOneMessageAndTheNewLayout) {
         frmAllPt* e = openAllPt(key);
         e->control<CheckBox>(a.box)->click();
         ASSERT_EQ(fx.boxes.size(), 1);
-        EXPECT_EQ(fx.boxes[0].text,
-                  a.becomesOutpatient ? texts::kBecomesOutpatient : texts::kBecomesAdmission);
+        EXPECT_EQ(fx.boxes[0].text, a.becomesOutpatient ? kBecomesOutpatient : kBecomesAdmission);
         EXPECT_EQ(fx.boxes[0].style, forms::vbInformation);
         EXPECT_EQ(fx.boxes[0].title, forms::productTitle());
         EXPECT_EQ(e->Check8->isTicked(), a.becomesOutpatient);
@@ -200,8 +203,8 @@ TEST_F(AllPt, AnAdmissionKeepsItsDatesThroughACourseAndBack) {
     e->Check8->click();
     e->Check8->click();
     ASSERT_EQ(fx.boxes.size(), 2);
-    EXPECT_EQ(fx.boxes[0].text, texts::kBecomesOutpatient);
-    EXPECT_EQ(fx.boxes[1].text, texts::kBecomesAdmission);
+    EXPECT_EQ(fx.boxes[0].text, kBecomesOutpatient);
+    EXPECT_EQ(fx.boxes[1].text, kBecomesAdmission);
     EXPECT_EQ(groupShown(e, kInpatientGroup), 1);
     EXPECT_EQ(e->DTPicker5->date(), QDate(2024, 1, 10));
     EXPECT_EQ(e->DTPicker6->date(), QDate(2024, 3, 1));
@@ -294,8 +297,10 @@ TEST_F(AllPt, TheGuardsLockAFinishedAdmissionAndAFinishedCase) {
         const QString& message;
     };
     const Guarded cases[] = {
-        {"admission", &AllPt::discharged, "DTPicker5", "DTPicker6", texts::kFinishedRecord},
-        {"liaison case", &AllPt::liaison, "DTPicker7", "DTPicker8", texts::kFinishedCase},
+        {"admission", &AllPt::discharged, "DTPicker5", "DTPicker6",
+         QStringLiteral("真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。")},
+        {"liaison case", &AllPt::liaison, "DTPicker7", "DTPicker8",
+         QStringLiteral("真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。")},
     };
     for (const Guarded& g : cases) {
         SCOPED_TRACE(g.what);
@@ -375,7 +380,9 @@ TEST_F(AllPt, UntickingAnApplicationBoxDisablesItsInputsAndKeepsTheirValues) {
     EXPECT_EQ(stored(admitted, s(u"特定疾患内容")).toString(), s(u"パーキンソン病"));
 }
 
-TEST_F(AllPt, EveryTabIsDrawn) {
+// As a user sees it (pictures in build/screenshots/frmAllPt_<tab>.png): every text whole, no
+// control outside its frame or over another.
+TEST_F(AllPt, EveryTabShowsItsTextsWholeAndItsControlsApart) {
     gen::Options o;
     o.patients = 30;
     o.seed = 5;
@@ -388,10 +395,10 @@ TEST_F(AllPt, EveryTabIsDrawn) {
     ASSERT_GT(admission, 0);
     ASSERT_GT(liaisonCase, 0);
     frmAllPt* e = openAllPt(admission);
-    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt"));
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmAllPt"));
     e->close();
     e = openAllPt(liaisonCase);
-    shootTab(e, e->SSTab1, 2, QStringLiteral(KOVLU_SHOTS_DIR "/frmAllPt_tab2_liaison.png"));
+    expectTabLaidOut(e, e->SSTab1, 2, QStringLiteral("frmAllPt_liaison"));
 }
 
 // ---- Opening from the all-patients list ---------------------------------------------------------
@@ -416,7 +423,7 @@ TEST(AllPtOpening, TheAllPatientsListOpensTheEditorOnItsCurrentRowAndSeesTheSave
     QTest::keyClick(w->DataGrid1, Qt::Key_Return);
     EXPECT_EQ(seen, s(u"高橋次郎 - ソルメア （すべての患者） 7 liaison"));
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, texts::kBecomesAdmission);
+    EXPECT_EQ(f.boxes[0].text, kBecomesAdmission);
 
     const db::Connection c = f.folder.open();
     EXPECT_EQ(c.scalar(s(u"SELECT 外入の別 FROM 入退院情報 WHERE 入退院ID = 7")).toInt(), 0);

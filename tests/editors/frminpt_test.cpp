@@ -6,7 +6,6 @@
 
 #include "core/hospitaldata.h"
 #include "editors/launch.h"
-#include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
@@ -71,7 +70,7 @@ TEST_F(InPt, LoadShowsTheEpisodeWithItsCaptionLabelsAgeAndHospitalBoxes) {
               QStringLiteral("2024/07/31"));
     // The labels of the date pickers carry the example of a date.
     EXPECT_EQ(qobject_cast<QLabel*>(e->DTPicker5->parentWidget()->findChildren<QLabel*>().first())->toolTip(),
-              editors::texts::kTipDateExample);
+              QStringLiteral("入力例: 1974/7/19"));
     EXPECT_FALSE(e->binder().isChanged());
 
     // Writing the same key into Text1, as the list does after the load, changes nothing.
@@ -158,7 +157,10 @@ TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
         frmInPt* e = open(discharged);
-        expectFinishedPeriodLocks(e->DTPicker5, e->DTPicker6, how, editors::texts::kFinishedRecord);
+        expectFinishedPeriodLocks(
+            e->DTPicker5, e->DTPicker6, how,
+            QStringLiteral(
+                "真正性を確保するため、退院済みの場合は再編集できません。新たに再登録して下さい。"));
         EXPECT_FALSE(e->binder().isChanged(e->DTPicker5));
 
         // The rest of the record is still saved.

@@ -7,7 +7,6 @@
 
 #include "editors/frmkanwapt.h"
 #include "editors/frmkanwapt_tables.h"
-#include "editors/texts.h"
 #include "lists/launch.h"
 #include "lists/listfixture.h"
 #include "platform/forms/checkbox.h"
@@ -30,7 +29,6 @@ namespace {
 using editors::frmKanwaPt;
 using forms::CheckBox;
 using forms::DTPicker;
-namespace texts = editors::texts;
 
 QString s(const char16_t* t) {
     return QString::fromUtf16(t);
@@ -113,14 +111,14 @@ TEST_F(KanwaPt, TheCaseKindIsWhatTheBindingOrderAndTheLoadLeave) {
         qlonglong KanwaPt::*key;
         qlonglong plain;
         int block;
-        const QString& label;
+        QString label;
         bool liaisonTicked, liaisonEnabled, palliativeEnabled;
     } cases[] = {
-        {"palliative", &KanwaPt::palliative, 0, 1, texts::kLabelKanwa, false, false, true},
+        {"palliative", &KanwaPt::palliative, 0, 1, s(u"緩和ケア患者"), false, false, true},
         // Check15's rule runs last: the label is the palliative one although Check5 is ticked.
-        {"both", &KanwaPt::both, 0, 1, texts::kLabelKanwa, true, true, false},
+        {"both", &KanwaPt::both, 0, 1, s(u"緩和ケア患者"), true, true, false},
         // No rule ran: the block as built, half hidden, and the label as built.
-        {"neither", nullptr, neither, -1, texts::kLabelOutPt, false, false, true},
+        {"neither", nullptr, neither, -1, s(u"通院患者"), false, false, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -138,11 +136,11 @@ TEST_F(KanwaPt, TheCaseKindIsWhatTheBindingOrderAndTheLoadLeave) {
     frmKanwaPt* e = openKanwa(both);
     e->Check5->click();
     EXPECT_EQ(blockShown(e), 0);
-    EXPECT_EQ(e->Label1->text(), texts::kLabelKanwa);
+    EXPECT_EQ(e->Label1->text(), s(u"緩和ケア患者"));
     EXPECT_TRUE(e->Check15->isEnabled());
     e->Check5->click();
     EXPECT_EQ(blockShown(e), 1);
-    EXPECT_EQ(e->Label1->text(), texts::kLabelLiaison);
+    EXPECT_EQ(e->Label1->text(), s(u"リエゾン患者"));
     EXPECT_FALSE(e->Check15->isEnabled());
     // Neither rule clears the palliative flag: saved, the case stays a palliative one.
     e->Check5->click();
@@ -196,7 +194,9 @@ TEST_F(KanwaPt, TheGuardsLockTheDatesOfAFinishedCase) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
         frmKanwaPt* e = openKanwa(finished);
-        expectFinishedPeriodLocks(e->DTPicker5, e->DTPicker6, how, texts::kFinishedCase);
+        expectFinishedPeriodLocks(
+            e->DTPicker5, e->DTPicker6, how,
+            s(u"真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。"));
         e->close();
     }
 
@@ -382,7 +382,7 @@ TEST_F(KanwaPt, EveryTabIsDrawnOverAGeneratedCase) {
     c.execute(s(u"UPDATE 入退院情報 SET 緩和依頼科入院日 = '2007-02-20', 終診日 = NULL WHERE 入退院ID = ?"),
               {key});
     frmKanwaPt* e = openKanwa(key);
-    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmKanwaPt"));
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmKanwaPt"));
 }
 
 } // namespace

@@ -6,10 +6,8 @@
 
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
-#include "core/texts.h"
 #include "editors/frmnewpt.h"
 #include "editors/frmnewpt_tables.h"
-#include "editors/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -139,7 +137,8 @@ TEST_F(NewPtTest, ALoadThatFindsNoEpisodeEndsTheProgramAfterUnloadingTheListsAnd
     e->show();
     EXPECT_THROW(e->load(orphan), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes.at(0).text, core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2);
+    EXPECT_EQ(fx.boxes.at(0).text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                                       QStringLiteral("ご不便をおかけして申し訳ありません。"));
     EXPECT_EQ(fx.boxes.at(0).style, 16);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(listAlive.isNull());

@@ -1,7 +1,7 @@
 // The outpatient editor: what its load binds and shows for an outpatient course and a liaison case,
 // the head boxes enabling their rows, the two case-type boxes, the guards of a finished case, what
-// a save writes and what closing drops, the print menu, opening from the list, and pictures of its
-// tabs (build/screenshots/frmOutPt_*.png).
+// a save writes and what closing drops, the print menu, opening from the list, and its tabs as a
+// user sees them (pictures in build/screenshots/frmOutPt_*.png).
 
 #include "editors/editorfixture.h"
 
@@ -9,7 +9,6 @@
 #include "editors/frmoutpt.h"
 #include "editors/frmoutpt_tables.h"
 #include "editors/launch.h"
-#include "editors/texts.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
@@ -34,7 +33,6 @@ using editors::frmOutPt;
 using forms::CheckBox;
 using forms::DTPicker;
 using forms::TextBox;
-namespace texts = editors::texts;
 
 QString s(const char16_t* t) {
     return QString::fromUtf16(t);
@@ -105,7 +103,7 @@ TEST_F(OutPt, LoadShowsTheCourseWithItsCaptionLabelsAgeAndHospitalBoxes) {
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check5->isEnabled());
     EXPECT_TRUE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelOutPt);
+    EXPECT_EQ(e->Label43->text(), s(u"通院患者"));
     // Tab stops: not the chart ID, the reading or the age.
     for (const char* name : {"Text3", "Text4", "Text60"})
         EXPECT_FALSE(e->control(name)->focusPolicy() & Qt::TabFocus) << name;
@@ -120,7 +118,7 @@ TEST_F(OutPt, ALiaisonCaseOpensWithItsCaptionCaseBlockAndKind) {
     EXPECT_EQ(caseBlockShown(e), 1);
     EXPECT_TRUE(e->Check5->isEnabled());
     EXPECT_FALSE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelLiaison);
+    EXPECT_EQ(e->Label43->text(), s(u"リエゾン患者"));
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和6年)"));
     EXPECT_EQ(e->control<forms::DataCombo>("DataCombo12")->value().toInt(), 2);
     EXPECT_TRUE(e->DTPicker5->isEnabled()); // the guards have not acted yet
@@ -133,11 +131,11 @@ TEST_F(OutPt, TheCaseBoxesShowTheBlockExcludeEachOtherAndLeaveTheCaption) {
     e->Check5->click();
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check15->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelOutPt);
+    EXPECT_EQ(e->Label43->text(), s(u"通院患者"));
     e->Check15->click();
     EXPECT_EQ(caseBlockShown(e), 1);
     EXPECT_FALSE(e->Check5->isEnabled());
-    EXPECT_EQ(e->Label43->text(), texts::kLabelKanwa);
+    EXPECT_EQ(e->Label43->text(), s(u"緩和ケア患者"));
     e->Check15->click();
     EXPECT_EQ(caseBlockShown(e), 0);
     EXPECT_TRUE(e->Check5->isEnabled());
@@ -214,7 +212,9 @@ TEST_F(OutPt, TheGuardsLockTheDatesOfAFinishedCaseByMouseAndByKeyboard) {
     for (const Touch how : {Touch::Mouse, Touch::Keyboard, Touch::Typing}) {
         SCOPED_TRACE(touchName(how));
         frmOutPt* e = openOutPt(liaison);
-        expectFinishedPeriodLocks(e->DTPicker5, e->DTPicker6, how, texts::kFinishedCase);
+        expectFinishedPeriodLocks(
+            e->DTPicker5, e->DTPicker6, how,
+            s(u"真正性を確保するため、終了済みの場合は再編集できません。新たに再登録して下さい。"));
         e->close();
     }
 }
@@ -267,7 +267,8 @@ TEST_F(OutPt, EscDiscardsTheEditsAndAnOverlongValueEndsTheProgramUnsaved) {
     e->control<TextBox>("Text34")->setText(QString(101, u'娘')); // 事前説明対象 holds 100
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, texts::kSizeLine1 + u'\n' + texts::kSizeLine2);
+    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしま"
+                                               "すが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(stored(course, s(u"住所")).toString(), s(u"東京都"));
 }
@@ -308,7 +309,9 @@ TEST_F(OutPt, OpeningFromTheListShowsTheEditorModallyAndReturnsWhenItCloses) {
     EXPECT_EQ(stored(liaison, s(u"キーパーソン")).toString(), s(u"長女"));
 }
 
-TEST_F(OutPt, EveryTabIsDrawn) {
+// Every tab of a liaison case and the outpatient tabs of a course: every text whole, no control
+// outside its frame or over another.
+TEST_F(OutPt, EveryTabShowsItsTextsWholeAndItsControlsApart) {
     gen::Options o;
     o.patients = 30;
     o.seed = 7;
@@ -334,12 +337,11 @@ TEST_F(OutPt, EveryTabIsDrawn) {
                 u"カウンセリング = -1, 心理士 = '佐々木' WHERE 入退院ID = ?"),
               {liaisonCase});
     frmOutPt* e = openOutPt(liaisonCase);
-    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmOutPt"));
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmOutPt"));
     e->close();
     e = openOutPt(outpatient);
     for (const int tab : {0, 2})
-        shootTab(e, e->SSTab1, tab,
-                 QStringLiteral(KOVLU_SHOTS_DIR "/frmOutPt_tab%1_outpatient.png").arg(tab));
+        expectTabLaidOut(e, e->SSTab1, tab, QStringLiteral("frmOutPt_outpatient"));
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "lists/listfixture.h"
 
-#include "core/texts.h"
 #include "editors/frmnewpt.h"
 #include "lists/launch.h"
 #include "lists/newrecord.h"
@@ -165,8 +164,9 @@ TEST_F(NewRecordTest, AChartIdBeyond32BitsEndsTheProgramWithNothingWritten) {
     ListForm* w = f.open(Kind::InPts);
     answerWith(QStringLiteral("2147483648"));
     EXPECT_THROW(lists::CreateNewRecord(*w), ProgramEnded);
-    EXPECT_EQ(boxes(),
-              core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2 + QStringLiteral("|ソルメア|16"));
+    EXPECT_EQ(boxes(), QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                           QStringLiteral("ご不便をおかけして申し訳ありません。") +
+                           QStringLiteral("|ソルメア|16"));
     EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }

@@ -14,7 +14,6 @@
 #include "editors/officialform.h"
 #include "editors/printengine.h"
 #include "editors/reportfields.h"
-#include "editors/texts.h"
 #include "platform/data/textexport.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -263,7 +262,7 @@ TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
 
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, editors::texts::kEngineMissing.arg(library).replace(u'\r', u'\n'));
+    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("印刷エンジンが見つからないため、印刷できません。\n") + library);
     EXPECT_EQ(fx.boxes[0].style, 16);
 
     // A file that is no library.
@@ -273,7 +272,9 @@ TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
     junk.close();
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 2);
-    EXPECT_EQ(fx.boxes[1].text, editors::texts::kEngineUnloadable.arg(library).replace(u'\r', u'\n'));
+    EXPECT_EQ(fx.boxes[1].text, QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、"
+                                                "このコンピューターでは使えません）。\n") +
+                                     library);
 
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(address->text(), s(u"大阪府"));
@@ -292,10 +293,8 @@ TEST_F(Printing, ALibraryLackingAFunctionIsReportedBeforeAnythingIsCalled) {
     RecordingEngine partial(fx.folder.path(), RECORDING_ENGINE_PARTIAL_PATH);
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text,
-              editors::texts::kEngineIncomplete
-                  .arg(fx.folder.file(QStringLiteral("libtavrin32.so")), QStringLiteral("TV_EndDoc"))
-                  .replace(u'\r', u'\n'));
+    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("印刷エンジンの版が違うため、印刷できません（TV_EndDoc がありません）。\n") +
+                                    fx.folder.file(QStringLiteral("libtavrin32.so")));
     EXPECT_TRUE(partial.calls().isEmpty());
 }
 

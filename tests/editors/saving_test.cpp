@@ -4,7 +4,6 @@
 
 #include "editors/editorfixture.h"
 
-#include "editors/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -127,7 +126,9 @@ TEST_F(Saving, AValueBeyondItsColumnGivesTheSizeMessageAndEndsTheProgramWithTheR
     e->control<forms::TextBox>("Text6")->setText(QString(101, u'職')); // 緩和SW holds 100
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, editors::texts::kSizeLine1 + u'\n' + editors::texts::kSizeLine2);
+    EXPECT_EQ(fx.boxes[0].text,
+              QStringLiteral("いくつかのデータが定義サイズ超えました。") + u'\n' +
+                  QStringLiteral("ご不便をおかけしますが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(fx.boxes[0].title, s(u"ソルメア"));
     EXPECT_EQ(fx.events, (QStringList{QStringLiteral("box"), QStringLiteral("end")}));

@@ -1,5 +1,6 @@
-// Pictures of every tab of the inpatient editor over generated records, for a person to look at
-// (build/screenshots/frmInPt_tab<N>.png).
+// Every tab of the inpatient editor over generated records, as a user sees it: every caption,
+// label and button text whole, no control outside its frame or over another. The pictures are
+// kept for a person to look at (build/screenshots/frmInPt_tab<N>.png).
 
 #include "editors/editorfixture.h"
 
@@ -8,7 +9,7 @@
 namespace editor_tests {
 namespace {
 
-TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
+TEST_F(EditorTest, EveryTabOfTheInpatientEditorShowsItsTextsWholeAndItsControlsApart) {
     gen::Options o;
     o.patients = 30;
     o.seed = 11;
@@ -20,7 +21,7 @@ TEST_F(EditorTest, EveryTabOfTheInpatientEditorIsDrawn) {
             .toLongLong();
     ASSERT_GT(key, 0);
     editors::frmInPt* e = open(key);
-    shootTabs(e, e->SSTab1, QStringLiteral(KOVLU_SHOTS_DIR "/frmInPt"));
+    expectTabsLaidOut(e, e->SSTab1, QStringLiteral("frmInPt"));
 }
 
 } // namespace

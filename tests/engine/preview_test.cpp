@@ -10,6 +10,7 @@
 #include "engine/previewgeometry.h"
 #include "engine/previewtexts.h"
 #include "engine/printrange.h"
+#include "support/layoutcheck.h"
 #include "tools/tvrsource.h"
 
 #include <QApplication>
@@ -541,7 +542,7 @@ TEST_F(PreviewWindowTest, AScreenshotOfAPlayedLayout) {
     open(1000, 700);
     window_->command(PreviewWindow::ZoomOut); // 75: the top of the page, all across
     const QImage image = shot();
-    image.save(QStringLiteral("preview_screenshot.png")); // beside the test, for a look
+    image.save(testing_support::screenshotFile(QStringLiteral("engine/preview")));
     // The frame's top edge and the title print dark inside the white page.
     const auto p = tavrin::placePage(job().pageWidth, job().pageHeight, 75, -1000, -1000, 1000, 700);
     auto dark = [&](QRect r) {

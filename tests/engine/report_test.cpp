@@ -3,6 +3,7 @@
 #include "layoutfixture.h"
 
 #include "engine/tvrformat.h"
+#include "support/layoutcheck.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -287,7 +288,7 @@ TEST_F(Report, APlayedLayoutDrawsWhatItHolds) {
          "picture 図 at 165 20 size 30 25 wmf \"" + metafile + "\"\n");
     TV_PlayReport();
     const QImage image = render(QSize(4700, 1100));
-    image.save(QStringLiteral("engine_report_played.png"));
+    image.save(testing_support::screenshotFile(QStringLiteral("engine/report_played")));
     const auto at = [&image](double xMm, double yMm) {
         return image.pixel(static_cast<int>(xMm * 600 / 25.4), static_cast<int>(yMm * 600 / 25.4)) & 0xFFFFFF;
     };

@@ -2,8 +2,7 @@
 #include "drawfixture.h"
 
 #include "engine/shapes.h"
-
-#include <QDir>
+#include "support/layoutcheck.h"
 
 #include <numbers>
 
@@ -32,9 +31,9 @@ TEST_F(Shapes, PenCodesGiveStyleAndWidth) {
         int style;
         int width; // page units
     } cases[] = {
-        {16389, 6, 10}, {-2, 2, 0}, {16382, 2, 0}, {100, 0, 200}, {0, 0, 0},  {16378, 0, 32756},
-        {16379, 5, 0},  {16380, 4, 0}, {16381, 3, 0}, {16383, 1, 0}, {16384, 6, 0}, {-5, 5, 0},
-        {-1, 1, 0},
+        {16389, 6, 10},    {-2, 2, 0},    {16382, 2, 0}, {100, 0, 200}, {0, 0, 0},
+        {16378, 0, 32756}, {16379, 5, 0}, {16380, 4, 0}, {16381, 3, 0}, {16383, 1, 0},
+        {16384, 6, 0},     {-5, 5, 0},    {-1, 1, 0},
     };
     for (const auto& c : cases) {
         TV_SetPen(c.code);
@@ -193,8 +192,9 @@ TEST_F(Shapes, LinesMoveThePenPosition) {
     EXPECT_EQ(TV_LastError(), 0);
 }
 
-// Every shape in its plain and filled forms and a block of Japanese text, written as an image
-// beside the test program for a look.
+// Every shape in its plain and filled forms and a block of Japanese text: each outline is hollow
+// and each filled form painted where it was asked for. The page is kept as
+// build/screenshots/engine/sample_page.png for a look.
 TEST_F(Shapes, SamplePageImage) {
     TV_SetScale(0, 0);
     TV_SetMargin(60, 60);
@@ -263,6 +263,32 @@ TEST_F(Shapes, SamplePageImage) {
                     1);
 
     const QImage sheet = render(QSize(4960, 7016));
-    const QString path = QDir::current().absoluteFilePath(u"engine_sample_page.png"_s);
-    ASSERT_TRUE(sheet.scaled(1240, 1754, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(path));
+    // The pixels of a rectangle of the page, given in millimetres from the margin's corner (6 mm
+    // in from the sheet's) at 600 dpi: how many are not white, and their mean grey.
+    auto pixels = [&sheet](QRectF mm) {
+        const auto pixel = [](double v) { return qRound((v + 6) * 600 / 25.4); };
+        int inked = 0, grey = 0, n = 0;
+        for (int py = pixel(mm.top()); py <= pixel(mm.bottom()); ++py)
+            for (int px = pixel(mm.left()); px <= pixel(mm.right()); ++px, ++n) {
+                grey += qGray(sheet.pixel(px, py));
+                inked += sheet.pixel(px, py) != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        return std::pair(inked, grey / n);
+    };
+    auto around = [](double cx, double cy) { return QRectF(cx - 0.5, cy - 0.5, 1, 1); };
+    const char* const shapes[] = {"Box", "Circle", "Triangle", "Parallel", "Quadrangle", "RoundBox", "Pie"};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(shapes[i]);
+        const double inside = 12 + 24 * i + 14; // below the middle: inside every shape, the pie too
+        EXPECT_EQ(pixels(around(60, inside)).first, 0) << "the outline is hollow";
+        EXPECT_LT(pixels(around(120, inside)).second, 250) << "the filled form is painted";
+        EXPECT_EQ(pixels(around(90, inside)).first, 0) << "nothing between the two";
+        EXPECT_GT(pixels(QRectF(35, 12 + 24 * i - 2, 50, 24)).first, 0) << "the outline is drawn";
+    }
+    EXPECT_GT(pixels(QRectF(40, 12 + 24 * 7 + 8, 100, 4)).first, 0) << "the solid line";
+    EXPECT_GT(pixels(QRectF(40, 12 + 24 * 7 + 13, 100, 4)).first, 0) << "the line to the pen position";
+    EXPECT_GT(pixels(QRectF(5, 12 + 24 * 8 + 2, 90, 10)).first, 0) << "the framed text";
+    const QString path = testing_support::screenshotFile(u"engine/sample_page"_s);
+    ASSERT_TRUE(sheet.scaled(1240, 1754, Qt::KeepAspectRatio, Qt::SmoothTransformation).save(path))
+        << path.toStdString();
 }

@@ -44,16 +44,22 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs one of libwmf's converters on the file: its exit code and what it wrote.
+// Runs one of libwmf's converters on the file: its exit code, what it wrote, and what it said on
+// its error output (shown when a check of the result fails).
 struct Converted {
     int exitCode = -1;
     QByteArray output;
+    std::string errors;
 };
 Converted convert(const QString& tool, const QString& wmf, const QString& out) {
     QProcess p;
     p.start(tool, {QStringLiteral("-o"), out, wmf});
     Converted c;
-    if (!p.waitForFinished(60000))
+    const bool finished = p.waitForFinished(60000);
+    c.errors = p.readAllStandardError().toStdString();
+    if (p.error() != QProcess::UnknownError) // it did not start, crashed or hung
+        c.errors = (tool + QStringLiteral(": ") + p.errorString() + u'\n').toStdString() + c.errors;
+    if (!finished)
         return c;
     c.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     c.output = readAll(out);
@@ -77,8 +83,8 @@ protected:
                 continue;
             ASSERT_FALSE(wmf2svg.isEmpty()) << "libwmf-bin is needed (scripts/deps.sh)";
             const Converted svg = convert(wmf2svg, wmf, QDir(out.path()).filePath(file + QStringLiteral(".svg")));
-            EXPECT_EQ(svg.exitCode, 0) << file.toStdString();
-            EXPECT_TRUE(svg.output.contains("<svg")) << file.toStdString();
+            EXPECT_EQ(svg.exitCode, 0) << file.toStdString() << "\n" << svg.errors;
+            EXPECT_TRUE(svg.output.contains("<svg")) << file.toStdString() << "\n" << svg.errors;
         }
         EngineTest::TearDown();
     }
@@ -270,15 +276,14 @@ TEST_F(MetaFiles, TheIndependentReaderTakesEveryRecordAndDrawsWhatWasDrawn) {
     const QString wmf = path(QStringLiteral("every.wmf"));
 
     const Converted svg = convert(wmf2svg, wmf, path(QStringLiteral("every.svg")));
-    ASSERT_EQ(svg.exitCode, 0);
+    ASSERT_EQ(svg.exitCode, 0) << svg.errors;
     for (const char* element : {"<rect", "<line", "<ellipse", "<path", "<polygon", "<polyline", "<image", ">Tavrine</text>"})
-        EXPECT_TRUE(svg.output.contains(element)) << element;
+        EXPECT_TRUE(svg.output.contains(element)) << element << "\n" << svg.errors;
 
     const Converted png = convert(wmf2gd, wmf, path(QStringLiteral("every.png")));
-    ASSERT_EQ(png.exitCode, 0);
+    ASSERT_EQ(png.exitCode, 0) << png.errors;
     const QImage image = QImage::fromData(png.output, "PNG");
-    ASSERT_FALSE(image.isNull());
-    image.save(QStringLiteral("wmfwriter_every.png")); // beside the test, for a look
+    ASSERT_FALSE(image.isNull()) << png.errors;
     // The frame round the sheet makes the picture the sheet: page units scale to pixels.
     const double sx = image.width() / 4960.0;
     const double sy = image.height() / 7015.0;
@@ -347,6 +352,7 @@ TEST_F(MetaFiles, RecordsKeepTheObjectTableOfADrawingContext) {
     p.append(tavrin::RestoreStateRecord{});
     p.append(tavrin::PenRecord{0, 4, 0});
     const QByteArray mf = tavrin::windowsMetafile(p, 100, 100);
+    ASSERT_GE(mf.size(), 18); // the header the table size is read from
     QStringList ops;
     for (qsizetype at = 18; at + 6 <= mf.size();) {
         const auto size = qFromLittleEndian<quint32>(mf.constData() + at);

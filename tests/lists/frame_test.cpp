@@ -3,7 +3,6 @@
 #include "listfixture.h"
 
 #include "core/frmoptions.h"
-#include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
 
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 using namespace list_tests;
-namespace t = lists::texts;
 
 namespace {
 
@@ -32,17 +30,20 @@ struct ModeCase {
 
 const QList<ModeCase>& modeCases() {
     static const QList<ModeCase> cases = {
-        {Kind::InPts, nullptr, t::kModeInPts, {5, 2, 1}},
-        {Kind::InPts, "mnuMoveAdmWithDis", t::kModeDischarged, {4, 2}},
-        {Kind::InPts, "mnuMoveDisPlan", t::kModePlannedDischarge, {5}},
-        {Kind::OutPts, nullptr, t::kModeOutPts, {11, 10, 9, 8, 7, 6}},
-        {Kind::OutPts, "mnuMoveAdmPlan", t::kModePlannedAdmission, {11}},
-        {Kind::OutPts, "mnuSelectCon", t::kModeOngoingLiaison, {7}},
-        {Kind::OutPts, "mnuSelectCon2", t::kModeFinishedLiaison, {8}},
-        {Kind::OutPts, "mnuSelectEtc", t::kModeOther, {11}},
-        {Kind::OutPts, "mnuSelectKanwa", t::kModeOngoingPalliative, {10, 9}}, // by case number K1, K2
-        {Kind::OutPts, "mnuSelectKanwa2", t::kModeFinishedPalliative, {10}},
-        {Kind::AllPts, nullptr, t::kModeAllPts, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {Kind::InPts, nullptr, QStringLiteral("入院中の患者"), {5, 2, 1}},
+        {Kind::InPts, "mnuMoveAdmWithDis", QStringLiteral("退院済みの患者"), {4, 2}},
+        {Kind::InPts, "mnuMoveDisPlan", QStringLiteral("退院予定の患者"), {5}},
+        {Kind::OutPts, nullptr, QStringLiteral("通院（他科入院）中の患者"), {11, 10, 9, 8, 7, 6}},
+        {Kind::OutPts, "mnuMoveAdmPlan", QStringLiteral("入院予定の患者"), {11}},
+        {Kind::OutPts, "mnuSelectCon", QStringLiteral("進行中のコンサルテーションリエゾンケース"), {7}},
+        {Kind::OutPts, "mnuSelectCon2", QStringLiteral("終了済みのコンサルテーションリエゾンケース"), {8}},
+        {Kind::OutPts, "mnuSelectEtc", QStringLiteral("通院・診断書作成などの患者"), {11}},
+        {Kind::OutPts,
+         "mnuSelectKanwa",
+         QStringLiteral("進行中の緩和ケアケース"),
+         {10, 9}}, // by case number K1, K2
+        {Kind::OutPts, "mnuSelectKanwa2", QStringLiteral("終了済みの緩和ケアケース"), {10}},
+        {Kind::AllPts, nullptr, QStringLiteral("すべての患者"), {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
     };
     return cases;
 }
@@ -57,7 +58,7 @@ void expectModes(ListFixture& f) {
         EXPECT_EQ(w->windowTitle(),
                   kHospital + QStringLiteral(" - ソルメア （") + c.label + QStringLiteral("）"));
         EXPECT_EQ(w->Frame1->title(), c.label);
-        EXPECT_EQ(w->Label1->text(), t::countLabel(static_cast<int>(c.episodes.size())));
+        EXPECT_EQ(w->Label1->text(), QStringLiteral("症例数: %1 件").arg(c.episodes.size()));
         EXPECT_FALSE(forms::isBusy());
         EXPECT_TRUE(w->DataGrid1->isVisible());
         ListFixture::closeAll();
@@ -106,7 +107,7 @@ TEST(ListFrame, ColumnsAveragesAndAnEpisodeWithoutItsDoctor) {
         captions.append(b->text());
     EXPECT_EQ(captions, (QStringList{u"病室"_qs, u"カルテID"_qs, u"氏名"_qs, u"年齢"_qs, u"入院日"_qs,
                                      u"主治医"_qs, u"一時診断名"_qs}));
-    EXPECT_EQ(w->headerButtons.last()->toolTip(), t::kNoSortTip);
+    EXPECT_EQ(w->headerButtons.last()->toolTip(), QStringLiteral("並べ替えを適用できません"));
     EXPECT_TRUE(w->DataGrid1->isColumnHidden(5));
     EXPECT_TRUE(w->DataGrid1->isColumnHidden(8));
     EXPECT_EQ(w->DataGrid1->columnWidth(1), w->DataGrid1->pixels(1215));
@@ -164,10 +165,10 @@ TEST(ListFrame, F5ReloadsTheDefaultModeFromTheSearchBoxAndTheGridAndEscCloses) {
     ListForm* w = f.open(Kind::InPts);
     for (QWidget* focus : {static_cast<QWidget*>(w->Text1), static_cast<QWidget*>(w->DataGrid1)}) {
         w->menuItem(u"mnuMoveAdmWithDis"_qs)->trigger();
-        ASSERT_EQ(w->Frame1->title(), t::kModeDischarged);
+        ASSERT_EQ(w->Frame1->title(), QStringLiteral("退院済みの患者"));
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_F5);
-        EXPECT_EQ(w->Frame1->title(), t::kModeInPts);
+        EXPECT_EQ(w->Frame1->title(), QStringLiteral("入院中の患者"));
         EXPECT_EQ(w->windowTitle(), kHospital + QStringLiteral(" - ソルメア （入院中の患者）"));
         EXPECT_EQ(shownEpisodes(w), (QList<int>{5, 2, 1}));
     }
@@ -221,21 +222,31 @@ TEST(ListSearch, ByKanaPrefixWildcardAndWholeChartId) {
     const QList<int> all = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
     const QList<SearchCase> cases = {
         {Kind::InPts, false, u"た"_qs, {5, 1}, {}},
-        {Kind::InPts, false, u"ん"_qs, {}, t::kNoKanaMatch, 48},
-        {Kind::InPts, false, {}, {5, 2, 1}, t::kEnterKana, 64},
-        {Kind::InPts, true, {}, {5, 2, 1}, t::kEnterChartId, 64},
-        {Kind::AllPts, true, {}, all, t::kEnterChartIdAllPts, 64},
+        {Kind::InPts, false, u"ん"_qs, {}, QStringLiteral("該当する患者氏名はありません"), 48},
+        {Kind::InPts,
+         false,
+         {},
+         {5, 2, 1},
+         QStringLiteral("検索したい氏名をひらかなで1文字以上入力してください。"),
+         64},
+        {Kind::InPts, true, {}, {5, 2, 1}, QStringLiteral("検索したいカルテIDを全て入力してください。"), 64},
+        {Kind::AllPts, true, {}, all, QStringLiteral("検索したいカルテIDをすべて入力してください。"), 64},
         {Kind::AllPts, true, u"12"_qs, {10, 6, 2}, {}},
         {Kind::AllPts, true, u"0012"_qs, {10, 6, 2}, {}},
-        {Kind::AllPts, true, u"13"_qs, {}, t::kNoChartIdMatch, 48},
+        {Kind::AllPts, true, u"13"_qs, {}, QStringLiteral("該当するカルテIDはありません"), 48},
         {Kind::AllPts, false, u"*か"_qs, {11, 9, 7, 5, 3, 1}, {}}, // たなか…, たかはし…
-        {Kind::AllPts, false, u"た*は"_qs, all, t::kNoSearchResult, 48},
+        {Kind::AllPts, false, u"た*は"_qs, all, QStringLiteral("該当する検索結果は存在しません。"), 48},
         // The text is a value: quotes and SQL find nothing and break nothing.
-        {Kind::AllPts, false, u"' OR '1'='1"_qs, {}, t::kNoKanaMatch, 48},
-        {Kind::AllPts, false, u"x'); DELETE FROM 患者情報; --"_qs, {}, t::kNoKanaMatch, 48},
-        {Kind::AllPts, true, u"1 OR 1=1"_qs, all, t::kBadNumber, 48},
-        {Kind::AllPts, true, u"1/2"_qs, all, t::kBadNumber, 48},
-        {Kind::AllPts, true, u"99999999999"_qs, all, t::kBadNumber, 48},
+        {Kind::AllPts, false, u"' OR '1'='1"_qs, {}, QStringLiteral("該当する患者氏名はありません"), 48},
+        {Kind::AllPts,
+         false,
+         u"x'); DELETE FROM 患者情報; --"_qs,
+         {},
+         QStringLiteral("該当する患者氏名はありません"),
+         48},
+        {Kind::AllPts, true, u"1 OR 1=1"_qs, all, QStringLiteral("正しい数字で検索してください。"), 48},
+        {Kind::AllPts, true, u"1/2"_qs, all, QStringLiteral("正しい数字で検索してください。"), 48},
+        {Kind::AllPts, true, u"99999999999"_qs, all, QStringLiteral("正しい数字で検索してください。"), 48},
     };
     ListFixture f;
     for (const SearchCase& c : cases) {

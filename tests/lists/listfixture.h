@@ -8,7 +8,6 @@
 #include "platform/forms/datagrid.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,13 +149,6 @@ inline bool selectEpisode(ListForm* w, int id) {
 inline QString cellText(ListForm* w, int row, const QString& field) {
     auto* m = w->DataGrid1->gridModel();
     return m->data(m->index(row, m->columnOf(field))).toString();
-}
-
-inline void saveShot(QWidget* w, const QString& name) {
-    const QString dir =
-        QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(dir);
-    w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace list_tests

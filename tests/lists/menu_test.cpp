@@ -5,10 +5,10 @@
 
 #include "core/frmselector.h"
 #include "lists/launch.h"
-#include "lists/texts.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "reports/launch.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QAction>
@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 using namespace list_tests;
-namespace t = lists::texts;
 
 namespace {
 
@@ -217,7 +216,7 @@ TEST(ListSwitch, TheTargetStartsInItsDefaultModeAndTheMainMenuOpensEachList) {
     EXPECT_EQ(all->objectName(), u"frmAllPts"_qs);
     all->menuItem(u"mnuMoveAdm"_qs)->trigger();
     ASSERT_EQ(shownLists().size(), 1);
-    EXPECT_EQ(shownLists().first()->Frame1->title(), t::kModeInPts);
+    EXPECT_EQ(shownLists().first()->Frame1->title(), QStringLiteral("入院中の患者"));
     ListFixture::closeAll();
 
     for (const char* button : {"Command1", "Command2", "Command3"}) {
@@ -286,7 +285,9 @@ TEST(EpisodeDeletion, DeletesTheCurrentEpisodeAndItsExaminationOnly) {
     f.answers = {7}; // No
     w->menuItem(u"mnuFileAdmHisDelete"_qs)->trigger();
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, t::kDeleteQuestion);
+    EXPECT_EQ(
+        f.boxes[0].text,
+        QStringLiteral("この患者の診療情報を削除しますか？診療情報を削除しても患者情報は保持されます。"));
     EXPECT_EQ(f.boxes[0].style, 36);
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報"_qs), 12);
 
@@ -314,7 +315,8 @@ TEST(EpisodeDeletion, AnEpisodeWithoutItsExaminationIsDeletedAndEndsTheProgram) 
     ListForm* w = f.open(Kind::AllPts);
     EXPECT_THROW(w->deleteEpisode(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 2);
-    EXPECT_EQ(f.boxes[1].text, t::kIncompleteEpisode);
+    EXPECT_EQ(f.boxes[1].text,
+              QStringLiteral("不完全な状態で登録されたデータです。削除しますが、エラーのため終了します。"));
     EXPECT_EQ(f.boxes[1].style, 16);
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報 WHERE 入退院ID = 12"_qs), 0);
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 患者情報 WHERE カルテID = 312"_qs), 1);
@@ -326,13 +328,14 @@ TEST(EpisodeDeletion, AnEpisodeDeletedMeanwhileDeletesNothingAndEndsTheProgram) 
     f.folder.open().execute(u"DELETE FROM 入退院情報 WHERE 入退院ID = 12"_qs);
     EXPECT_THROW(w->deleteEpisode(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 2);
-    EXPECT_EQ(f.boxes[1].text, t::kIncompleteEpisode);
+    EXPECT_EQ(f.boxes[1].text,
+              QStringLiteral("不完全な状態で登録されたデータです。削除しますが、エラーのため終了します。"));
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 検査情報 WHERE 入退院ID = 12"_qs), 1);
 }
 
 // ---- Pictures ---------------------------------------------------------------------------------
 
-TEST(ListPictures, EachWindowOverGeneratedRecords) {
+TEST(ListPictures, EachWindowOverGeneratedRecordsShowsItsTextsWholeAndItsControlsApart) {
     ListFixture f(false);
     {
         db::Connection c = f.folder.open();
@@ -344,7 +347,7 @@ TEST(ListPictures, EachWindowOverGeneratedRecords) {
     for (Kind kind : {Kind::InPts, Kind::OutPts, Kind::AllPts}) {
         ListForm* w = f.open(kind);
         EXPECT_GT(w->list().recordCount(), 0);
-        saveShot(w, QString::fromLatin1(lists::windowTable(kind).objectName));
+        testing_support::expectLaidOut(w, QString::fromLatin1(lists::windowTable(kind).objectName));
         ListFixture::closeAll();
     }
 }

@@ -5,12 +5,12 @@
 
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
-#include "printouts/texts.h"
+#include "printedtexts.h"
 #include "printouts/wardprintout.h"
 
 using namespace printout_tests;
 using printouts::WardPrintout;
-namespace t = printouts::texts;
+namespace t = printout_tests::printed;
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST(WardFrame, LongTextBreaksAtLineFeedsAndSkipsCarriageReturns) {
         const QList<Item> items = fr.longText(c.value, y0);
         EXPECT_EQ(fr.frame.printer().currentY() - y0, c.endY) << c.value.toString().toStdString();
         if (c.value.isNull()) {
-            EXPECT_EQ(joined(items), t::kNothingWritten);
+            EXPECT_EQ(joined(items), u"記載なし"_qs);
             ASSERT_FALSE(items.isEmpty());
             EXPECT_EQ(items.first().at, QPointF(indent, y0));
             EXPECT_EQ(items.first().font.face, t::kGothic);

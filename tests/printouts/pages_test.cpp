@@ -3,7 +3,7 @@
 
 #include "printoutfixture.h"
 
-#include "printouts/texts.h"
+#include "printedtexts.h"
 #include "tools/generator.h"
 
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <QProcess>
 
 using namespace printout_tests;
-namespace t = printouts::texts;
+namespace t = printout_tests::printed;
 
 namespace {
 

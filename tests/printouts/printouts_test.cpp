@@ -3,10 +3,10 @@
 
 #include "printoutfixture.h"
 
-#include "printouts/texts.h"
+#include "printedtexts.h"
 
 using namespace printout_tests;
-namespace t = printouts::texts;
+namespace t = printout_tests::printed;
 
 namespace {
 
@@ -61,22 +61,24 @@ TEST(WardPrintouts, TheFourMenuItemsAskWithTheirWordsAndPrint) {
         QString word;
         QString firstSection;
     } cases[] = {
-        {Kind::InPts, "mnuReportAdmDisPts", t::kPlanWord, t::kPlanReserved},
-        {Kind::OutPts, "mnuReportAdmDisPts", t::kPlanWord, t::kPlanReserved},
-        {Kind::InPts, "mnuReportAdmNew2", t::kRecordWord, t::kRecordAdmitted},
-        {Kind::OutPts, "mnuReportConsultationNew", t::kLiaisonWord, t::kCaseStarted},
-        {Kind::OutPts, "mnuReportKanwa", t::kPalliativeWord, t::kCaseStarted},
+        {Kind::InPts, "mnuReportAdmDisPts", u"入退院予定一覧"_qs, t::kPlanReserved},
+        {Kind::OutPts, "mnuReportAdmDisPts", u"入退院予定一覧"_qs, t::kPlanReserved},
+        {Kind::InPts, "mnuReportAdmNew2", u"入退院記録"_qs, t::kRecordAdmitted},
+        {Kind::OutPts, "mnuReportConsultationNew", u"コンサルテーションリエゾンケース記録"_qs,
+         t::kCaseStarted},
+        {Kind::OutPts, "mnuReportKanwa", u"緩和ケアチームケース記録"_qs, t::kCaseStarted},
     };
     for (const auto& c : cases) {
         PrintoutFixture f;
         f.run(c.kind, c.item);
         ASSERT_EQ(f.boxes.size(), 1) << c.item;
-        EXPECT_EQ(f.boxes[0].text, c.word + t::kConfirmSuffix);
+        EXPECT_EQ(f.boxes[0].text,
+                  c.word + u"を「通常使うプリンタ」で今すぐ印刷を開始します。印刷しますか？"_qs);
         const QStringList all = lines(f.items());
         ASSERT_GT(all.size(), 4);
-        EXPECT_EQ(all[1].left(19), c.word == t::kPlanWord
+        EXPECT_EQ(all[1].left(19), c.word == u"入退院予定一覧"_qs
                                        ? u"部外秘（あとで回収します）　記録日: "_qs.left(19)
-                                       : t::kRecordPeriod.left(19));
+                                       : u"部外秘（あとで回収します）　記録期間: "_qs.left(19));
         EXPECT_EQ(all[2], u"テスト病院 精神科 "_qs + c.word);
         EXPECT_EQ(all[3], c.firstSection);
         EXPECT_EQ(f.device->ended(), 1);

@@ -16,6 +16,7 @@
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
 #include "reports/launchers.h"
+#include "support/layoutcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,25 +67,24 @@ QString labelText(const RecordingCanvas& canvas, const QString& name) {
     return u"(none)"_s;
 }
 
-// Runs `tick` every few milliseconds while it lives (the modal windows' loops run it).
+// Runs `tick` every few milliseconds while it lives (the modal windows' loops run it), never
+// inside itself.
 class Polling {
 public:
     explicit Polling(std::function<void()> tick) {
-        auto step = std::make_shared<std::function<void()>>();
-        *step = [tick = std::move(tick), stopped = stopped_, step] {
-            if (*stopped)
+        QObject::connect(&timer_, &QTimer::timeout, [this, tick = std::move(tick)] {
+            if (busy_)
                 return;
+            busy_ = true;
             tick();
-            QTimer::singleShot(5, *step);
-        };
-        QTimer::singleShot(0, *step);
+            busy_ = false;
+        });
+        timer_.start(5);
     }
-    ~Polling() { *stopped_ = true; }
-    Polling(const Polling&) = delete;
-    Polling& operator=(const Polling&) = delete;
 
 private:
-    std::shared_ptr<bool> stopped_ = std::make_shared<bool>(false);
+    QTimer timer_;
+    bool busy_ = false;
 };
 
 class CertPagesTest : public ReportsTest {
@@ -511,12 +511,13 @@ TEST_F(CertPagesTest, TheFourPagesOfAFullyFilledCertificatePrintToPdf) {
         EXPECT_TRUE(QFile::exists(printer.outputFileName()));
     }
 
-    // The preview windows as the user sees them.
-    const QList<Shown> shown = preview(Certificate::Handbook, u"7"_s, u"山田 太郎"_s, [&dir](int page) {
+    // The preview windows as the user sees them: every text whole, no control over another.
+    const QList<Shown> shown = preview(Certificate::Handbook, u"7"_s, u"山田 太郎"_s, [](int page) {
         auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr) << page;
         w->resize(900, 1100);
         QApplication::processEvents();
-        EXPECT_TRUE(w->grab().save(dir + u"/preview_"_s + w->objectName() + u".png"_s)) << page;
+        testing_support::expectLaidOut(w, u"certificates/preview_"_s + w->objectName());
     });
     EXPECT_EQ(shown.size(), 2);
     core::UnloadSettingsWindow();

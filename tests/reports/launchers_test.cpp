@@ -32,6 +32,7 @@ void whenShown(const std::function<void(print::ReportPreview&)>& look) {
             QTimer::singleShot(10, *poll);
             return;
         }
+        *poll = nullptr; // the poll holds itself: let go, or it leaks (the timer runs a copy)
         look(*w);
         w->close();
     };

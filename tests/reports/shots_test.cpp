@@ -1,5 +1,6 @@
 // Every list report over generated records, printed to PDF for a person to look at
-// (build/screenshots/reports/<report>.pdf), as the preview's printing prints it.
+// (build/screenshots/reports/<report>.pdf) as the preview's printing prints it, no text cut by its
+// band; and the preview windows as a user sees them.
 
 #include "reports/reportsfixture.h"
 
@@ -7,6 +8,7 @@
 #include "platform/print/reportpreview.h"
 #include "reports/dbmain.h"
 #include "reports/launchers.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QApplication>
@@ -46,38 +48,46 @@ TEST_F(ReportsTest, EveryListReportPrintsToPdf) {
         EXPECT_GT(rows.count(), 0) << report.name.toStdString();
         const print::LaidOutReport laid =
             print::layoutReport(report, rows, {print::paperTwips(printer), app::now().date()});
+        // No text is cut by the edge of its band: what grew still lies inside it.
+        for (const print::LaidOutPage& page : laid.pages)
+            for (const print::PlacedItem& item : page.items)
+                if (!item.text.isEmpty()) {
+                    EXPECT_TRUE(item.clip.contains(item.rect))
+                        << report.name.toStdString() << " " << item.name.toStdString() << " \""
+                        << item.text.toStdString() << "\"";
+                }
         print::printReport(laid, printer);
         reports::dbMain().close(report.dataMember);
         EXPECT_TRUE(QFile::exists(printer.outputFileName()));
     }
 }
 
-// The preview windows as the user sees them: a modal list and a check sheet opened beside it.
+// The preview windows as the user sees them, a modal list and a check sheet opened beside it: every
+// text whole, no control outside its frame or over another.
 TEST_F(ReportsTest, PreviewWindowsShowTheirPages) {
     gen::Options o;
     o.patients = 200;
     o.seed = 29;
     gen::generate(c, o);
-    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
-    QDir().mkpath(dir);
-    bool shot = false;
+    bool shown = false;
     QTimer::singleShot(200, [&] {
         if (auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget())) {
             w->resize(900, 1000);
             QApplication::processEvents();
-            shot = w->grab().save(dir + u"/preview_rptGenkyoAlert.png"_s);
+            testing_support::expectLaidOut(w, u"reports/preview_rptGenkyoAlert"_s);
+            shown = true;
             w->close();
         }
     });
     reports::ShowRptGenkyoAlert();
-    EXPECT_TRUE(shot);
+    EXPECT_TRUE(shown);
 
     reports::ShowRptAdmPsy();
     print::ReportPreview* sheet = reports::reportWindow(ReportId::RptAdmPsy3);
     ASSERT_NE(sheet, nullptr);
     sheet->resize(1100, 800);
     QApplication::processEvents();
-    EXPECT_TRUE(sheet->grab().save(dir + u"/preview_rptAdmPsy3.png"_s));
+    testing_support::expectLaidOut(sheet, u"reports/preview_rptAdmPsy3"_s);
     for (const ReportId id : {ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3})
         reports::reportWindow(id)->close();
 }

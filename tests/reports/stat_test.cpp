@@ -8,13 +8,12 @@
 #include "platform/forms/dtpicker.h"
 #include "reports/frmstat.h"
 #include "reports/launch.h"
-#include "reports/texts.h"
+#include "support/layoutcheck.h"
 #include "tools/generator.h"
 
 #include <QAction>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +27,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using reports::frmStat;
-namespace t = reports::texts;
 
 // The grid's lines as "code:count", in the grid's order.
 QStringList shown(const frmStat& w) {
@@ -89,8 +87,8 @@ TEST_F(StatTest, OpensWithTheChartHiddenAnEmptyGridAndBothDaysAtTheStoredDate) {
     EXPECT_EQ(w.windowTitle(), u"簡易診断集計 - ソルメア"_s);
     EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
     EXPECT_EQ(w.DataGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(w.DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), t::kStatCodeHeading);
-    EXPECT_EQ(w.DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), t::kStatCountHeading);
+    EXPECT_EQ(w.DataGrid1->model()->headerData(0, Qt::Horizontal).toString(), u"コード"_s);
+    EXPECT_EQ(w.DataGrid1->model()->headerData(1, Qt::Horizontal).toString(), u"集計"_s);
     EXPECT_EQ(w.DTPicker1->value(), QVariant(QDate(2005, 4, 10)));
     EXPECT_EQ(w.DTPicker2->value(), QVariant(QDate(2005, 4, 10)));
     EXPECT_FALSE(w.DTPicker1->tickBox()->isVisibleTo(&w)) << "the period always has its days";
@@ -178,8 +176,8 @@ TEST_F(StatTest, AValueTheCountCannotConvertIsNamedAndLeavesThePreviousRows) {
         QPushButton* button;
         QString text;
     } cases[] = {
-        {w.Command1, t::kStatEnterDate},
-        {w.Command2, t::kStatCodesFailed},
+        {w.Command1, u"日付を入力してください。"_s},
+        {w.Command2, u"診断コードの取得に失敗しました。"_s},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text.toStdString());
@@ -233,7 +231,7 @@ TEST_F(StatTest, AnOlderDatabaseIsNamedOnlyByTheOutpatientCountAndOtherFailuresE
         buttons[k.button - 1]->click();
         if (k.button == 3) {
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0].text, t::kStatOldDatabase);
+            EXPECT_EQ(boxes[0].text, u"データベースが古いため表示できません。アップデートしてください。"_s);
             EXPECT_EQ(boxes[0].style, 16);
             EXPECT_FALSE(w.MSChart1->isVisibleTo(&w));
         } else {
@@ -253,7 +251,8 @@ TEST_F(StatTest, EscPressesClose) {
     EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
-// A person looks at the window over generated records after a count (build/screenshots/reports).
+// The window over generated records after a count as a user sees it: every text whole, no control
+// outside its frame or over another (picture in build/screenshots/frmStat.png).
 TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
     gen::Options o;
     o.patients = 400;
@@ -273,9 +272,7 @@ TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
         }
     }
     EXPECT_GE(w.Command4->width(), w.Command4->sizeHint().width());
-    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w.grab().save(dir + u"/frmStat.png"_s));
+    testing_support::expectLaidOut(&w, u"frmStat"_s);
 }
 
 // The tool menu of each list window shows the window modally; closing it returns to the list.

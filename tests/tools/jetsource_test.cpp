@@ -1,5 +1,6 @@
-// The Jet reader against a real Jet 4 file from Debian's archive, compared with what mdbtools'
-// own mdb-export prints for it.
+// The Jet reader against a real Jet 4 file from Debian's archive (Monitor.mdb of the package
+// mrtg-contrib, fetched by scripts/fixtures.sh), compared with what mdbtools' own mdb-export prints
+// for it.
 
 #include "tools/import/jetsource.h"
 
@@ -9,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,26 +19,18 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& args, const QString& dir = {}) {
+// What an mdbtools program prints; its error output is part of the failure when it fails.
+QString run(const QString& program, const QStringList& args) {
     QProcess p;
-    if (!dir.isEmpty())
-        p.setWorkingDirectory(dir);
     p.start(program, args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const bool finished = p.waitForFinished(120000);
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " " << args.join(u' ').toStdString() << " failed ("
+                      << (finished ? p.exitCode() : -1) << "): " << p.errorString().toStdString() << "\n"
+                      << p.readAllStandardError().toStdString();
         return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Fetches Monitor.mdb from the package mrtg-contrib; empty when the archive cannot be reached.
-QString fetchMonitorMdb(const QTemporaryDir& dir) {
-    if (run(QStringLiteral("apt-get"), {QStringLiteral("download"), QStringLiteral("mrtg-contrib")}, dir.path()).isNull())
-        return {};
-    const QStringList debs = QDir(dir.path()).entryList({QStringLiteral("mrtg-contrib*.deb")});
-    if (debs.isEmpty())
-        return {};
-    run(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), dir.filePath(debs.first()), dir.filePath(QStringLiteral("x"))});
-    const QString mdb = dir.filePath(QStringLiteral("x/usr/share/doc/mrtg-contrib/examples/contrib/monitor/Monitor.mdb"));
-    return QFile::exists(mdb) ? mdb : QString();
 }
 
 // One CSV line of mdb-export (quoted texts, no line breaks inside in this file).
@@ -83,13 +77,24 @@ QString asExported(const QVariant& v) {
     }
 }
 
+QString monitorMdb() {
+    return QStringLiteral(KOVLU_FIXTURES_DIR "/Monitor.mdb");
+}
+
+// The real file is fetched by the set-up, not by the tests: without it they fail, saying so.
+::testing::AssertionResult monitorMdbFetched() {
+    if (QFile::exists(monitorMdb()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "missing " << monitorMdb().toStdString()
+           << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
+}
+
 } // namespace
 
 TEST(JetSource, ReadsWhatMdbExportReads) {
-    QTemporaryDir dir;
-    const QString mdb = fetchMonitorMdb(dir);
-    if (mdb.isEmpty())
-        GTEST_SKIP() << "Debian's archive could not be reached: mrtg-contrib (Monitor.mdb) not fetched";
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
 
     const importer::JetSource source(mdb);
     const QStringList expectedTables =
@@ -135,10 +140,8 @@ TEST(JetSource, RefusesAFileThatIsNotJet) {
 // The child's reading hands over exactly what the reader reads in its own process, and leaves no
 // copy of the file behind.
 TEST(BoundedRead, HandsOverWhatTheReaderReads) {
-    QTemporaryDir dir;
-    const QString mdb = fetchMonitorMdb(dir);
-    if (mdb.isEmpty())
-        GTEST_SKIP() << "Debian's archive could not be reached: mrtg-contrib (Monitor.mdb) not fetched";
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
     QTemporaryDir temp;
     const QByteArray savedTemp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
@@ -169,10 +172,9 @@ TEST(BoundedRead, HandsOverWhatTheReaderReads) {
 // import within its bounds with a message naming the user's file; no copy of it and no new
 // database are left. A file that is no Access file at all is named the same way.
 TEST(BoundedRead, ADamagedFileIsReportedAsDamagedNamingTheUsersFile) {
+    ASSERT_TRUE(monitorMdbFetched());
+    const QString mdb = monitorMdb();
     QTemporaryDir dir;
-    const QString mdb = fetchMonitorMdb(dir);
-    if (mdb.isEmpty())
-        GTEST_SKIP() << "Debian's archive could not be reached: mrtg-contrib (Monitor.mdb) not fetched";
     QFile intact(mdb);
     ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
     QByteArray bytes = intact.readAll();

@@ -152,7 +152,7 @@ TEST(LayoutCompiler, TheProgramWritesAndDumpsFiles) {
 
     p.start(tool, {QStringLiteral("--dump"), output});
     ASSERT_TRUE(p.waitForFinished());
-    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.readAllStandardOutput().toStdString(), tvrc::dump(expected));
 
     {

@@ -4,14 +4,12 @@
 #include "core/corefixture.h"
 #include "core/frmsplash.h"
 #include "core/schema.h"
-#include "core/texts.h"
 #include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "upgrade/dbsnapshot.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
 #include "upgrade/steps.h"
-#include "upgrade/texts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -112,7 +110,7 @@ TEST_F(UpgradeWindows, GateOpensTheMainMenuOnlyForExactly5601AndOtherwiseTheChec
         }
         auto* splash = new core::frmSplash;
         splash->show();
-        EXPECT_EQ(splash->windowTitle(), core::texts::kProductTitle);
+        EXPECT_EQ(splash->windowTitle(), QStringLiteral("ソルメア"));
         EXPECT_EQ(splash->Timer1->interval(), 200);
         // The tick comes from the timer.
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown(QString::fromUtf16(k.window)) != nullptr; }, 3000));
@@ -135,8 +133,8 @@ TEST_F(UpgradeWindows, ASecondCopyShowsItsMessageAndEndsLeavingTheFirstAlone) {
 
     EXPECT_THROW(new core::frmSplash, ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::splashtexts::kAlreadyRunning);
-    EXPECT_EQ(f.boxes[0].title, core::texts::kProductTitle);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("ソルメアは既に起動しています。"));
+    EXPECT_EQ(f.boxes[0].title, QStringLiteral("ソルメア"));
     EXPECT_EQ(f.boxes[0].style, 0);
     EXPECT_EQ(f.events, (QStringList{QStringLiteral("box"), QStringLiteral("end")}));
     EXPECT_TRUE(shownWindows().isEmpty());
@@ -172,22 +170,27 @@ TEST_F(UpgradeWindows, CheckerOffersTheNextStepOrOpensTheMenuOrEnds) {
         int answer;
         const char16_t* window; // shown afterwards; nullptr: the program ended
     };
-    namespace texts = upgrade::texts;
     const QVariant keep;
     const Case cases[] = {
-        {"1.000", u"1.000", keep, texts::kUpdateQuestion.arg(u"2.086"), 52, 6, u"frmConv2086"},
-        {"2.086", u"2.086", keep, texts::kUpdateQuestion.arg(u"2.112"), 52, 6, u"frmConv2112"},
-        {"2.112", u"2.112", keep, texts::kUpdateQuestion.arg(u"3.429"), 52, 6, u"frmConv3429"},
-        {"3.902", u"3.902", keep, texts::kUpdateQuestion.arg(u"5.317"), 52, 6, u"frmConv5317"},
+        {"1.000", u"1.000", keep, QStringLiteral("データベースを ver2.086 にアップデートしますか？"), 52, 6,
+         u"frmConv2086"},
+        {"2.086", u"2.086", keep, QStringLiteral("データベースを ver2.112 にアップデートしますか？"), 52, 6,
+         u"frmConv2112"},
+        {"2.112", u"2.112", keep, QStringLiteral("データベースを ver3.429 にアップデートしますか？"), 52, 6,
+         u"frmConv3429"},
+        {"3.902", u"3.902", keep, QStringLiteral("データベースを ver5.317 にアップデートしますか？"), 52, 6,
+         u"frmConv5317"},
         {"5.420", u"5.420", keep, QStringLiteral("データベースを ver5.601 にアップデートしますか？"), 52, 6,
          u"frmConv5601"},
-        {"5.420, answered No", u"5.420", keep, texts::kUpdateQuestion.arg(u"5.601"), 52, 7, nullptr},
+        {"5.420, answered No", u"5.420", keep,
+         QStringLiteral("データベースを ver5.601 にアップデートしますか？"), 52, 7, nullptr},
         {"5.601", u"5.601", keep, {}, 0, 0, u"frmSelector"},
         {"5.601 with a blank", u"5.601", QStringLiteral("5.601 "),
          QStringLiteral("ソルメアをバージョンアップして下さい。"), 16, 1, nullptr},
-        {"a later version", u"5.601", QStringLiteral("6.000"), texts::kUpgradeProgram, 16, 1, nullptr},
-        {"2.086 written as a version", u"2.112", QStringLiteral("2.086"), texts::kUpgradeProgram, 16, 1,
-         nullptr},
+        {"a later version", u"5.601", QStringLiteral("6.000"),
+         QStringLiteral("ソルメアをバージョンアップして下さい。"), 16, 1, nullptr},
+        {"2.086 written as a version", u"2.112", QStringLiteral("2.086"),
+         QStringLiteral("ソルメアをバージョンアップして下さい。"), 16, 1, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -214,7 +217,7 @@ TEST_F(UpgradeWindows, CheckerOffersTheNextStepOrOpensTheMenuOrEnds) {
         } else {
             ASSERT_EQ(f.boxes.size(), 1);
             EXPECT_EQ(f.boxes[0].text, k.box);
-            EXPECT_EQ(f.boxes[0].title, core::texts::kProductTitle);
+            EXPECT_EQ(f.boxes[0].title, QStringLiteral("ソルメア"));
             EXPECT_EQ(f.boxes[0].style, k.style);
         }
         EXPECT_EQ(ended, k.window == nullptr);
@@ -284,7 +287,8 @@ TEST_F(UpgradeWindows, CheckerWithoutSettingsFileEndsWithTheFatalMessage) {
     auto* checker = new upgrade::frmConvCheck;
     EXPECT_THROW(checker->tick(), ProgramEnded);
     ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                                   QStringLiteral("ご不便をおかけして申し訳ありません。"));
 }
 
 // A key file that others may read is refused: the user is told which file and how to mend it,
@@ -305,7 +309,8 @@ TEST_F(UpgradeWindows, CheckerNamesAKeyFileOthersMayReadAndItsFix) {
     EXPECT_TRUE(f.boxes[0].text.contains(key)) << f.boxes[0].text.toStdString();
     EXPECT_TRUE(f.boxes[0].text.contains(QStringLiteral("chmod 600"))) << f.boxes[0].text.toStdString();
     EXPECT_EQ(f.boxes[0].style, 16);
-    EXPECT_EQ(f.boxes[1].text, core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2);
+    EXPECT_EQ(f.boxes[1].text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                                   QStringLiteral("ご不便をおかけして申し訳ありません。"));
 }
 
 TEST_F(UpgradeWindows, CheckerRunsOnceWhileItsQuestionIsOpen) {
@@ -433,11 +438,12 @@ TEST_F(UpgradeWindows, AFailedConversionShowsItsVariantsMessageAfterUndoingEvery
         QString box; // empty: the error goes on unhandled
         QString title;
     };
-    const QString fatal = core::texts::kFatalLine1 + u'\n' + core::texts::kFatalLine2;
+    const QString fatal = QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
+                          QStringLiteral("ご不便をおかけして申し訳ありません。");
     const Case cases[] = {
         {"already updated", u"3.902", nullptr, u"3.902",
          QStringLiteral("該当データベースはアップデート済みです。"), QStringLiteral("エラー")},
-        {"other error", u"2.112", u"DELETE FROM バージョン", u"3.429", fatal, core::texts::kProductTitle},
+        {"other error", u"2.112", u"DELETE FROM バージョン", u"3.429", fatal, QStringLiteral("ソルメア")},
         {"no trap", u"5.420", nullptr, u"5.420", {}, {}},
     };
     for (const Case& k : cases) {
@@ -509,7 +515,7 @@ TEST_F(UpgradeWindows, AFirstDatabaseIsWalkedThroughTheWindowsTo5601AndTheMainMe
         questions.append(b.text);
     QStringList expected;
     for (const QString& step : upgrade::stepVersions())
-        expected.append(upgrade::texts::kUpdateQuestion.arg(step));
+        expected.append(QStringLiteral("データベースを ver%1 にアップデートしますか？").arg(step));
     EXPECT_EQ(questions, expected);
     EXPECT_EQ(passed.count(QStringLiteral("frmSplash")), 8);
     EXPECT_TRUE(f.events.filter(QStringLiteral("end")).isEmpty());
