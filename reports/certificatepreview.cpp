@@ -65,7 +65,7 @@ void PreviewCertificate(Certificate certificate, const QLineEdit& keyBox, const 
         second.caption = nameBox.text() + pages.secondCaption;
         print::setCaption(second, kDetail, kLabelToday,
                           print::formatValue(app::now().date(), texts::kCertificateDayFormat));
-        const core::HospitalInfo hospital = core::HospitalData();
+        const core::HospitalInfo hospital = core::HospitalData(env.connection());
         print::setCaption(second, kDetail, kLabelHospitalName, hospital.name);
         print::setCaption(second, kDetail, kLabelHospitalAddress, hospital.address);
         print::setCaption(second, kDetail, kLabelHospitalPhone, hospital.phone);

@@ -66,7 +66,7 @@ template <typename Steps> void launch(Steps steps) {
 }
 
 QString treatmentTitle() {
-    const core::HospitalInfo hospital = core::HospitalData();
+    const core::HospitalInfo hospital = core::HospitalData(dbMain().connection());
     return hospital.name + texts::kTreatmentSeparator + hospital.department + texts::kTreatmentSuffix;
 }
 

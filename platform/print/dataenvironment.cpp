@@ -44,11 +44,16 @@ QVariant DataEnvironment::parameter(const QString& command, const QString& param
     return e.values[parameterIndex(e, parameter)];
 }
 
+const db::Connection& DataEnvironment::connection() {
+    if (!connection_.isOpen())
+        connection_ = db::Connection::open(dataSource_, password_());
+    return connection_;
+}
+
 const db::Recordset& DataEnvironment::open(const QString& command) {
     Entry& e = entry(command);
     if (!e.recordset) {
-        if (!connection_.isOpen())
-            connection_ = db::Connection::open(dataSource_, password_());
+        connection();
         e.recordset = std::make_unique<db::Recordset>(connection_, e.command.sql, e.values);
     }
     return *e.recordset;

@@ -44,6 +44,9 @@ public:
     void close(const QString& command);
 
     bool isConnected() const { return connection_.isOpen(); }
+    // The connection the commands run on, opened now when no command has run yet: a read of the
+    // report's own (the hospital's texts) then costs no second key derivation.
+    const db::Connection& connection();
 
 private:
     struct Entry {

@@ -200,6 +200,7 @@ TEST_F(CertPagesTest, PageTwoCarriesTheDayItOpensOnAndTheHospital) {
     EXPECT_EQ(labelText(shown[1].drawn, u"Label20"_s), u"東京都港区海岸一丁目1番1号"_s);
     EXPECT_EQ(labelText(shown[1].drawn, u"Label21"_s), u"03-1234-5678"_s);
     EXPECT_EQ(withText(shown[1].drawn, u"佐藤 医師"_s).size(), 1);
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr) << "read on the report's own connection";
 
     // Page 1 left open past midnight, and the hospital's data changed meanwhile in the settings
     // window: page 2 takes both as they are when it opens.

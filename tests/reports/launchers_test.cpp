@@ -3,7 +3,9 @@
 
 #include "reports/reportsfixture.h"
 
+#include "core/frmoptions.h"
 #include "core/hospitaldata.h"
+#include "platform/forms/textbox.h"
 #include "platform/print/reportpreview.h"
 #include "reports/dbmain.h"
 #include "reports/frmstat.h"
@@ -93,9 +95,9 @@ TEST_F(ReportsTest, AModalReportShowsItsRowsAndClosesItsRecordsetWhenItEnds) {
 
 TEST_F(ReportsTest, TheTreatmentSheetIsTitledWithTheHospitalAndDepartment) {
     c.execute(u"UPDATE 病院名 SET 病院名0 = '県立みなと病院', 診療担当科名 = '精神科'"_s);
-    const QString title = u"県立みなと病院　精神科　処置伝票"_s;
+    QString title = u"県立みなと病院　精神科　処置伝票"_s;
     bool seen = false;
-    whenShown([&](print::ReportPreview& w) {
+    const auto look = [&](print::ReportPreview& w) {
         seen = true;
         EXPECT_EQ(w.windowTitle(), title);
         QStringList header;
@@ -103,11 +105,20 @@ TEST_F(ReportsTest, TheTreatmentSheetIsTitledWithTheHospitalAndDepartment) {
             if (item.band == reports::kPageHeader && item.name == u"Label1"_s)
                 header.append(item.text);
         EXPECT_EQ(header, QStringList{title});
-    });
+    };
+    whenShown(look);
     reports::ShowRptTreatment();
     EXPECT_TRUE(seen);
-    EXPECT_NE(core::loadedSettingsWindow(), nullptr)
-        << "the list window unloads the settings window, not the launcher";
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr)
+        << "the hospital's texts are read on the report's connection, not through the settings window";
+
+    // While the settings window is loaded, its boxes are what the title shows.
+    core::settingsWindow()->Text1->setText(u"県立北病院"_s);
+    title = u"県立北病院　精神科　処置伝票"_s;
+    seen = false;
+    whenShown(look);
+    reports::ShowRptTreatment();
+    EXPECT_TRUE(seen);
     core::UnloadSettingsWindow();
 }
 
