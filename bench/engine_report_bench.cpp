@@ -118,8 +118,7 @@ void directPage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     const bench::DataSet sheet{u"A4, 600 dpi"_s, 0, 0, {}, {}};
     const std::string path = layoutPath().toStdString();

@@ -75,8 +75,7 @@ void painterPage(QImage& sheet, const QFont& font, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     const bench::DataSet sheet{u"A4, 600 dpi"_s, 0, 0, {}, {}};
     // The engine's job and the floor's sheet, both allocated and touched before the timing.

@@ -487,8 +487,7 @@ void memoryFigures(const DataSet& set) {
 
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     lists::registerListWindows();
     for (const DataSet& set : bench::dataSets()) {

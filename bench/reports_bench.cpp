@@ -104,8 +104,7 @@ std::size_t directPaint() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
     const bench::DataSet list{u"2,000 rows"_s, 0, 0, {}, {}};

@@ -46,8 +46,7 @@ void countFigure(const DataSet& set, const QString& name, void (reports::frmStat
 
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     // Dates are bound as the program binds a QDate: ISO text.
     const QStringList period = {kFrom.toString(u"yyyy-MM-dd"_s), kTo.toString(u"yyyy-MM-dd"_s)};

@@ -101,6 +101,11 @@ QString escapeLiteral(const QString& s) {
 
 } // namespace
 
+void useOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void setUp(int& argc, char** argv) {
     // The desktop's clock: no TZ, so the C library reads the zone from /etc/localtime.
     unsetenv("TZ");

@@ -29,6 +29,9 @@ struct DataSet {
 // password for the process ($KOVLU_DB_PASSWORD, else a bench password); generates a missing data
 // set. Call before anything reads the clock.
 void setUp(int& argc, char** argv);
+// Windows and pages are drawn on Qt's offscreen platform unless the caller has chosen one. Call
+// before the QApplication is made.
+void useOffscreenPlatform();
 
 const std::vector<DataSet>& dataSets();
 QString password();
