@@ -89,7 +89,13 @@ void WardPrintout::PrintWardTitle() {
     p.setFontName(texts::kGothic);
     p.setUnderline(false);
     p.setBold(true);
-    const core::HospitalInfo hospital = core::HospitalData(connection_);
+    // A name that cannot be read (the file held by another PC past the wait) prints empty, as
+    // any value of the printout does.
+    core::HospitalInfo hospital;
+    try {
+        hospital = core::HospitalData(connection_);
+    } catch (const db::Error&) {
+    }
     p.printLine({{4, hospital.name + u' ' + hospital.department + u' ' + word_}});
     p.setBold(false);
     p.endLine();

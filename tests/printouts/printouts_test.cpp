@@ -54,6 +54,19 @@ TEST(WardPrintouts, WeeklyRecordHeaderTitleAndFooter) {
     EXPECT_EQ(f.items().last().at.x(), 4 * 90);
 }
 
+TEST(WardPrintouts, AHospitalNameThatCannotBeReadPrintsEmptyAndThePrintoutGoesOn) {
+    PrintoutFixture f;
+    ListForm* w = f.open(Kind::InPts);
+    f.c.execute(QStringLiteral("DROP TABLE 病院名"));
+    w->menuItem(QStringLiteral("mnuReportAdmNew2"))->trigger();
+    EXPECT_EQ(f.device->ended(), 1);
+    const QStringList all = lines(f.items());
+    ASSERT_GE(all.size(), 3);
+    EXPECT_EQ(all[2], u"  入退院記録"_qs);
+    EXPECT_EQ(all.last(), u"印刷: 令和6年5月8日9時5分7秒 / kovlu v3.1.111"_qs);
+    EXPECT_TRUE(w->DataGrid1->isVisible());
+}
+
 TEST(WardPrintouts, TheFourMenuItemsAskWithTheirWordsAndPrint) {
     const struct {
         Kind kind;
