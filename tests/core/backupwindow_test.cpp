@@ -6,6 +6,7 @@
 #include "core/launch.h"
 #include "platform/data/fileuse.h"
 #include "platform/forms/textbox.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -236,4 +237,14 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     EXPECT_EQ(f.boxes[0].text,
               QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
+}
+
+TEST(MaintenanceWindows, ShowEveryTextWholeAndApart) {
+    Fixture f;
+    auto* backup = new core::frmBackup;
+    backup->show();
+    testing_support::expectLaidOut(backup, QStringLiteral("frmBackup"));
+    auto* compaction = new core::frmOptimization;
+    compaction->show();
+    testing_support::expectLaidOut(compaction, QStringLiteral("frmOptimization"));
 }

@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
+#include "support/layoutcheck.h"
 #include "upgrade/dbsnapshot.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
@@ -117,6 +118,26 @@ TEST_F(UpgradeWindows, GateOpensTheMainMenuOnlyForExactly5601AndOtherwiseTheChec
         EXPECT_EQ(shownWindows(), QStringList{QString::fromUtf16(k.window)});
         EXPECT_TRUE(f.boxes.isEmpty());
         EXPECT_TRUE(f.events.isEmpty());
+        TearDown();
+    }
+}
+
+TEST_F(UpgradeWindows, TheStartUpWindowsShowEveryTextWholeAndApart) {
+    CoreFixture f(false);
+    f.folder.createDatabase(QStringLiteral("5.420"));
+    // Looked at as they are shown, before their timers tick.
+    auto* splash = new core::frmSplash;
+    splash->show();
+    testing_support::expectLaidOut(splash, QStringLiteral("frmSplash"));
+    TearDown();
+    auto* checker = new upgrade::frmConvCheck;
+    checker->show();
+    testing_support::expectLaidOut(checker, QStringLiteral("frmConvCheck"));
+    TearDown();
+    for (const char16_t* step : {u"2.086", u"2.112", u"3.429", u"3.902", u"5.317", u"5.420", u"5.601"}) {
+        auto* w = new upgrade::frmConv(QString::fromUtf16(step));
+        w->show();
+        testing_support::expectLaidOut(w, w->objectName());
         TearDown();
     }
 }
