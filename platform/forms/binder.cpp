@@ -83,4 +83,11 @@ void Binder::markLoaded() {
         b.loaded = b.control->boundValue();
 }
 
+QStringList Binder::fields() const {
+    QStringList out;
+    for (const Binding& b : bindings_)
+        out.append(b.field);
+    return out;
+}
+
 } // namespace forms

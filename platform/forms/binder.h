@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace db {
@@ -49,6 +50,9 @@ public:
 
     // Takes the controls' present values as loaded (nothing will be written for them).
     void markLoaded();
+
+    // The bound fields, in binding order.
+    QStringList fields() const;
 
 private:
     struct Binding {

@@ -18,10 +18,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 namespace certificate_tests {
 namespace {
@@ -102,6 +104,21 @@ TEST_F(Frame, AWindowOpensOnThePatientWithItsCaptionTabHospitalDataEraAndAge) {
         e->control<forms::DTPicker>(w.birthPicker)->setValue(QVariant());
         EXPECT_EQ(e->Text25->text(), QString());
         EXPECT_EQ(stored(7, s(u"生年月日")).toString(), QStringLiteral("1974-08-01"));
+        delete e;
+    }
+}
+
+TEST_F(Frame, EachWindowBindsItsControlsToDistinctColumns) {
+    // frmJiritsu binds frm32New's controls to the same columns.
+    const std::map<std::string, qsizetype> bound = {
+        {"frm32New", 82}, {"frmWelfare", 121}, {"frmJiritsu", 82}};
+    for (const Window& w : windows()) {
+        SCOPED_TRACE(w.name);
+        CertificateEditor* e = w.open(this, 7);
+        const QStringList fields = e->binder().fields();
+        EXPECT_EQ(fields.size(), bound.at(w.name));
+        EXPECT_EQ(QSet<QString>(fields.begin(), fields.end()).size(), fields.size())
+            << fields.join(u' ').toStdString();
         delete e;
     }
 }
@@ -225,8 +242,15 @@ TEST_F(Frame, SavingWritesBothTablesAndEveryOtherWayOfClosingDropsTheEdits) {
     EXPECT_EQ(stored(7, s(u"住所")).toString(), s(u"京都府"));
     EXPECT_EQ(stored(7, s(u"身体合併症")).toString(), s(u"高血圧"));
     EXPECT_EQ(stored(7, s(u"○抑うつ状態")).toInt(), -1);
-    e->mnuFileSave_Click(); // nothing changed since: succeeds, writes nothing
+    // Nothing changed since: each save succeeds and writes nothing.
+    c.execute(QStringLiteral("CREATE TABLE 更新 (表 TEXT)"));
+    c.execute(
+        s(u"CREATE TRIGGER 患者更新 AFTER UPDATE ON 患者情報 BEGIN INSERT INTO 更新 VALUES ('患者'); END"));
+    c.execute(s(u"CREATE TRIGGER 診断書更新 AFTER UPDATE ON \"32条診断書\" BEGIN INSERT INTO 更新 VALUES "
+                u"('診断書'); END"));
     e->mnuFileSave_Click();
+    e->mnuFileSave_Click();
+    EXPECT_EQ(c.scalar(s(u"SELECT count(*) FROM 更新")).toInt(), 0);
     QTest::keyClick(e->control("Text6"), Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(e.isNull());
@@ -240,6 +264,7 @@ TEST_F(Frame, SavingWritesBothTablesAndEveryOtherWayOfClosingDropsTheEdits) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(e.isNull());
     EXPECT_EQ(stored(7, s(u"医師氏名0")).toString(), s(u"鈴木一郎"));
+    EXPECT_EQ(c.scalar(s(u"SELECT group_concat(表) FROM 更新")).toString(), s(u"診断書")); // only its table
     EXPECT_FALSE(forms::isBusy());
 }
 
@@ -249,8 +274,8 @@ TEST_F(Frame, AValueBeyondItsColumnGivesTheSizeMessageAndEndsTheProgramWithTheRo
     e->control<forms::TextBox>("Text7")->setText(QString(51, u'暴')); // その他(情動行動) holds 50
     EXPECT_THROW(e->mnuFileSave_Click(), ProgramEnded);
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text,
-              QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしますが、作業中のデータは保存されませんでした。"));
+    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("いくつかのデータが定義サイズ超えました。\nご不便をおかけしま"
+                                               "すが、作業中のデータは保存されませんでした。"));
     EXPECT_EQ(fx.boxes[0].style, 48);
     EXPECT_EQ(stored(7, s(u"住所")).toString(), s(u"東京都"));
     EXPECT_EQ(stored(7, s(u"その他(情動行動)")), QVariant());

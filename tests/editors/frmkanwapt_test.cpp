@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +61,19 @@ public:
     qlonglong both = 0;
     qlonglong finished = 0;
 };
+
+TEST_F(KanwaPt, EveryBoundControlIsBoundOnceThirteenOfThemLookups) {
+    frmKanwaPt* e = openKanwa(palliative);
+    const QStringList fields = e->binder().fields();
+    EXPECT_EQ(fields.size(), 95);
+    EXPECT_EQ(QSet<QString>(fields.begin(), fields.end()).size(), fields.size())
+        << fields.join(u' ').toStdString();
+    int combos = 0;
+    for (const editors::ControlSpec& spec : editors::kanwa::controls())
+        if (spec.column != nullptr && spec.kind == editors::ControlKind::Combo)
+            ++combos;
+    EXPECT_EQ(combos, 13);
+}
 
 TEST_F(KanwaPt, LoadShowsTheCaseUnderItsCaptionWithItsTabsLabelsAgeAndHospitalBoxes) {
     c.execute(s(u"UPDATE 病院名 SET 所在地 = '横浜市', 電話番号 = '045-123-4567'"));
