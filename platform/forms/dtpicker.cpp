@@ -156,7 +156,7 @@ protected:
         if (!typing_)
             return QDateEdit::dateTimeFromText(text);
         const QDate d = typedDate(text);
-        // In the field's own time spec, as the field's values are.
+        // In the field's own time zone setting, as the field's values are.
         QDateTime value = dateTime();
         value.setDate(d.isValid() && d >= minimumDate() && d <= maximumDate() ? d : before_);
         value.setTime(QTime(0, 0));

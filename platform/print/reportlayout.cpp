@@ -23,10 +23,10 @@ QVariant RecordsetRows::value(int row, int column) const {
     return rs_.valueAt(row, column);
 }
 
-QFont reportFont(const FontSpec& spec) {
-    QFont font(installedFamily(spec.face));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.points * 20))));
-    font.setBold(spec.bold);
+QFont reportFont(const FontSpec& wanted) {
+    QFont font(installedFamily(wanted.face));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.points * 20))));
+    font.setBold(wanted.bold);
     // Glyph advances as the face defines them, so a text breaks alike on screen and on paper.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
@@ -87,12 +87,12 @@ public:
     }
 
 private:
-    int fontIndex(const FontSpec& spec) {
-        const qsizetype i = out_.fontSpecs.indexOf(spec);
+    int fontIndex(const FontSpec& wanted) {
+        const qsizetype i = out_.fontSpecs.indexOf(wanted);
         if (i >= 0)
             return static_cast<int>(i);
-        out_.fontSpecs.append(spec);
-        out_.fonts.append(reportFont(spec));
+        out_.fontSpecs.append(wanted);
+        out_.fonts.append(reportFont(wanted));
         out_.metrics.append(QFontMetricsF(out_.fonts.last()));
         return static_cast<int>(out_.fontSpecs.size() - 1);
     }

@@ -87,7 +87,7 @@ struct LaidOutReport {
 LaidOutReport layoutReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup);
 
 // The font of a face name and size, its pixel size in twips (one pixel per twip).
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const FontSpec& wanted);
 
 // The height, in twips, that a text needs in a given width.
 int textHeight(const QString& text, const QFont& font, int width);

@@ -69,8 +69,8 @@ TEST_F(KanwaPt, EveryBoundControlIsBoundOnceThirteenOfThemLookups) {
     EXPECT_EQ(QSet<QString>(fields.begin(), fields.end()).size(), fields.size())
         << fields.join(u' ').toStdString();
     int combos = 0;
-    for (const editors::ControlSpec& spec : editors::kanwa::controls())
-        if (spec.column != nullptr && spec.kind == editors::ControlKind::Combo)
+    for (const editors::ControlSpec& entry : editors::kanwa::controls())
+        if (entry.column != nullptr && entry.kind == editors::ControlKind::Combo)
             ++combos;
     EXPECT_EQ(combos, 13);
 }
