@@ -4,10 +4,6 @@
 
 namespace certificate_tests {
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 void CertificateTest::addCertificate(int chart, const QVariantMap& certificate, const QVariantMap& patient) {
     addPatient(chart, patient);
     QVariantMap all = certificate;

@@ -9,7 +9,7 @@ namespace certificate_tests {
 
 using core_tests::ProgramEnded;
 
-QString s(const char16_t* t);
+using editor_tests::s;
 
 class CertificateTest : public editor_tests::EditorTest {
 protected:

@@ -19,6 +19,11 @@ namespace editor_tests {
 
 using core_tests::ProgramEnded;
 
+// A text written out in the test.
+inline QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
+
 // How the user reaches a date picker: a mouse press, a key that edits the date, or a whole date
 // typed.
 enum class Touch { Mouse, Keyboard, Typing };

@@ -41,10 +41,6 @@
 namespace editor_tests {
 namespace {
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 // Where the page of the print under way goes, and what it drew.
 QString pictureTarget;
 QStringList drawnTexts;

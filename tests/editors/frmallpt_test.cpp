@@ -35,10 +35,6 @@ using editors::frmAllPt;
 using forms::CheckBox;
 using forms::DTPicker;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 // The messages of an episode changing its kind.
 const QString kBecomesAdmission =
     QStringLiteral("入院中の患者として再登録します。詳細な情報の編集は各々のモードで行ってください。");

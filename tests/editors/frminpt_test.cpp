@@ -30,10 +30,6 @@ using forms::CheckBox;
 using forms::DTPicker;
 using forms::TextBox;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 class InPt : public EditorTest {
 protected:
     void SetUp() override {

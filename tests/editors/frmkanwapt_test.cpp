@@ -31,10 +31,6 @@ using editors::frmKanwaPt;
 using forms::CheckBox;
 using forms::DTPicker;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 class KanwaPt : public EditorTest {
 protected:
     void SetUp() override {

@@ -34,10 +34,6 @@ using forms::CheckBox;
 using forms::DTPicker;
 using forms::TextBox;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 class OutPt : public EditorTest {
 protected:
     void SetUp() override {

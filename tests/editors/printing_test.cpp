@@ -31,10 +31,6 @@ namespace {
 
 using editors::frmInPt;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 // The 89 fields in the order the layouts are filled.
 const QStringList kFieldOrder =
     QStringLiteral("今日 病院名 診療科名 病院郵便番号 病院所在地 病院電話番号 カルテID かな 氏名 生年月日 "
@@ -262,7 +258,8 @@ TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
 
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("印刷エンジンが見つからないため、印刷できません。\n") + library);
+    EXPECT_EQ(fx.boxes[0].text,
+              QStringLiteral("印刷エンジンが見つからないため、印刷できません。\n") + library);
     EXPECT_EQ(fx.boxes[0].style, 16);
 
     // A file that is no library.
@@ -272,9 +269,10 @@ TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
     junk.close();
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 2);
-    EXPECT_EQ(fx.boxes[1].text, QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、"
-                                                "このコンピューターでは使えません）。\n") +
-                                     library);
+    EXPECT_EQ(fx.boxes[1].text,
+              QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、"
+                             "このコンピューターでは使えません）。\n") +
+                  library);
 
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(address->text(), s(u"大阪府"));
@@ -293,8 +291,9 @@ TEST_F(Printing, ALibraryLackingAFunctionIsReportedBeforeAnythingIsCalled) {
     RecordingEngine partial(fx.folder.path(), RECORDING_ENGINE_PARTIAL_PATH);
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 1);
-    EXPECT_EQ(fx.boxes[0].text, QStringLiteral("印刷エンジンの版が違うため、印刷できません（TV_EndDoc がありません）。\n") +
-                                    fx.folder.file(QStringLiteral("libtavrin32.so")));
+    EXPECT_EQ(fx.boxes[0].text,
+              QStringLiteral("印刷エンジンの版が違うため、印刷できません（TV_EndDoc がありません）。\n") +
+                  fx.folder.file(QStringLiteral("libtavrin32.so")));
     EXPECT_TRUE(partial.calls().isEmpty());
 }
 

@@ -19,10 +19,6 @@ namespace {
 
 using editors::frmInPt;
 
-QString s(const char16_t* t) {
-    return QString::fromUtf16(t);
-}
-
 class Saving : public EditorTest {
 protected:
     void SetUp() override {
