@@ -2,6 +2,7 @@
 
 #include "engine/catalog.h"
 #include "engine/job.h"
+#include "engine/preview.h"
 #include "engine/tavrin32.h"
 
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ void initJobDefaults(int s) {
     j.draw.fontFace = QByteArray(kDefaultFace);
     j.reportCount = 0;
     clearJobCaches(j);
+    previewJobChanged(s);
 }
 
 // Opens the chosen printer and creates its device with the job's paper settings.
@@ -161,6 +163,7 @@ void openPage(int s) {
         return;
     j.pageClosed = 0;
     j.pageCount = wrap16(j.pageCount + 1);
+    previewJobChanged(s);
     j.pageDC = std::make_unique<PageRecord>();
     j.draw.fontDirty = 1;
     j.draw.textColorDirty = 1;
@@ -246,6 +249,7 @@ int16_t TV_Start(void* ownerWindow, const char* documentName, const char* printe
     PrintJob& j = job(s);
     claimFor(j, ownerWindow);
     setDocumentName(j, documentName);
+    previewJobChanged(s);
 
     j.printerEntry = choosePrinterEntry(cut(cText(printer), 127));
     if (!splitPrinterString(j.printerEntry, j.printerName, j.driverName, j.portName)) {
@@ -295,6 +299,7 @@ int16_t TV_StartDC(void* ownerWindow, tv_dc dc, const char* documentName, int32_
     PrintJob& j = job(s);
     claimFor(j, ownerWindow);
     setDocumentName(j, documentName);
+    previewJobChanged(s);
     j.outputMode = std::uint8_t((flags >> 17) & 0x3);
     j.deviceDC = dc;
     j.ownsDeviceDC = 1;
@@ -380,6 +385,7 @@ void TV_AbortPage(void) {
     j.pageClosed = 1;
     j.pageDC.reset();
     j.pageCount = wrap16(j.pageCount - 1);
+    previewJobChanged(s);
     j.lastError = kOk;
 }
 

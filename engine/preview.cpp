@@ -203,12 +203,13 @@ void PreviewWindow::command(int id) {
     }
 }
 
+void PreviewWindow::jobChanged() {
+    setWindowTitle(caption());
+    update();
+}
+
 void PreviewWindow::paintEvent(QPaintEvent*) {
     PrintJob& j = job(slot_);
-    const QString title = caption();
-    if (windowTitle() != title)
-        setWindowTitle(title);
-
     const QSize client = clientSize();
     const int zoom = j.previewZoom > 0 ? j.previewZoom : 100;
     const PagePlacement place = placePage(j.pageWidth, j.pageHeight, zoom, j.previewScrollX,
@@ -270,6 +271,11 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event) {
     default:
         QDialog::keyPressEvent(event);
     }
+}
+
+void previewJobChanged(int s) {
+    if (auto* window = dynamic_cast<PreviewWindow*>(slot(s).slotPreview))
+        window->jobChanged();
 }
 
 void runPreviewWindow(int slot) {

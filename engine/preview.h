@@ -2,7 +2,8 @@
 // The preview window D_PREVIEW: shown modally inside TV_EndDoc for a preview job, it shows one
 // recorded page at a time, turns pages, zooms, scrolls and opens the print-range dialog. It
 // keeps its state in the job (previewPage, previewZoom, previewScroll*, previewOrigin*) and
-// reads the job afresh at every paint, so a job started while it is open is what it shows.
+// reads the job afresh at every paint, so a job started while it is open is what it shows; the
+// job tells it when its name or page count changes (previewJobChanged), which sets the caption.
 
 #include <QDialog>
 
@@ -23,6 +24,8 @@ public:
     ~PreviewWindow() override;
 
     void command(int id);
+    // The job's name or page count changed: a new caption, and the page painted again.
+    void jobChanged();
     // Size of the client area: the window less its scroll bars.
     QSize clientSize() const;
 
@@ -45,6 +48,9 @@ private:
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;
 };
+
+// Called by the job whenever its document name or page count changes.
+void previewJobChanged(int slot);
 
 // The preview hook of TV_EndDoc: runs the window for the slot and returns when it is closed.
 void runPreviewWindow(int slot);

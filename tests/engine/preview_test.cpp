@@ -426,7 +426,6 @@ TEST_F(Preview, ASecondEndDocWhileThePreviewIsOpenIsRefused) {
         TV_EndDoc();
         EXPECT_EQ(TV_LastError(), 17);
         EXPECT_EQ(job().pageCount, 1);
-        w->repaint();
         EXPECT_EQ(w->windowTitle(), QStringLiteral("プレビュー - other 1/1ﾍﾟｰｼﾞ"));
         click(w, "Command106");
     });
