@@ -28,6 +28,9 @@ packages=(
   libmecab-dev mecab-ipadic-utf8
   # the test that types through a real Japanese input method on an X server of its own
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
+  # the tests of windows as a clerk's laptop shows them: a real window manager, and xprop to
+  # see that it has come up
+  openbox x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do
