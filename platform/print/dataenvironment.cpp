@@ -46,7 +46,7 @@ QVariant DataEnvironment::parameter(const QString& command, const QString& param
 
 const db::Connection& DataEnvironment::connection() {
     if (!connection_.isOpen())
-        connection_ = db::Connection::open(dataSource_, password_());
+        connection_ = db::Connection::open(dataSource_, password_(), db::Access::ReadWrite, db::KeyUse::Kept);
     return connection_;
 }
 
