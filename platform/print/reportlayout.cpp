@@ -62,31 +62,58 @@ struct BandInstance {
 class Layouter {
 public:
     Layouter(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
-        : report_(report), rows_(rows), setup_(setup) {}
-
-    LaidOutReport run() {
-        const PreparedBand header = prepare(report_.pageHeader);
-        const PreparedBand detail = prepare(report_.detail);
-        const PreparedBand footer = prepare(report_.pageFooter);
+        : report_(report), rows_(rows), setup_(setup) {
+        header_ = prepare(report_.pageHeader);
+        detail_ = prepare(report_.detail);
+        footer_ = prepare(report_.pageFooter);
+        fixedDetail_ = std::none_of(report_.detail.controls.begin(), report_.detail.controls.end(),
+                                    [](const Control& c) { return c.grows && isText(c.kind); });
         out_.paper = setup_.paper;
-
-        startPage(header, footer);
-        const int count = detail.band->height > 0 ? rows_.count() : 0;
-        for (int row = 0; row < count; ++row) {
-            BandInstance band = build(detail, row);
-            if (y_ + band.height > bodyBottom_ && y_ > bodyTop_) {
-                finishPage();
-                startPage(header, footer);
-                band = build(detail, row);
-            }
-            place(band, y_, bodyBottom_);
-            y_ += band.height;
-        }
-        finishPage();
-        return std::move(out_);
     }
 
+    // The first pass: where every page begins, the first detail row of each (a page may begin at
+    // the end of the rows: the last page of a report without rows). Only the heights of the bands
+    // are worked out; a detail band without growing controls is as high as it is drawn.
+    QList<int> paginate() {
+        QList<int> firsts{0};
+        beginPage(1);
+        const int count = detailCount();
+        for (int row = 0; row < count; ++row) {
+            int height = detailHeight(row);
+            if (y_ + height > bodyBottom_ && y_ > bodyTop_) {
+                firsts.append(row);
+                beginPage(static_cast<int>(firsts.size()));
+                height = detailHeight(row);
+            }
+            y_ += height;
+        }
+        return firsts;
+    }
+
+    // A page laid out: its page header, the detail rows from `first` up to `end` and its footer.
+    LaidOutPage page(int number, int first, int end) {
+        beginPage(number);
+        LaidOutPage out;
+        place(out, header_.instance, report_.margins.top, setup_.paper.height() - report_.margins.bottom);
+        for (int row = first; row < end; ++row) {
+            const BandInstance band = build(detail_, row);
+            place(out, band, y_, bodyBottom_);
+            y_ += band.height;
+        }
+        place(out, footer_.instance, bodyBottom_, setup_.paper.height() - report_.margins.bottom);
+        return out;
+    }
+
+    int detailCount() const { return detail_.prepared.band->height > 0 ? rows_.count() : 0; }
+    const LaidOutReport& fonts() const { return out_; }
+
 private:
+    // A band with what its controls need resolved once: fonts and bound columns.
+    struct PageBand {
+        PreparedBand prepared;
+        BandInstance instance; // as built for the current page
+    };
+
     int fontIndex(const FontSpec& wanted) {
         const qsizetype i = out_.fontSpecs.indexOf(wanted);
         if (i >= 0)
@@ -97,7 +124,7 @@ private:
         return static_cast<int>(out_.fontSpecs.size() - 1);
     }
 
-    PreparedBand prepare(const Band& band) {
+    PageBand prepare(const Band& band) {
         PreparedBand p;
         p.band = &band;
         for (const Control& c : band.controls) {
@@ -122,13 +149,13 @@ private:
             p.drawing[i] = i;
         std::stable_partition(p.drawing.begin(), p.drawing.end(),
                               [&](qsizetype i) { return band.controls[i].kind == ControlKind::Box; });
-        return p;
+        return PageBand{p, {}};
     }
 
     QString textOf(const Control& c, int column, int row) const {
         switch (c.kind) {
         case ControlKind::Label:
-            return withPageCodes(c.caption, setup_.today, page(), -1);
+            return withPageCodes(c.caption, setup_.today, pageNumber_, -1);
         case ControlKind::Field:
             return row < 0 ? QString() : formatValue(rows_.value(row, column), c.format);
         case ControlKind::Mark:
@@ -140,10 +167,15 @@ private:
         return {};
     }
 
+    int detailHeight(int row) const {
+        return fixedDetail_ ? detail_.prepared.band->height : build(detail_, row).height;
+    }
+
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
     // by as much (growths below one another add up).
-    BandInstance build(const PreparedBand& p, int row) const {
+    BandInstance build(const PageBand& page, int row) const {
+        const PreparedBand& p = page.prepared;
         const Band& band = *p.band;
         BandInstance b;
         b.height = band.height;
@@ -200,12 +232,11 @@ private:
         return b;
     }
 
-    // Puts a band on the current page at `top`, cut at `limit`.
-    void place(const BandInstance& band, int top, int limit) {
+    // Puts a band on the page at `top`, cut at `limit`.
+    void place(LaidOutPage& pageItems, const BandInstance& band, int top, int limit) const {
         if (band.height <= 0)
             return;
         const QRect clip(0, top, setup_.paper.width(), std::max(0, std::min(band.height, limit - top)));
-        LaidOutPage& pageItems = out_.pages.last();
         for (const qsizetype i : band.drawing) {
             PlacedItem item = band.items[i];
             item.rect.translate(report_.margins.left, top);
@@ -214,25 +245,26 @@ private:
         }
     }
 
-    int page() const { return static_cast<int>(out_.pages.size()); }
-
-    void startPage(const PreparedBand& header, const PreparedBand& footer) {
-        out_.pages.append(LaidOutPage{});
-        const BandInstance top = build(header, -1);
-        footer_ = build(footer, -1);
-        place(top, report_.margins.top, setup_.paper.height() - report_.margins.bottom);
-        bodyTop_ = report_.margins.top + top.height;
-        bodyBottom_ = setup_.paper.height() - report_.margins.bottom - footer_.height;
+    // The page header and footer of page `number` (their labels may show the page number), and
+    // the body between them.
+    void beginPage(int number) {
+        pageNumber_ = number;
+        header_.instance = build(header_, -1);
+        footer_.instance = build(footer_, -1);
+        bodyTop_ = report_.margins.top + header_.instance.height;
+        bodyBottom_ = setup_.paper.height() - report_.margins.bottom - footer_.instance.height;
         y_ = bodyTop_;
     }
 
-    void finishPage() { place(footer_, bodyBottom_, setup_.paper.height() - report_.margins.bottom); }
-
     const ReportDefinition& report_;
     const Rows& rows_;
-    const PageSetup& setup_;
-    LaidOutReport out_;
-    BandInstance footer_;
+    const PageSetup setup_;
+    LaidOutReport out_; // the fonts; pages are handed out one by one
+    PageBand header_;
+    PageBand detail_;
+    PageBand footer_;
+    bool fixedDetail_ = true;
+    int pageNumber_ = 1;
     int bodyTop_ = 0;
     int bodyBottom_ = 0;
     int y_ = 0;
@@ -240,8 +272,47 @@ private:
 
 } // namespace
 
+struct PagedReport::Pages {
+    Layouter layouter;
+    QList<int> firsts;
+};
+
+PagedReport::PagedReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
+    : pages_(std::make_unique<Pages>(Pages{Layouter(report, rows, setup), {}})) {
+    pages_->firsts = pages_->layouter.paginate();
+}
+
+PagedReport::~PagedReport() = default;
+PagedReport::PagedReport(PagedReport&&) noexcept = default;
+PagedReport& PagedReport::operator=(PagedReport&&) noexcept = default;
+
+int PagedReport::pageCount() const {
+    return static_cast<int>(pages_->firsts.size());
+}
+
+const LaidOutReport& PagedReport::fonts() const {
+    return pages_->layouter.fonts();
+}
+
+QSize PagedReport::paper() const {
+    return fonts().paper;
+}
+
+LaidOutPage PagedReport::page(int index) const {
+    const QList<int>& firsts = pages_->firsts;
+    const int end = index + 1 < firsts.size() ? firsts[index + 1] : pages_->layouter.detailCount();
+    return pages_->layouter.page(index + 1, firsts.at(index), end);
+}
+
+LaidOutReport PagedReport::all() const {
+    LaidOutReport out = fonts();
+    for (int i = 0; i < pageCount(); ++i)
+        out.pages.append(page(i));
+    return out;
+}
+
 LaidOutReport layoutReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup) {
-    return Layouter(report, rows, setup).run();
+    return PagedReport(report, rows, setup).all();
 }
 
 } // namespace print
