@@ -138,9 +138,9 @@ QString note(int lines, const Sentences& sentences) {
 }
 
 int linesOf(const QString& field) {
-    for (const layout_tests::Realistic& r : layout_tests::kRealistic)
-        if (!r.layout && QString::fromUtf16(r.field) == field && r.size == layout_tests::Size::Lines)
-            return r.count;
+    for (const layout_tests::Longest& r : layout_tests::kLongest)
+        if (!r.layout && QString::fromUtf16(r.field) == field && r.lines > 0)
+            return r.lines;
     return 0;
 }
 
