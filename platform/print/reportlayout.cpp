@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 namespace print {
 
@@ -39,6 +41,9 @@ int textHeight(const QString& text, const QFont& font, int width) {
 
 namespace {
 
+// A band continued on a new page starts this far below the page's body.
+constexpr int kContinuedTop = 120;
+
 bool isText(ControlKind k) {
     return k == ControlKind::Label || k == ControlKind::Field || k == ControlKind::Mark;
 }
@@ -59,6 +64,13 @@ struct BandInstance {
     QList<qsizetype> drawing; // the order to draw them in
 };
 
+// Where a page begins: its first row and, when that row's band began on an earlier page, the part
+// of it still to be placed.
+struct PageStart {
+    int row = 0;
+    std::shared_ptr<const BandInstance> rest;
+};
+
 class Layouter {
 public:
     Layouter(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
@@ -71,49 +83,29 @@ public:
         out_.paper = setup_.paper;
     }
 
-    // The first pass: where every page begins, the first detail row of each (a page may begin at
-    // the end of the rows: the last page of a report without rows). Only the heights of the bands
-    // are worked out; a detail band without growing controls is as high as it is drawn.
-    QList<int> paginate() {
-        QList<int> firsts{0};
+    // The first pass: where every page begins. Only the heights of the bands are worked out (a
+    // detail band without growing texts that fits a page is as high as it is drawn), nothing is
+    // kept of the rows.
+    QList<PageStart> paginate() {
+        QList<PageStart> starts{PageStart{}};
         beginPage(1);
-        const int count = detailCount();
-        for (int row = 0; row < count; ++row) {
-            int height = detailHeight(row);
-            if (y_ + height > bodyBottom_ && y_ > bodyTop_) {
-                firsts.append(row);
-                beginPage(static_cast<int>(firsts.size()));
-                height = detailHeight(row);
-            }
-            y_ += height;
-        }
-        return firsts;
+        walk(starts.first(), nullptr, &starts);
+        return starts;
     }
 
-    // A page laid out: its page header, the detail rows from `first` up to `end` and its footer.
-    LaidOutPage page(int number, int first, int end) {
+    // A page laid out: its page header, the rows from `start` on as far as they fit, its footer.
+    LaidOutPage page(int number, const PageStart& start) {
         beginPage(number);
         LaidOutPage out;
         place(out, header_.instance, report_.margins.top, setup_.paper.height() - report_.margins.bottom);
-        for (int row = first; row < end; ++row) {
-            const BandInstance band = build(detail_, row);
-            place(out, band, y_, bodyBottom_);
-            y_ += band.height;
-        }
+        walk(start, &out, nullptr);
         place(out, footer_.instance, bodyBottom_, setup_.paper.height() - report_.margins.bottom);
         return out;
     }
 
-    int detailCount() const { return detail_.prepared.band->height > 0 ? rows_.count() : 0; }
     const LaidOutReport& fonts() const { return out_; }
 
 private:
-    // A band with what its controls need resolved once: fonts and bound columns.
-    struct PageBand {
-        PreparedBand prepared;
-        BandInstance instance; // as built for the current page
-    };
-
     int fontIndex(const FontSpec& wanted) {
         const qsizetype i = out_.fontSpecs.indexOf(wanted);
         if (i >= 0)
@@ -122,6 +114,64 @@ private:
         out_.fonts.append(reportFont(wanted));
         out_.metrics.append(QFontMetricsF(out_.fonts.last()));
         return static_cast<int>(out_.fontSpecs.size() - 1);
+    }
+
+    // A band with what its controls need resolved once, and as it is built for the current page.
+    struct PageBand {
+        PreparedBand prepared;
+        BandInstance instance;
+    };
+
+    int detailCount() const { return detail_.prepared.band->height > 0 ? rows_.count() : 0; }
+
+    // The rows from `start` on. Laying out a page (`page` given): placed on it up to the end of
+    // the page. Counting pages (`starts` given): at every break the next page begins and is noted.
+    void walk(const PageStart& start, LaidOutPage* page, QList<PageStart>* starts) {
+        const auto nextPage = [&](int row, std::shared_ptr<const BandInstance> rest) {
+            starts->append(PageStart{row, std::move(rest)});
+            beginPage(static_cast<int>(starts->size()));
+        };
+        std::optional<BandInstance> band;
+        if (start.rest)
+            band = *start.rest;
+        const int count = detailCount();
+        for (int row = start.row; band || row < count;) {
+            if (!band) {
+                const int fixed = detail_.prepared.band->height;
+                if (page == nullptr && fixedDetail_ && fixed <= bodyBottom_ - bodyTop_) {
+                    if (y_ + fixed > bodyBottom_ && y_ > bodyTop_)
+                        nextPage(row, {});
+                    y_ += fixed;
+                    ++row;
+                    continue;
+                }
+                band = build(detail_.prepared, row);
+                if (y_ + band->height > bodyBottom_ && y_ > bodyTop_) {
+                    if (page != nullptr)
+                        return;
+                    nextPage(row, {});
+                    band = build(detail_.prepared, row);
+                }
+                if (y_ + band->height > bodyBottom_)
+                    band = fitted(detail_.prepared, row, std::move(*band), bodyBottom_ - y_);
+            }
+            // Still too tall: it goes on on the next page, parted between two controls.
+            for (int cut = splitPoint(*band, bodyBottom_ - y_); y_ + band->height > bodyBottom_ && cut > 0;
+                 cut = splitPoint(*band, bodyBottom_ - y_)) {
+                if (page != nullptr) {
+                    place(*page, part(*band, 0, cut), y_, bodyBottom_);
+                    return;
+                }
+                auto rest = std::make_shared<const BandInstance>(part(*band, cut, band->height));
+                nextPage(row, rest);
+                band = *rest;
+            }
+            if (page != nullptr)
+                place(*page, *band, y_, bodyBottom_);
+            y_ += band->height;
+            band.reset();
+            ++row;
+        }
     }
 
     PageBand prepare(const Band& band) {
@@ -167,15 +217,12 @@ private:
         return {};
     }
 
-    int detailHeight(int row) const {
-        return fixedDetail_ ? detail_.prepared.band->height : build(detail_, row).height;
-    }
-
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
-    // by as much (growths below one another add up).
-    BandInstance build(const PageBand& page, int row) const {
-        const PreparedBand& p = page.prepared;
+    // by as much (growths below one another add up), as does one that starts inside it and ends
+    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing text that grows takes at most `points` (0: its
+    // own size).
+    BandInstance build(const PreparedBand& p, int row, double points = 0) {
         const Band& band = *p.band;
         BandInstance b;
         b.height = band.height;
@@ -185,6 +232,7 @@ private:
         const qsizetype n = band.controls.size();
         b.items.reserve(n);
         struct Growth {
+            int top;    // design top
             int bottom; // design bottom
             int shiftAndGrowth;
         };
@@ -195,7 +243,8 @@ private:
             item.kind = c.kind;
             item.band = band.name;
             item.name = c.name;
-            item.rect = QRect(c.left, c.top, c.width, c.height);
+            item.rect = QRect(c.left, c.top, std::max(c.width, c.grows ? c.laterWidth : 0), c.height);
+            item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
             item.font = p.fonts[i];
             item.align = c.align;
             item.style = c.style;
@@ -208,28 +257,119 @@ private:
             }
             b.items.append(std::move(item));
         }
+        // What moves a control: a grown one above it, or one that it starts inside of and reaches
+        // below (a mark standing a little above the heading it circles, under a grown text).
+        const auto shiftOf = [&growths](int top, int bottom) {
+            int shift = 0;
+            for (const Growth& g : growths)
+                if (g.bottom <= top || (g.top < top && g.bottom < bottom))
+                    shift = std::max(shift, g.shiftAndGrowth);
+            return shift;
+        };
         // Growth in the order of the tops, so a control below a grown one is moved before it grows.
         int extra = 0;
         for (const qsizetype i : p.byTop) {
             const Control& c = band.controls[i];
             PlacedItem& item = b.items[i];
-            int shift = 0;
-            for (const Growth& g : growths)
-                if (g.bottom <= c.top)
-                    shift = std::max(shift, g.shiftAndGrowth);
+            const int shift = shiftOf(c.top, c.top + c.height);
             item.rect.translate(0, shift);
             int growth = 0;
             if (c.grows && isText(c.kind) && !item.text.isEmpty()) {
-                const int needed = TextBlock::measure(item.text, out_.fonts[item.font],
-                                                      out_.metrics[item.font], c.width, c.align, item.wraps);
+                int needed = neededHeight(item, c);
+                const int oneLine = static_cast<int>(
+                    std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
+                if (points > 0 && needed > oneLine) {
+                    FontSpec smaller = out_.fontSpecs[item.font];
+                    if (smaller.points > points) {
+                        smaller.points = points;
+                        item.font = fontIndex(smaller);
+                        needed = neededHeight(item, c);
+                    }
+                }
                 growth = std::max(0, needed - c.height);
                 item.rect.setHeight(c.height + growth);
-                growths.append({c.top + c.height, shift + growth});
+                growths.append({c.top, c.top + c.height, shift + growth});
             }
             extra = std::max(extra, shift + growth);
         }
+        // Boxes and vertical lines reaching below a grown control, after every growth is known.
+        for (qsizetype i = 0; i < n; ++i) {
+            const Control& c = band.controls[i];
+            const bool vertical = c.kind == ControlKind::Line && c.width == 0;
+            if (c.kind == ControlKind::Box || vertical) {
+                QRect& r = b.items[i].rect;
+                const int bottom = c.top + c.height;
+                r.setBottom(r.bottom() + shiftOf(bottom, bottom) - shiftOf(c.top, c.top + c.height));
+            }
+        }
         b.height += extra;
         return b;
+    }
+
+    int neededHeight(const PlacedItem& item, const Control& c) const {
+        return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
+                                  item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+    }
+
+    // A row's band that does not fit `room` laid out again with its texts of more than one line a
+    // quarter point smaller at a time, until it fits or they reach the smallest size.
+    BandInstance fitted(const PreparedBand& p, int row, BandInstance band, int room) {
+        double largest = 0;
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const Control& c = p.band->controls[i];
+            if (c.grows && band.items[i].rect.height() > c.height)
+                largest = std::max(largest, out_.fontSpecs[band.items[i].font].points);
+        }
+        for (double points = std::floor(largest * 4 - 1) / 4; band.height > room && points >= kSmallestGrowingPoints;
+             points -= 0.25)
+            band = build(p, row, points);
+        return band;
+    }
+
+    // Where a band too tall for `room` may be parted: the lowest top of a text, a mark or a line
+    // within the room that no text or mark reaches across; 0 when there is none.
+    static int splitPoint(const BandInstance& band, int room) {
+        int best = 0;
+        for (const PlacedItem& candidate : band.items) {
+            const int y = candidate.rect.top();
+            if (candidate.kind == ControlKind::Box || y <= kContinuedTop || y > room - kContinuedTop || y <= best)
+                continue;
+            const bool across = std::any_of(band.items.cbegin(), band.items.cend(), [y](const PlacedItem& i) {
+                return isText(i.kind) && i.rect.top() < y && i.rect.top() + i.rect.height() > y;
+            });
+            if (!across)
+                best = y;
+        }
+        return best;
+    }
+
+    // The part of a band from `from` to `to`, as a band of its own: the controls that start in it
+    // (moved up, below a margin when it is a continuation), and the boxes and vertical lines that
+    // reach across its edges, cut to keep their distances from the band's edges, so that a frame
+    // round the band closes on each page.
+    static BandInstance part(const BandInstance& band, int from, int to) {
+        const int margin = from > 0 ? kContinuedTop : 0;
+        BandInstance out;
+        out.height = to - from + margin;
+        for (const qsizetype i : band.drawing) {
+            PlacedItem item = band.items[i];
+            const bool spans = item.kind == ControlKind::Box ||
+                               (item.kind == ControlKind::Line && item.rect.width() == 0);
+            const int top = item.rect.top();
+            const int bottom = top + item.rect.height();
+            if (spans && top < to && bottom > from) {
+                const int newTop = top >= from ? top - from + margin : top;
+                const int newBottom = bottom <= to ? bottom - from + margin : out.height - (band.height - bottom);
+                item.rect = QRect(item.rect.left(), newTop, item.rect.width(), std::max(0, newBottom - newTop));
+            } else if (!spans && top >= from && top < to) {
+                item.rect.translate(0, margin - from);
+            } else {
+                continue;
+            }
+            out.drawing.append(out.items.size());
+            out.items.append(std::move(item));
+        }
+        return out;
     }
 
     // Puts a band on the page at `top`, cut at `limit`.
@@ -249,8 +389,8 @@ private:
     // the body between them.
     void beginPage(int number) {
         pageNumber_ = number;
-        header_.instance = build(header_, -1);
-        footer_.instance = build(footer_, -1);
+        header_.instance = build(header_.prepared, -1);
+        footer_.instance = build(footer_.prepared, -1);
         bodyTop_ = report_.margins.top + header_.instance.height;
         bodyBottom_ = setup_.paper.height() - report_.margins.bottom - footer_.instance.height;
         y_ = bodyTop_;
@@ -259,7 +399,7 @@ private:
     const ReportDefinition& report_;
     const Rows& rows_;
     const PageSetup setup_;
-    LaidOutReport out_; // the fonts; pages are handed out one by one
+    LaidOutReport out_; // the fonts; the pages are handed out one by one
     PageBand header_;
     PageBand detail_;
     PageBand footer_;
@@ -274,12 +414,12 @@ private:
 
 struct PagedReport::Pages {
     Layouter layouter;
-    QList<int> firsts;
+    QList<PageStart> starts;
 };
 
 PagedReport::PagedReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
     : pages_(std::make_unique<Pages>(Pages{Layouter(report, rows, setup), {}})) {
-    pages_->firsts = pages_->layouter.paginate();
+    pages_->starts = pages_->layouter.paginate();
 }
 
 PagedReport::~PagedReport() = default;
@@ -287,7 +427,7 @@ PagedReport::PagedReport(PagedReport&&) noexcept = default;
 PagedReport& PagedReport::operator=(PagedReport&&) noexcept = default;
 
 int PagedReport::pageCount() const {
-    return static_cast<int>(pages_->firsts.size());
+    return static_cast<int>(pages_->starts.size());
 }
 
 const LaidOutReport& PagedReport::fonts() const {
@@ -299,15 +439,15 @@ QSize PagedReport::paper() const {
 }
 
 LaidOutPage PagedReport::page(int index) const {
-    const QList<int>& firsts = pages_->firsts;
-    const int end = index + 1 < firsts.size() ? firsts[index + 1] : pages_->layouter.detailCount();
-    return pages_->layouter.page(index + 1, firsts.at(index), end);
+    return pages_->layouter.page(index + 1, pages_->starts.at(index));
 }
 
 LaidOutReport PagedReport::all() const {
-    LaidOutReport out = fonts();
+    QList<LaidOutPage> pages;
     for (int i = 0; i < pageCount(); ++i)
-        out.pages.append(page(i));
+        pages.append(page(i));
+    LaidOutReport out = fonts(); // after the pages: a text shrunk to fit may have added a font
+    out.pages = std::move(pages);
     return out;
 }
 

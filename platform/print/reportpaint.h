@@ -41,7 +41,7 @@ public:
 private:
     QPainter& painter_;
     QTransform base_; // what the painter held when the canvas was made: the page's place
-    QList<QFont> fonts_;
+    const QList<QFont>& fonts_; // the report's: a page built later may add a font
     double scale_;
     std::function<void()> newPage_;
 };
