@@ -39,7 +39,10 @@ QList<db::Recordset*> WardPrintout::OpenWardQueries(const QStringList& statement
     try {
         queries->recordsets.clear();
         for (const QString& statement : statements) {
-            queries->recordsets.push_back(std::make_unique<db::Recordset>(connection_, statement));
+            // A printout only reads its rows: nothing is read beside them to locate a row for a
+            // change (the rowids of every joined table), which costs the read of a wide join.
+            queries->recordsets.push_back(std::make_unique<db::Recordset>(
+                connection_, statement, QVariantList(), db::CursorType::Static, db::LockType::ReadOnly));
             opened.append(queries->recordsets.back().get());
         }
     } catch (const db::Error&) {
