@@ -10,6 +10,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QVarLengthArray>
 
 namespace print {
 
@@ -80,6 +84,7 @@ public:
         footer_ = prepare(report_.pageFooter);
         fixedDetail_ = std::none_of(report_.detail.controls.begin(), report_.detail.controls.end(),
                                     [](const Control& c) { return c.grows && isText(c.kind); });
+        needs_.resize(static_cast<std::size_t>(report_.detail.controls.size()));
         out_.paper = setup_.paper;
     }
 
@@ -145,15 +150,20 @@ private:
                     ++row;
                     continue;
                 }
-                band = build(detail_.prepared, row);
+                // Counting pages, a band's height is enough until it has to be fitted or parted.
+                const bool light = page == nullptr;
+                band = build(detail_.prepared, row, 0, light);
                 if (y_ + band->height > bodyBottom_ && y_ > bodyTop_) {
                     if (page != nullptr)
                         return;
                     nextPage(row, {});
-                    band = build(detail_.prepared, row);
+                    band = build(detail_.prepared, row, 0, light);
                 }
-                if (y_ + band->height > bodyBottom_)
+                if (y_ + band->height > bodyBottom_) {
+                    if (light)
+                        band = build(detail_.prepared, row);
                     band = fitted(detail_.prepared, row, std::move(*band), bodyBottom_ - y_);
+                }
             }
             // Still too tall: it goes on on the next page, parted between two controls.
             for (int cut = splitPoint(*band, bodyBottom_ - y_); y_ + band->height > bodyBottom_ && cut > 0;
@@ -222,7 +232,9 @@ private:
     // by as much (growths below one another add up), as does one that starts inside it and ends
     // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing text that grows takes at most `points` (0: its
     // own size).
-    BandInstance build(const PreparedBand& p, int row, double points = 0) {
+    // Counting pages over the detail band (`heightOnly`), only the texts that grow are worked out
+    // (the others change no height), and a value met before needs the height it needed then.
+    BandInstance build(const PreparedBand& p, int row, double points = 0, bool heightOnly = false) {
         const Band& band = *p.band;
         BandInstance b;
         b.height = band.height;
@@ -236,21 +248,36 @@ private:
             int bottom; // design bottom
             int shiftAndGrowth;
         };
-        QList<Growth> growths;
+        QVarLengthArray<Growth, 16> growths;
+        QVarLengthArray<int, 32> known(n, -1);
+        QVarLengthArray<QString, 32> keys(heightOnly ? n : 0);
         for (qsizetype i = 0; i < n; ++i) {
             const Control& c = band.controls[i];
             PlacedItem item;
             item.kind = c.kind;
-            item.band = band.name;
-            item.name = c.name;
             item.rect = QRect(c.left, c.top, std::max(c.width, c.grows ? c.laterWidth : 0), c.height);
             item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
             item.font = p.fonts[i];
             item.align = c.align;
-            item.style = c.style;
-            item.fill = c.fill;
-            item.border = c.border;
-            if (isText(c.kind)) {
+            if (!heightOnly) { // what only drawing needs
+                item.band = band.name;
+                item.name = c.name;
+                item.style = c.style;
+                item.fill = c.fill;
+                item.border = c.border;
+            }
+            if (heightOnly && c.grows && p.columns[i] >= 0) {
+                const QVariant v = rows_.value(row, p.columns[i]);
+                QString& key = keys[i];
+                // A stored text is its own key (most values: dates are stored as text); other
+                // values carry their type, so that the number 5 and the text "5" stay apart.
+                key = v.typeId() == QMetaType::QString ? v.toString()
+                                                       : QString::number(v.typeId()) + u'\x1f' + v.toString();
+                const QHash<QString, int>& needs = needs_[i];
+                if (const auto found = needs.constFind(key); found != needs.cend())
+                    known[i] = *found;
+            }
+            if (isText(c.kind) && (!heightOnly || c.grows) && known[i] < 0) {
                 item.text = textOf(c, p.columns[i], row);
                 item.pageCount = c.kind == ControlKind::Label && hasPageCount(c.caption);
                 item.wraps = c.kind != ControlKind::Label || !hasPageCodes(c.caption);
@@ -274,8 +301,15 @@ private:
             const int shift = shiftOf(c.top, c.top + c.height);
             item.rect.translate(0, shift);
             int growth = 0;
-            if (c.grows && isText(c.kind) && !item.text.isEmpty()) {
-                int needed = neededHeight(item, c);
+            const int knownNeed = known[i];
+            if (c.grows && isText(c.kind) && (knownNeed >= 0 || !item.text.isEmpty())) {
+                int needed = knownNeed >= 0 ? knownNeed : neededHeight(item, c);
+                if (heightOnly && knownNeed < 0 && !keys[i].isEmpty()) {
+                    QHash<QString, int>& needs = needs_[i];
+                    if (needs.size() >= 8192)
+                        needs.clear();
+                    needs.insert(keys[i], needed);
+                }
                 const int oneLine = static_cast<int>(
                     std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
                 if (points > 0 && needed > oneLine) {
@@ -293,7 +327,7 @@ private:
             extra = std::max(extra, shift + growth);
         }
         // Boxes and vertical lines reaching below a grown control, after every growth is known.
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = 0; i < n && !heightOnly; ++i) {
             const Control& c = band.controls[i];
             const bool vertical = c.kind == ControlKind::Line && c.width == 0;
             if (c.kind == ControlKind::Box || vertical) {
@@ -306,9 +340,29 @@ private:
         return b;
     }
 
-    int neededHeight(const PlacedItem& item, const Control& c) const {
+    int neededHeight(const PlacedItem& item, const Control& c) {
+        // Most growing texts are one line that fits: the sum of their characters' advances, with
+        // room to spare, tells so without shaping them. Any other text is measured as it is drawn.
+        if (item.firstWidth == 0 && fitsOnOneLine(item, c.width))
+            return static_cast<int>(std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
         return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
                                   item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+    }
+
+    bool fitsOnOneLine(const PlacedItem& item, int width) {
+        if (item.font >= static_cast<int>(advances_.size()))
+            advances_.resize(out_.fonts.size());
+        QHash<char16_t, double>& advances = advances_[static_cast<std::size_t>(item.font)];
+        double sum = 0;
+        for (const QChar ch : item.text) {
+            if (ch == u'\r' || ch == u'\n' || ch.isSurrogate())
+                return false;
+            auto a = advances.constFind(ch.unicode());
+            if (a == advances.cend())
+                a = advances.insert(ch.unicode(), out_.metrics[item.font].horizontalAdvance(ch));
+            sum += *a;
+        }
+        return !item.wraps || sum * 1.02 + 1 <= width;
     }
 
     // A row's band that does not fit `room` laid out again with its texts of more than one line a
@@ -404,6 +458,8 @@ private:
     PageBand detail_;
     PageBand footer_;
     bool fixedDetail_ = true;
+    std::vector<QHash<char16_t, double>> advances_; // per font: the advance of each character met
+    std::vector<QHash<QString, int>> needs_;         // per detail control: the height each value needs
     int pageNumber_ = 1;
     int bodyTop_ = 0;
     int bodyBottom_ = 0;
