@@ -24,6 +24,7 @@ long long numberForResult(int sqliteResult) {
         {SQLITE_TOOBIG, kSizeExceeded},
         {SQLITE_BUSY, kLocked},
         {SQLITE_LOCKED, kLocked},
+        {SQLITE_FULL, kDiskFull},
         {SQLITE_CANTOPEN, kUnspecified},
         {SQLITE_NOTADB, kUnspecified},
         {SQLITE_READONLY, kUnspecified},
@@ -53,6 +54,8 @@ void raise(sqlite3* db, int result, const QString& sql) {
     }
     if (number == kSizeExceeded)
         text = QStringLiteral("値が定義サイズを超えています。(%1)").arg(text);
+    else if (number == kDiskFull)
+        text = QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(text);
     else if (number == kLocked)
         text = QStringLiteral("データベースは他のユーザーが使用中です。(%1)").arg(text);
     throw Error(number, text, sql);
