@@ -140,7 +140,9 @@ void RecordEditor::load(const QVariant& key) {
 }
 
 void RecordEditor::addMissingRows(const QVariant& key) {
-    connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
+    // Read first: the insert takes the file for writing even when it adds nothing.
+    if (connection_.scalar(db::sqlText(sql::kExaminationMissing), {key}).toLongLong() > 0)
+        connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
 }
 
 QString RecordEditor::recordStatement() const {
@@ -217,7 +219,9 @@ void RecordEditor::bindInOrder(const QList<const char*>& order, const QList<Cont
 void RecordEditor::mnuFileSave_Click() {
     try {
         SaveRecord(binder_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e)) // the editor stays open with its edits for another try
+            return;
         SaveSizeError(std::current_exception());
     }
 }
@@ -226,7 +230,9 @@ void RecordEditor::mnuFileClose_Click() {
     forms::setBusy(true);
     try {
         SaveRecord(binder_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e))
+            return;
         SaveSizeError(std::current_exception());
     }
     close();
