@@ -51,6 +51,9 @@ void raise(sqlite3* db, int result, const QString& sql) {
             number = kUnknownName;
         else if (text == QString::fromUtf8(kJetTypeMismatch))
             number = kCannotConvert;
+        // A function that writes (sqlcipher_export) reports a full disk in SQLite's own words.
+        else if (text == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+            number = kDiskFull;
     }
     if (number == kSizeExceeded)
         text = QStringLiteral("値が定義サイズを超えています。(%1)").arg(text);
