@@ -3,7 +3,9 @@
 
 #include "lists/listfixture.h"
 
+#include "core/texts.h"
 #include "editors/frmnewpt.h"
+#include "platform/data/fileuse.h"
 #include "lists/launch.h"
 #include "lists/newrecord.h"
 #include "platform/forms/busycursor.h"
@@ -156,6 +158,25 @@ TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing)
         EXPECT_EQ(run->editors, 0);
         EXPECT_FALSE(forms::isBusy());
     }
+    EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
+    EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
+}
+
+// Another PC reading the file: the new record is refused at once with the busy message, nothing
+// is written, no editor opens and the list stays for another try.
+TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadWritesNothingAndTheListStays) {
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the list's connection refuses at once
+    ListForm* w = f.open(Kind::AllPts);
+    db::setBusyTimeout(db::kBusyTimeout);
+    db::Connection reader = f.folder.open();
+    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+    const auto run = answerWith(QStringLiteral("5000"));
+    lists::CreateNewRecord(*w);
+    EXPECT_EQ(boxes(), QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+    EXPECT_EQ(run->editors, 0);
+    EXPECT_FALSE(forms::isBusy());
+    EXPECT_TRUE(w->isVisible());
+    reader.executeScript(QStringLiteral("COMMIT"));
     EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
