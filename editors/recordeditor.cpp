@@ -122,7 +122,7 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
     Text1->hide();
 }
 
-void RecordEditor::load(const QVariant& key) {
+bool RecordEditor::load(const QVariant& key) {
     forms::setBusy(true);
     try {
         connection_ = core::OpenOwnConnection();
@@ -133,10 +133,15 @@ void RecordEditor::load(const QVariant& key) {
         bindControls();
         setWindowTitle(loadCaption());
         afterCaption();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e)) {
+            unload();
+            return false;
+        }
         core::FatalErrorExit(windowsUnloadedByFailedLoad());
     }
     forms::setBusy(false);
+    return true;
 }
 
 void RecordEditor::addMissingRows(const QVariant& key) {

@@ -1,5 +1,6 @@
 #include "lists/certificaterow.h"
 
+#include "core/conventions.h"
 #include "lists/listform.h"
 #include "lists/statements.h"
 #include "platform/data/error.h"
@@ -23,6 +24,10 @@ void OpenCertificateEditor(ListForm& list, certificates::CertificateKind kind) {
         if (list.connection().scalar(db::sqlText(sql::kCertificateRowCount), {chartId}).toLongLong() == 0)
             list.connection().execute(db::sqlText(sql::kAddMissingCertificate), {chartId, chartId});
     } catch (const db::Error& e) {
+        if (core::TellFileBusy(e)) { // the row could not be added now: the list stays for another try
+            list.DataGrid1->show();
+            return;
+        }
         list.currentRowFailed(e);
         return;
     }
