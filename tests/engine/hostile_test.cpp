@@ -25,9 +25,7 @@
 #include <map>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#else
+#if !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 
@@ -46,7 +44,7 @@ void allocated(std::int64_t n) {
 }
 
 // An allocation that failed still counts towards the peak: it is what was asked for.
-void refused(std::int64_t n) {
+[[maybe_unused]] void refused(std::int64_t n) {
     allocated(n);
     liveBytes.fetch_sub(n, std::memory_order_relaxed);
 }
@@ -58,13 +56,19 @@ void released(std::int64_t n) {
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's allocator tells of every block it hands out and takes back.
+// The sanitizer's allocator tells of every block it hands out and takes back (its interface, as
+// the runtime exports it: the compiler ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
 namespace {
 void onMalloc(const volatile void*, std::size_t size) {
     allocated(static_cast<std::int64_t>(size));
 }
 void onFree(const volatile void* p) {
-    released(static_cast<std::int64_t>(__sanitizer_get_allocated_size(const_cast<const void*>(p))));
+    released(static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
 }
 const bool kHooked = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
 } // namespace
