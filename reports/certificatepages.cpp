@@ -40,6 +40,10 @@ ReportDefinition certificateSheet(const QString& name, int headerHeight, int det
 
 // ---- Page 1 of both certificates ----------------------------------------------------------------
 
+// The ICD codes stand a little right of their label "ICDカテゴリー", whose text fills its box in
+// the installed face: at the label's own edge the two would read as one word.
+constexpr int kCodeLeft = 9495;
+
 struct FirstPage {
     QString name;
     QString subtitle; // beside the title
@@ -109,12 +113,12 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
         hline(0, 1501, 10400).dotted(),
         label(u"(1) 主たる精神障害"_s, 270, 1590, 1545, 225).withFont(kPMincho, 9),
         field(u"主診断名"_s, 1860, 1590, 6300, 225),
-        field(u"主コード"_s, 9405, 1590, p.codeWidth, 225).withFormat(p.codeFormat),
+        field(u"主コード"_s, kCodeLeft, 1590, p.codeWidth, 225).withFormat(p.codeFormat),
         label(u"ICDカテゴリー"_s, 8265, 1605, 1125, 225).withFont(kPMincho, 9),
         hline(0, 1868, 10400).dotted(),
         field(u"従診断名"_s, 1860, 1950, 6300, 225),
         label(u"ICDカテゴリー"_s, 8265, 1950, 1125, 225).withFont(kPMincho, 9),
-        field(u"従コード"_s, 9405, 1950, p.codeWidth, 225).withFormat(p.codeFormat),
+        field(u"従コード"_s, kCodeLeft, 1950, p.codeWidth, 225).withFormat(p.codeFormat),
         label(u"(2) 従たる精神障害"_s, 270, 1965, 1545, 225).withFont(kPMincho, 9),
         hline(0, 2235, 10400).dotted(),
         label(u"(3) 身体合併症"_s, 270, 2310, 1545, 225).withFont(kPMincho, 9),

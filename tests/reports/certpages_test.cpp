@@ -561,7 +561,7 @@ TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
         {u"女"_s, {9330, 180}},
         {u"150-0001"_s, {1890, 745}},
         {u"統合失調症"_s, {1860, 1590}},
-        {u"F20"_s, {9405, 1590}}, // a code is no number: printed as it is
+        {u"F20"_s, {9495, 1590}}, // a code is no number: printed as it is
         {u"平成10年春"_s, {1650, 3045}},
         {u"平成31年4月30日"_s, {1470, 3420}},
     };
@@ -574,7 +574,7 @@ TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
     // No secondary diagnosis (an older row without the "-" default): its name and code print
     // nothing, and neither do false marks.
     for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Field))
-        if (d.item.rect.left() == kLeft + 9405 && d.item.rect.top() == kTop1 + 1950) {
+        if (d.item.rect.left() == kLeft + 9495 && d.item.rect.top() == kTop1 + 1950) {
             EXPECT_EQ(d.text, QString());
         }
     for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Mark))
