@@ -405,12 +405,14 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
 
     QList<Seen> seen(n);
     std::u16string units;
+    std::vector<detail::Cell> cells;
     const int count = rows.rowCount();
     for (int r = 0; r < count; ++r) {
+        rows.cells(r, cells);
         for (int i = 0; i < n; ++i) {
             if (i)
                 out.separator();
-            const detail::Cell c = rows.at(r, i);
+            const detail::Cell& c = cells[static_cast<size_t>(i)];
             if (c.type == detail::kNull)
                 continue;
             const TextField kind = columns[i].kind;
