@@ -87,7 +87,7 @@ void takeDatabaseAccess(int fd, const QString& databasePath) {
 int openLockFile(const QString& path, const QString& databasePath, bool exclusive, bool& readOnly) {
     const QByteArray name = QFile::encodeName(path);
     readOnly = false;
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); // as the umask allows
     if (fd >= 0) {
         takeDatabaseAccess(fd, databasePath);
         return fd;
