@@ -30,7 +30,8 @@ double seconds(Clock::duration d) {
 }
 
 void holdMeasurement(const DataSet& set, lists::CsvExportId id) {
-    const QString name = u"hold of the file by the CSV export "_s + QString::fromUtf16(lists::csvExport(id).caption);
+    const QString name =
+        u"hold of the file by the CSV export "_s + QString::fromUtf16(lists::csvExport(id).caption);
     bench::measurement(name, set, [&set, id](benchmark::State& state) {
         bench::use(set);
         QTemporaryDir out;

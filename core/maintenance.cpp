@@ -46,7 +46,9 @@ bool sameFile(const QString& a, const QString& b) {
     throw db::Error(db::kDiskFull, QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(path));
 }
 
-bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+bool isDiskFull(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
 
 // A rename: in one folder it replaces `to` in one step, so readers see the old or the new file.
 bool moveFile(const QString& from, const QString& to) {
@@ -71,8 +73,9 @@ QString journalOf(const QString& databasePath) { return databasePath + QStringLi
 // a name of its own: never a file someone else keeps there.
 QString partFile(const QString& path) {
     for (;;) {
-        const QString part = path + QStringLiteral(".%1.part")
-                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString part =
+            path +
+            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         if (!QFileInfo::exists(part))
             return part;
     }
@@ -143,7 +146,8 @@ bool inGroup(gid_t group) {
     const int n = ::getgroups(0, nullptr);
     std::vector<gid_t> groups(static_cast<size_t>(std::max(n, 0)));
     const int got = ::getgroups(n, groups.data());
-    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) != groups.begin() + std::max(got, 0);
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) !=
+           groups.begin() + std::max(got, 0);
 }
 
 // A copy of the database (a backup, the safety copy, a work file) takes the database's group and
@@ -167,8 +171,9 @@ void requireKeepableOwner(const QString& databasePath, const std::optional<struc
     if (!database || ::geteuid() == 0)
         return;
     if (database->st_uid != ::geteuid() || !inGroup(database->st_gid))
-        refuse(QStringLiteral("データベース %1 を書き換える権限がなく、所有者とグループを保ったまま置き換えることも"
-                              "できないため、何も変更しません。")
+        refuse(QStringLiteral(
+                   "データベース %1 を書き換える権限がなく、所有者とグループを保ったまま置き換えることも"
+                   "できないため、何も変更しません。")
                    .arg(databasePath));
 }
 

@@ -18,9 +18,9 @@ inline const QString kUnhandledError = QStringLiteral("実行時エラー '%1':"
 
 // A write that could not get the database file in time because another PC reads or writes it:
 // the window and what was typed stay for another try.
-inline const QString kFileBusy = QStringLiteral(
-    "データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
-    "入力した内容はそのまま残っています。しばらく待ってから、もう一度お試しください。");
+inline const QString kFileBusy =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
+                   "入力した内容はそのまま残っています。しばらく待ってから、もう一度お試しください。");
 // Compaction, restore or backup on a disk without room: the database is as it was.
 inline const QString kDiskFull = QStringLiteral(
     "ディスクの空き容量が足りないため、処理できませんでした。データベースは何も変更されていません。\r"

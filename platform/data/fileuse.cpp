@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
@@ -63,9 +63,10 @@ QString ownerOf(const QString& path) {
 }
 
 [[noreturn]] void cannotWriteLockFile(const QString& path) {
-    throw Error(kFileAccess, QStringLiteral("データベースの使用を記録するファイル %1 に書き込めません（所有者 %2）。"
-                                            "このファイルにデータベースと同じグループと書き込みの権限を与えてください。")
-                                 .arg(path, ownerOf(path)));
+    throw Error(kFileAccess,
+                QStringLiteral("データベースの使用を記録するファイル %1 に書き込めません（所有者 %2）。"
+                               "このファイルにデータベースと同じグループと書き込みの権限を与えてください。")
+                    .arg(path, ownerOf(path)));
 }
 
 // A new lock file takes the database file's group and its read and write bits, so that whoever
@@ -263,8 +264,8 @@ ExclusiveUse::ExclusiveUse(const QString& databasePath) : key_(keyOf(databasePat
     } else {
         e.lockPath = key_ + QStringLiteral(".users");
         try {
-            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, std::chrono::milliseconds(0), inUse(databasePath),
-                           e.readOnly);
+            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, std::chrono::milliseconds(0),
+                           inUse(databasePath), e.readOnly);
         } catch (...) {
             registry().erase(key_);
             throw;

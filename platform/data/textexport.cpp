@@ -315,8 +315,8 @@ void writeText(const detail::Cell& c, Output& out, std::u16string& units) {
     units.resize(static_cast<size_t>(length) + 1);
     int32_t n = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &n, bytes,
-                         length, 0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &n,
+                         bytes, length, 0xFFFD, nullptr, &status);
     if (U_FAILURE(status))
         throw Error(kUnspecified, QStringLiteral("CP932 に変換できません。"));
     out.quoted(units.data(), n);

@@ -2,9 +2,9 @@
 // A data environment: one named connection and named, fixed commands, which feed the banded
 // reports. The connection opens at the first command run, as one of the file's users (recorded in
 // the lock file beside it, like every window's), and stays open until disconnect(): maintenance on
-// this copy of the program disconnects every data environment, and the next command opens afresh. Each command keeps one
-// recordset, closed or open: running a command whose recordset is open gives those rows again
-// without a new query, so a report that closes its recordset when it ends makes the next one query
+// this copy of the program disconnects every data environment, and the next command opens afresh. Each
+// command keeps one recordset, closed or open: running a command whose recordset is open gives those rows
+// again without a new query, so a report that closes its recordset when it ends makes the next one query
 // afresh. Parameters keep their values until the next assignment.
 
 #include "platform/data/connection.h"

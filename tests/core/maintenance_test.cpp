@@ -147,7 +147,8 @@ TEST(Maintenance, AFullDiskChangesNothingAndIsToldAsSuch) {
         {Step::Backup, "a backup onto a full disk"},
         {Step::Restore, "a restore onto the database's full disk"},
         {Step::Compaction, "a compaction whose work files and database share a full disk"},
-        {Step::CompactionIntoTheDatabasesDisk, "a compaction with room for its work files, none for the database's journal"},
+        {Step::CompactionIntoTheDatabasesDisk,
+         "a compaction with room for its work files, none for the database's journal"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +185,8 @@ TEST(Maintenance, AFullDiskChangesNothingAndIsToldAsSuch) {
                 core::backupDatabase(database, kPassword, disk.file(QStringLiteral("kovlu240731.MDB")));
                 break;
             case Step::Restore:
-                core::restoreDatabase(database, kPassword, backup, disk.file(QStringLiteral("kovlu240731.MDB")));
+                core::restoreDatabase(database, kPassword, backup,
+                                      disk.file(QStringLiteral("kovlu240731.MDB")));
                 break;
             case Step::Compaction:
             case Step::CompactionIntoTheDatabasesDisk:
@@ -211,7 +213,10 @@ TEST(Maintenance, TheDatabaseKeepsItsOwnerGroupAndModeAndCopiesTakeThem) {
     const auto ownerOf = [](const QString& path) {
         struct stat st = {};
         ::stat(QFile::encodeName(path).constData(), &st);
-        return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+        return QStringLiteral("%1:%2 %3")
+            .arg(st.st_uid)
+            .arg(st.st_gid)
+            .arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
     };
     const auto inode = [](const QString& path) {
         struct stat st = {};

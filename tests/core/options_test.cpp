@@ -271,7 +271,8 @@ TEST(SettingsWindow, ASaveThatMeetsAnotherPcsReadKeepsTheWindowAndItsEdits) {
     closeAndFlush(w);
     EXPECT_EQ(f.boxes.size(), 2);
     EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
-    EXPECT_EQ(column(reader, QStringLiteral("SELECT 病院名0 FROM 病院名")), (QStringList{QStringLiteral("県立北病院")}));
+    EXPECT_EQ(column(reader, QStringLiteral("SELECT 病院名0 FROM 病院名")),
+              (QStringList{QStringLiteral("県立北病院")}));
 }
 
 TEST(HospitalData, ReadingLoadsTheWindowHiddenAndOpeningShowsThatSameWindow) {

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -348,7 +348,10 @@ QString ownerOf(const QString& path) {
     struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("(missing)");
-    return QStringLiteral("%1:%2 %3").arg(st.st_uid).arg(st.st_gid).arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+    return QStringLiteral("%1:%2 %3")
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
 }
 
 // The program folder as a department shares it: the folder root:3000 0775, the database and the
@@ -425,8 +428,8 @@ TEST(SharedFile, ALockFileTheUserCannotWriteIsNamedWithItsOwner) {
     ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
     const QStringList before = f.files();
 
-    for (const QStringList& step : {QStringList{QStringLiteral("compact")},
-                                    QStringList{QStringLiteral("restore"), f.backup}}) {
+    for (const QStringList& step :
+         {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("restore"), f.backup}}) {
         SCOPED_TRACE(step.first().toStdString());
         Peer peer(f.folder.path(), step, kUser2002);
         EXPECT_EQ(peer.line(), QStringLiteral("error %1").arg(db::kFileAccess));

@@ -6,9 +6,9 @@
 #include "core/texts.h"
 #include "editors/frmnewpt.h"
 #include "editors/launch.h"
-#include "platform/data/fileuse.h"
 #include "lists/launch.h"
 #include "lists/newrecord.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
@@ -173,7 +173,8 @@ TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadWritesNothingAndTheListSt
     reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
     const auto run = answerWith(QStringLiteral("5000"));
     lists::CreateNewRecord(*w);
-    EXPECT_EQ(boxes(), QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+    EXPECT_EQ(boxes(),
+              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
     EXPECT_EQ(run->editors, 0);
     EXPECT_FALSE(forms::isBusy());
     EXPECT_TRUE(w->isVisible());
@@ -190,9 +191,10 @@ TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) 
     db::Connection reader = f.folder.open();
     reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
     db::setBusyTimeout(std::chrono::milliseconds(0)); // the editor's connection refuses at once
-    editors::OpenNewRecordEditor(50, nullptr);         // would block in a modal editor if shown
+    editors::OpenNewRecordEditor(50, nullptr);        // would block in a modal editor if shown
     db::setBusyTimeout(db::kBusyTimeout);
-    EXPECT_EQ(boxes(), QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+    EXPECT_EQ(boxes(),
+              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
     EXPECT_FALSE(forms::isBusy());
     reader.executeScript(QStringLiteral("COMMIT"));
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 13);

@@ -5,8 +5,8 @@
 
 #include "core/frmselector.h"
 #include "core/texts.h"
-#include "platform/data/fileuse.h"
 #include "lists/launch.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "reports/launch.h"

@@ -70,7 +70,8 @@ TEST(OpeningWhileAnotherPcHoldsTheFile, EveryListEditorAndReportOpensWithoutWait
             env.close(reports::command::kCertificate);
             EXPECT_FALSE(core::HospitalData(env.connection()).name.isEmpty());
         } catch (const ProgramEnded&) {
-            ADD_FAILURE() << "the program ended: " << (f.boxes.isEmpty() ? "" : f.boxes.last().text.toStdString());
+            ADD_FAILURE() << "the program ended: "
+                          << (f.boxes.isEmpty() ? "" : f.boxes.last().text.toStdString());
         }
         EXPECT_TRUE(f.boxes.isEmpty());
         db::setBusyTimeout(db::kBusyTimeout);

@@ -28,9 +28,10 @@ public:
             throw std::runtime_error("no temporary folder for the small disk");
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
         if (::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0, options.c_str()) != 0)
-            throw std::runtime_error(std::string("a tmpfs cannot be mounted for the full-disk test (it needs root, "
-                                                 "as CI runs): ") +
-                                     std::strerror(errno));
+            throw std::runtime_error(
+                std::string("a tmpfs cannot be mounted for the full-disk test (it needs root, "
+                            "as CI runs): ") +
+                std::strerror(errno));
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

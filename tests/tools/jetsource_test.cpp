@@ -257,7 +257,8 @@ TEST(BoundedRead, AReadErrorOfTheSourceStopsTheImportNamingTheFile) {
             ADD_FAILURE() << "no error";
         } catch (const db::Error& e) {
             EXPECT_EQ(e.number(), db::kFileAccess);
-            EXPECT_TRUE(e.message().startsWith(source + QStringLiteral(" の読み取り中にエラーが発生したため")))
+            EXPECT_TRUE(
+                e.message().startsWith(source + QStringLiteral(" の読み取り中にエラーが発生したため")))
                 << e.message().toStdString();
         }
         importer::setSourceRead(nullptr);

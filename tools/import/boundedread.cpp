@@ -52,9 +52,10 @@ struct Fd {
 ReadFunction sourceRead = nullptr;
 
 [[noreturn]] void cannotRead(const QString& path, int error) {
-    throw db::Error(db::kFileAccess, QStringLiteral("%1 の読み取り中にエラーが発生したため、取り込みを中止しました（%2）。"
-                                                    "何も書き込んでいません。")
-                                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    throw db::Error(db::kFileAccess,
+                    QStringLiteral("%1 の読み取り中にエラーが発生したため、取り込みを中止しました（%2）。"
+                                   "何も書き込んでいません。")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 // A private copy of the file the child reads: made without a name that could outlive the import.

@@ -172,7 +172,8 @@ TEST_F(TextExport, AUsersFilesBesideTheExportAreNeverTouched) {
     writeFile(out(QStringLiteral("a.CSV.previous")), "the user's own file\r\n");
     writeFile(out(QStringLiteral("a.CSV.part")), "another of the user's files\r\n");
     write(u"SELECT 1 AS v"_s, {{u"v"_s}});
-    EXPECT_EQ(csvtest::texts(csvtest::parse(readFile(out(QStringLiteral("a.CSV")))).value(1)), QStringList{u"1"_s});
+    EXPECT_EQ(csvtest::texts(csvtest::parse(readFile(out(QStringLiteral("a.CSV")))).value(1)),
+              QStringList{u"1"_s});
     EXPECT_EQ(readFile(out(QStringLiteral("a.CSV.previous"))), QByteArray("the user's own file\r\n"));
     EXPECT_EQ(readFile(out(QStringLiteral("a.CSV.part"))), QByteArray("another of the user's files\r\n"));
     EXPECT_EQ(QDir(out({})).entryList(QDir::Files),

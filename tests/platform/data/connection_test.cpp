@@ -184,7 +184,8 @@ TEST(FileUse, ARefusedWaitIsNotWaitedAgainUntilAUseIsRegistered) {
     // Another copy's maintenance: the exclusive lock on the lock file, taken on a description of
     // the test's own.
     const auto holdForMaintenance = [&] {
-        const int fd = ::open(QFile::encodeName(db::useLockPath(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        const int fd =
+            ::open(QFile::encodeName(db::useLockPath(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
         struct flock l = {};
         l.l_type = F_WRLCK;
         l.l_whence = SEEK_SET;
