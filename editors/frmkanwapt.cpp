@@ -128,6 +128,7 @@ void frmKanwaPt::shapeControls() {
     for (const char* name : {"Text10", "Text12", "Text55"})
         control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
     auto* insurance = control<forms::MemoBox>("Text19");
+    insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
 
     // The history with allergies and contraindicated drugs stands out: red caption, pale red box.
