@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include <stdexcept>
+
 namespace editors {
 
 namespace {
@@ -153,6 +155,13 @@ QLabel* labelOf(const QWidget* control) {
         if (label->buddy() == control)
             return label;
     return nullptr;
+}
+
+QBoxLayout* rowsOf(const QWidget* w) {
+    auto* rows = qobject_cast<QBoxLayout*>(w->layout());
+    if (rows == nullptr)
+        throw std::logic_error("no rows laid out in " + w->objectName().toStdString());
+    return rows;
 }
 
 void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
