@@ -110,7 +110,7 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
             label = new QLabel(text(c->label), frame);
             label->setBuddy(w);
             if (c->kind == ControlKind::Date && dateTip)
-                label->setToolTip(texts::kTipDateExample);
+                label->setToolTip(QString::fromUtf16(texts::kTipDateExample));
         }
         if (c->kind == ControlKind::Memo && !c->sameRow) {
             endRow();

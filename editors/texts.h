@@ -77,7 +77,7 @@ inline constexpr char16_t kTipForPlanAndHistory[] = u"退院療養計画書、�
 inline constexpr char16_t kTipForPlan[] = u"退院療養計画書の印刷に必須";
 
 // The tip of the labels beside the date pickers.
-inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
+inline constexpr char16_t kTipDateExample[] = u"入力例: 1974/7/19";
 
 // The era label's caption before the editor has set it.
 inline const QString kEraPlaceholder = QStringLiteral("(昭和49年)");
