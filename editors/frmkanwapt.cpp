@@ -53,7 +53,7 @@ frmKanwaPt::frmKanwaPt(QWidget* opener)
     buildFrame(body, {buildReportMenu()}, StatusBar1);
     shapeControls();
     wire();
-    resize(960, 720);
+    resize(960, 680);
 }
 
 // ---- Layout -----------------------------------------------------------------------------------
