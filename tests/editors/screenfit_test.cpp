@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace editor_tests {
 namespace {
 
@@ -64,6 +66,26 @@ QStringList crampedMemos(const QWidget* page) {
         if (const int lines = m->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 2 : kMemoLines;
             m->isVisibleTo(page) && m->viewport()->height() < lines * m->fontMetrics().lineSpacing())
             out << QStringLiteral("%1 is %2 px high").arg(m->objectName()).arg(m->viewport()->height());
+    return out;
+}
+
+// Empty bands across a page, where no control stands at any width (an expanding strip, say),
+// taller than the gap between the frames of a page.
+QStringList emptyBands(const QWidget* page) {
+    constexpr int kTallest = 60;
+    QList<QRect> placed;
+    for (const QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisibleTo(page) &&
+            (w->findChildren<QWidget*>().isEmpty() || w->focusPolicy() != Qt::NoFocus))
+            placed << QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+    std::sort(placed.begin(), placed.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    QStringList out;
+    int bottom = placed.isEmpty() ? 0 : placed.front().bottom();
+    for (const QRect& r : placed) {
+        if (r.top() - bottom > kTallest)
+            out << QStringLiteral("%1 px above %2").arg(r.top() - bottom - 1).arg(rectText(r));
+        bottom = std::max(bottom, r.bottom());
+    }
     return out;
 }
 
@@ -103,6 +125,7 @@ protected:
                 t->setCurrentIndex(i);
                 testing_support::expectLaidOut(w, QStringLiteral("%1_tab%2").arg(shot).arg(i));
                 EXPECT_EQ(crampedMemos(t->widget(i)).join(QStringLiteral(", ")).toStdString(), "");
+                EXPECT_EQ(emptyBands(t->widget(i)).join(QStringLiteral(", ")).toStdString(), "");
             }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
