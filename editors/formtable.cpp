@@ -186,6 +186,7 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             auto* strip = new QWidget(page);
             auto* stripLayout = new QVBoxLayout(strip);
             stripLayout->setContentsMargins(0, 0, 0, 0);
+            // Its own height only: the page's stretch takes the rest, not a band under the title.
             fillFrame(strip, stripLayout, loose, false, false, out);
             pageLayout->addWidget(strip);
         }
