@@ -44,11 +44,19 @@ inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
 
 // Printing an official form without a usable engine library (%1 its path, %2 a function's name).
 inline const QString kEngineMissing = QStringLiteral("印刷エンジンが見つからないため、印刷できません。\r%1");
+// (%2: the loader's reason)
 inline const QString kEngineUnloadable =
     QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、このコンピュータ"
-                   "ーでは使えません）。\r%1");
+                   "ーでは使えません）。\r%1\r%2");
 inline const QString kEngineIncomplete =
     QStringLiteral("印刷エンジンの版が違うため、印刷できません（%2 がありません）。\r%1");
+
+// A form whose job failed after it started: the engine's code and text (%1, %2), or what stopped
+// the filling of its fields (%1). The job has been cancelled; the editor keeps its edits.
+inline const QString kPrintFailed =
+    QStringLiteral("帳票を印刷できませんでした（印刷エンジンのエラー %1: %2）。");
+inline const QString kPrintFillFailed =
+    QStringLiteral("帳票の項目を用意できなかったため、印刷を取りやめました。\r%1");
 
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
