@@ -249,6 +249,9 @@ void writeCopy(const db::Connection& source, const QString& password, const QStr
         }
         db::Connection::open(part, password).close(); // the copy opens with the password
         giveDatabaseAccess(part, database);
+        // A journal beside the file replaced belongs to that file: left there, it would be rolled
+        // into the copy when it is next opened. It goes only now, with the copy whole.
+        removeIfExists(journalOf(target));
         replaceFile(part, target);
     } catch (...) {
         QFile::remove(part);
@@ -356,7 +359,6 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
             return;
         }
         const db::Connection live = db::Connection::open(databasePath, password);
-        removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
         writeCopy(live, password, safetyCopy, database);
         copyPages(db::Connection::open(part, password, db::Access::ReadOnly), live);
         QFile::remove(part);
