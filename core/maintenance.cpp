@@ -374,6 +374,10 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     const QString compacted = folder.filePath(QString::fromUtf16(kCompactedWorkFile));
     const QString old = folder.filePath(QString::fromUtf16(kOldWorkFile));
     const std::optional<struct stat> database = ownerOf(databasePath);
+    // A database this user may not write could only be replaced by a rename: refused now, before
+    // any work, where its owner and group could not be kept.
+    if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0)
+        requireKeepableOwner(databasePath, database);
 
     QFile::remove(compacted);
     if (QFileInfo::exists(compacted))
