@@ -247,6 +247,18 @@ TEST_F(InPt, TheNameBoxFeedsTheReadingBoxAndLosesItsFullWidthSpaces) {
     EXPECT_EQ(e->Text4->text(), QString());
 }
 
+TEST_F(InPt, ANameCutAwayIsSavedWithoutItsOldReading) {
+    frmInPt* e = open(admitted);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    e->Text2->setFocus();
+    QTest::keySequence(e->Text2, QKeySequence::SelectAll);
+    QTest::keySequence(e->Text2, QKeySequence::Cut);
+    e->mnuFileSave_Click();
+    EXPECT_EQ(stored(admitted, s(u"氏名")).toString(), QString());
+    EXPECT_EQ(stored(admitted, s(u"かな氏名")).toString(), QString());
+}
+
 TEST_F(InPt, AnEpisodeWithoutItsExaminationRowGetsItAndOpens) {
     const qlonglong key = addEpisode(7, {{s(u"入院日"), s(u"2024-07-20")}}, false);
     frmInPt* e = open(key);
