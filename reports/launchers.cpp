@@ -3,6 +3,7 @@
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
@@ -40,9 +41,12 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
         open->activateWindow();
         return;
     }
+    // Reading the rows and laying the pages out takes a while over a large database.
+    forms::setBusy(true);
     const QString command = report.dataMember;
     auto rows = std::make_shared<print::RecordsetRows>(dbMain().open(command));
     auto* window = new print::ReportPreview(std::move(report), *rows);
+    forms::setBusy(false);
     window->setObjectName(window->report().name);
     window->setAttribute(Qt::WA_DeleteOnClose);
     forms::watchActivation(window, [] {});
@@ -61,6 +65,7 @@ template <typename Steps> void launch(Steps steps) {
     try {
         steps();
     } catch (const std::exception&) {
+        forms::setBusy(false);
         core::FatalErrorExit();
     }
 }
