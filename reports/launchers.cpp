@@ -11,8 +11,11 @@
 #include "reports/launch.h"
 #include "reports/texts.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
@@ -29,6 +32,31 @@ QPointer<print::ReportPreview>& windowOf(ReportId id) {
 }
 
 enum class Show { Modal, Modeless };
+
+// The frame a window manager puts around a window, as it put it around a window of the program
+// already shown (none before the window manager has framed one).
+QMargins frameOf(const QWidget* shown) {
+    if (shown == nullptr)
+        return {};
+    const QRect frame = shown->frameGeometry();
+    const QRect client = shown->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// The check sheets open together: the first at the work area's top left corner, each next one a
+// title bar's height below and right of it, so that every caption shows, all of one size that
+// keeps each frame within the work area.
+void cascade(print::ReportPreview* window, int earlier) {
+    const QMargins frame = frameOf(QApplication::activeWindow());
+    const int step = std::max(frame.top(), 24) + 6;
+    const QRect area = window->screen()->availableGeometry();
+    constexpr int kSheets = 3;
+    const QSize client(area.width() - (kSheets - 1) * step - frame.left() - frame.right(),
+                       area.height() - (kSheets - 1) * step - frame.top() - frame.bottom());
+    window->resize(window->size().boundedTo(client));
+    window->move(area.topLeft() + QPoint(step, step) * earlier);
+}
 
 // Runs the report's command (or takes its open rows), lays the report out and shows its preview.
 // When the window closes the report ends: it closes its command's recordset, so that the next
@@ -54,6 +82,10 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
     QObject::connect(window, &QDialog::finished, window, [command, rows] { dbMain().close(command); });
     open = window;
     if (how == Show::Modeless) {
+        int earlier = 0;
+        for (const QPointer<print::ReportPreview>& w : windows)
+            earlier += w && w != window && !w->isModal() && w->isVisible() ? 1 : 0;
+        cascade(window, earlier);
         window->show();
         return;
     }
