@@ -7,6 +7,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/placement.h"
 #include "platform/print/facenames.h"
 #include "reports/statements.h"
 #include "reports/texts.h"
@@ -19,12 +20,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -226,6 +225,7 @@ void frmStat::build() {
 
     // The window's square of 7455 twips; wider only where a font leaves a text no room in it.
     setFixedSize(QSize(px(kClientSide), px(kClientSide)).expandedTo(minimumSizeHint()));
+    forms::placeInWorkArea(this);
 }
 
 void frmStat::Command1_Click() {
@@ -352,8 +352,6 @@ void frmStat::release() {
 
 void OpenStatistics() {
     frmStat window;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
     window.exec();
 }
 

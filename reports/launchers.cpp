@@ -4,6 +4,7 @@
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
+#include "platform/forms/placement.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
@@ -11,7 +12,6 @@
 #include "reports/launch.h"
 #include "reports/texts.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 
@@ -33,22 +33,11 @@ QPointer<print::ReportPreview>& windowOf(ReportId id) {
 
 enum class Show { Modal, Modeless };
 
-// The frame a window manager puts around a window, as it put it around a window of the program
-// already shown (none before the window manager has framed one).
-QMargins frameOf(const QWidget* shown) {
-    if (shown == nullptr)
-        return {};
-    const QRect frame = shown->frameGeometry();
-    const QRect client = shown->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
-
 // The check sheets open together: the first at the work area's top left corner, each next one a
 // title bar's height below and right of it, so that every caption shows, all of one size that
 // keeps each frame within the work area.
 void cascade(print::ReportPreview* window, int earlier) {
-    const QMargins frame = frameOf(QApplication::activeWindow());
+    const QMargins frame = forms::expectedFrame(window);
     const int step = std::max(frame.top(), 24) + 6;
     const QRect area = window->screen()->availableGeometry();
     constexpr int kSheets = 3;
