@@ -23,6 +23,7 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -40,12 +41,12 @@
 namespace editor_tests {
 namespace {
 
-// What the screen shows within a window's frame, once the window has drawn itself and the
-// display has taken what it drew.
+// What the screen shows of a window's own area (its frame left out: the window manager draws
+// that), once the window has drawn itself and the display has taken what it drew.
 QImage onScreen(QWidget* window) {
     window->repaint();
     QGuiApplication::sync();
-    const QRect r = window->frameGeometry();
+    const QRect r = window->geometry();
     return window->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
 }
 
@@ -111,8 +112,19 @@ protected:
         app::Context shown = saved_;
         shown.messageAnswerer = nullptr;
         app::setContext(shown);
+        // A window that never came, or was left open, would hold the test for ever.
+        watchdog_.setSingleShot(true);
+        watchdog_.setInterval(60000);
+        QObject::connect(&watchdog_, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a window was left open";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible())
+                    d->reject();
+        });
+        watchdog_.start();
     }
     void TearDown() override {
+        watchdog_.stop();
         app::setContext(saved_);
         tavrin::releaseEngine();
         tavrin::setPrinterCatalog(nullptr);
@@ -139,6 +151,7 @@ protected:
 
     std::vector<Seen> seen;
     app::Context saved_;
+    QTimer watchdog_;
 };
 
 const auto closeIt = [](QWidget* w) { w->close(); };
