@@ -92,7 +92,8 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, co
     // ("印刷しま" / "すか？"): a line that the box can show whole on the screen stays one line.
     if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-        const int widest = screen != nullptr ? std::min(screen->availableGeometry().width() - 480, 1000) : 0;
+        const int widest =
+            screen != nullptr ? std::clamp(screen->availableGeometry().width() - 480, 0, 1000) : 0;
         int needed = 0;
         for (const QString& line : box->text().split(u'\n'))
             needed = std::max(needed, label->fontMetrics().horizontalAdvance(line) + 2);
