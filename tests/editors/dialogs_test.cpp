@@ -68,10 +68,10 @@ struct Seen {
 
 // Once a modal window other than the one running now is active and shown, reads it back from the
 // screen, then hands it to `then` (which closes it, or goes on from it). Runs from the event loop
-// of whatever modal window is running.
-void whenModal(std::vector<Seen>* seen, std::function<void(QWidget*)> then) {
+// of whatever modal window is running; stops with `owner`.
+void whenModal(QObject* owner, std::vector<Seen>* seen, std::function<void(QWidget*)> then) {
     QWidget* const before = QApplication::activeModalWidget();
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(owner);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [=] {
         QWidget* w = QApplication::activeModalWidget();
@@ -142,7 +142,7 @@ protected:
 
     // The inpatient editor on `key`, shown modally as a list shows it; `inside` runs in it.
     void overEditor(qlonglong key, const std::function<void(editors::frmInPt*)>& inside) {
-        whenModal(&seen, [inside](QWidget* editor) {
+        whenModal(&watchdog_, &seen, [inside](QWidget* editor) {
             inside(dynamic_cast<editors::frmInPt*>(editor));
             editor->close();
         });
@@ -159,12 +159,12 @@ const auto closeIt = [](QWidget* w) { w->close(); };
 TEST_F(Desktop, TheAboutBoxAndTheGuardMessageOverAnEditorAreDrawn) {
     const qlonglong open = admitted();
     overEditor(open, [this](editors::frmInPt* e) {
-        whenModal(&seen, closeIt);
+        whenModal(&watchdog_, &seen, closeIt);
         core::ShowAboutBox(e);
     });
     const qlonglong done = discharged();
     overEditor(done, [this](editors::frmInPt* e) {
-        whenModal(&seen, closeIt);
+        whenModal(&watchdog_, &seen, closeIt);
         touch(e->DTPicker5, Touch::Mouse); // 入院日 of a discharged episode: the guard's message
     });
     expectDrawn(seen, {s(u"山田　太郎 - ソルメア （入院中の患者）"), s(u"バージョン情報"),
@@ -172,8 +172,8 @@ TEST_F(Desktop, TheAboutBoxAndTheGuardMessageOverAnEditorAreDrawn) {
 }
 
 TEST_F(Desktop, TheSettingsWindowsMessagesAreDrawn) {
-    whenModal(&seen, [this](QWidget* settings) {
-        whenModal(&seen, closeIt);
+    whenModal(&watchdog_, &seen, [this](QWidget* settings) {
+        whenModal(&watchdog_, &seen, closeIt);
         dynamic_cast<core::frmOptions*>(settings)->cmdDelete->click(); // no list chosen: cannot delete
         settings->close();
     });
@@ -190,7 +190,7 @@ TEST_F(Desktop, TheEnginesPreviewRangeDialogAndErrorBoxOverAnEditorAreDrawn) {
     const char* document = "\x83\x5C\x83\x8B\x83\x81\x83\x41"; // ソルメア in CP932
     overEditor(admitted(), [&](editors::frmInPt* e) {
         // No printer: the engine says so in its own box.
-        whenModal(&seen, closeIt);
+        whenModal(&watchdog_, &seen, closeIt);
         EXPECT_GT(TV_Start(e, document, "", 0, 0, 0), 10);
         // A printer: the preview, and from it the print-range dialog.
         catalog->defaultPrinter = "X,WINSPOOL,LPT1:";
@@ -199,8 +199,8 @@ TEST_F(Desktop, TheEnginesPreviewRangeDialogAndErrorBoxOverAnEditorAreDrawn) {
         ASSERT_TRUE(started == 0 || started == 4) << started; // 4: a warning a print goes on after
         TV_Line(300, 300, 2000, 2000);
         TV_EndPage();
-        whenModal(&seen, [this](QWidget* preview) {
-            whenModal(&seen, [](QWidget* range) { qobject_cast<QDialog*>(range)->reject(); });
+        whenModal(&watchdog_, &seen, [this](QWidget* preview) {
+            whenModal(&watchdog_, &seen, [](QWidget* range) { qobject_cast<QDialog*>(range)->reject(); });
             preview->findChild<QPushButton*>(QStringLiteral("Command101"))->click();
             preview->close();
         });

@@ -247,8 +247,8 @@ TEST_F(StatTest, AnOlderDatabaseIsNamedOnlyByTheOutpatientCountAndOtherFailuresE
 // A count shows the hourglass while it reads and shows its rows, and never over its message.
 TEST_F(StatTest, ACountShowsTheHourglassWhileItRunsButNotOverItsMessage) {
     addPopulations();
+    QList<bool> busyAtRows; // outlives the window, whose end empties the grid once more
     frmStat w;
-    QList<bool> busyAtRows;
     QObject::connect(w.DataGrid1->model(), &QAbstractItemModel::modelReset,
                      [&busyAtRows] { busyAtRows.append(forms::isBusy()); });
     w.Command2->click();
