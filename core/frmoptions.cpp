@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -246,7 +247,12 @@ QWidget* frmOptions::buildMaintenanceTab() {
         {"Label29", texts::kOptionsPlace}, {"Label28", texts::kOptionsSize}, {"Label27", texts::kOptionsModified}};
     QLabel* values[3] = {Label24 = named(new QLabel(facts), "Label24"), Label25 = named(new QLabel(facts), "Label25"),
                          Label26 = named(new QLabel(facts), "Label26")};
+    // The figures in one font: digits followed by Japanese (the size's " バイト") would otherwise be
+    // drawn in the Japanese font, narrower than the digits of the path and the date.
+    QFont figures = facts->font();
+    figures.setFamilies({QFontInfo(figures).family()});
     for (int i = 0; i < 3; ++i) {
+        values[i]->setFont(figures);
         grid->addWidget(named(new QLabel(captions[i].second, facts), captions[i].first), i, 0, Qt::AlignTop);
         values[i]->setWordWrap(true);
         values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -9,15 +9,18 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,15 @@ TEST(SettingsWindow, LoadsTheHospitalRecordAndTheMastersWithNoGridEnabled) {
     EXPECT_EQ(w->Label24->text(), file.filePath());
     EXPECT_EQ(w->Label25->text(), QString::number(file.size()) + QStringLiteral(" バイト"));
     EXPECT_FALSE(w->Label25->text().contains(u','));
+    // The size's digits in the font of the date's digits, though Japanese follows them.
+    const auto digitsFamily = [](const QLabel* label) {
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns(0, 1).value(0).rawFont().familyName();
+    };
+    EXPECT_EQ(digitsFamily(w->Label25), digitsFamily(w->Label26));
 
     w->show();
     for (int t = 0; t < w->SSTab1->count(); ++t) {
