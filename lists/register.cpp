@@ -8,7 +8,6 @@
 #include "platform/forms/datagrid.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace lists {
 
@@ -29,8 +28,6 @@ template <Kind kind> QWidget* openListForm() {
         return loaded;
     }
     auto* w = new ListForm(kind);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
     w->show();
     return w;
 }
@@ -59,7 +56,10 @@ void openRecordEditor(ListForm& list) {
         }
         }
         const qlonglong key = list.currentValue(QStringLiteral("入退院ID")).toLongLong();
-        editors::OpenRecordEditor(kind, key, &list);
+        if (!editors::OpenRecordEditor(kind, key, &list)) { // the file was busy: told, no editor shown
+            forms::setBusy(false);
+            list.DataGrid1->show();
+        }
     } catch (const db::Error& e) {
         list.currentRowFailed(e);
     }

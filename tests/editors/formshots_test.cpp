@@ -148,7 +148,8 @@ protected:
             engineBoxes.append(caption + u' ' + text);
         });
         editors::useEngineFunctions(editors::EngineFunctions{&startOnSheet, &TV_LoadReport, &TV_RepSetText,
-                                                             &TV_PlayReport, &endAsPicture, &TV_AbortDoc});
+                                                             &TV_PlayReport, &endAsPicture, &TV_AbortDoc,
+                                                             &TV_LastError, &TV_GetErrMsgC});
         const QString env = qEnvironmentVariable("KOVLU_FORM_SHOTS");
         shots = env.isEmpty() ? QStringLiteral(KOVLU_SHOTS_DIR "/forms") : env;
         ASSERT_TRUE(QDir().mkpath(shots));
