@@ -41,17 +41,26 @@ constexpr qsizetype kShapedTexts = 8192;
 
 FaceEntry& face(const LineFont& wanted) {
     static std::vector<FaceEntry> faces;
+    static std::size_t last = 0; // a printout asks for the same face many times in a row
+    const auto same = [&wanted](const FaceEntry& f) {
+        return f.key.points == wanted.points && f.key.bold == wanted.bold && f.key.face == wanted.face;
+    };
+    if (last < faces.size() && same(faces[last]))
+        return faces[last];
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        if (same(faces[i])) {
+            last = i;
+            return faces[i];
+        }
     LineFont key = wanted;
     key.underline = false;
-    for (FaceEntry& f : faces)
-        if (f.key == key)
-            return f;
     FaceEntry f;
     f.key = key;
     f.font = lineQFont(key);
     f.raw = QRawFont::fromFont(f.font);
     f.ascent = QFontMetricsF(f.font).ascent();
     faces.push_back(std::move(f));
+    last = faces.size() - 1;
     return faces.back();
 }
 
@@ -101,7 +110,7 @@ public:
     // one text, not one per character or per cell. An underline joins only the texts it runs
     // under without a gap.
     void drawText(const QPointF& at, const LineFont& font, const LineText& text) override {
-        const double baseline = at.y() + lineAscent(font);
+        const double baseline = at.y() + text.ascent;
         for (const QGlyphRun& run : text.runs) {
             const QList<QPointF> positions = run.positions();
             if (positions.isEmpty())
@@ -207,6 +216,7 @@ namespace {
 LineText shapeIn(const FaceEntry& f, const QString& text) {
     LineText out;
     out.text = text;
+    out.ascent = f.ascent;
     const QString shown = drawableText(text);
     if (shown.isEmpty())
         return out;

@@ -47,6 +47,7 @@ QString drawableText(const QString& text);
 struct LineText {
     QString text;                // as printed, control characters included
     double width = 0;            // twips
+    double ascent = 0;           // of the line font: from the top of the line to the baseline
     QList<QGlyphRun> runs;       // positions from the text's left end, on its baseline
 };
 LineText shapeLineText(const LineFont& font, const QString& text);

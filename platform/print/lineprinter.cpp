@@ -60,6 +60,15 @@ void LinePrinter::tab(int column) {
 
 void LinePrinter::print(const QString& text) {
     const bool printing = ensureJob();
+    if (!text.contains(u'\n')) { // most items: one part, the text itself
+        if (!text.isEmpty()) {
+            const LineText shaped = shapeLineText(font_, text);
+            if (printing)
+                device_->drawText(QPointF(x_, y_), font_, shaped);
+            x_ += shaped.width;
+        }
+        return;
+    }
     qsizetype start = 0;
     for (;;) {
         const qsizetype feed = text.indexOf(u'\n', start);
