@@ -4,8 +4,8 @@
 #include "lists/listform.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/keycache.h"
-#include "reports/launchers.h"
 #include "printouts/printouts.h"
+#include "reports/launchers.h"
 #include "upgrade/frmconvcheck.h"
 
 #include <cstdlib>

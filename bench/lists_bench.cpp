@@ -150,7 +150,8 @@ void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::f
 }
 
 // A step on an open window timed alone.
-void openWindowTiming(const DataSet& set, const QString& name, Kind kind, std::function<void(ListForm*)> step) {
+void openWindowTiming(const DataSet& set, const QString& name, Kind kind,
+                      std::function<void(ListForm*)> step) {
     bench::timing(name, set, [&set, kind, step](bench::Timer& t) {
         bench::use(set);
         ListForm* w = openWindow(kind);

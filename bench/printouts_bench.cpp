@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrinter>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -37,14 +37,22 @@ struct Printout {
 QList<Printout> printouts() {
     namespace sql = printouts::sql;
     return {
-        {u"入退院予定一覧 (frmInPts)"_s, Kind::InPts, &printouts::AdmDisPlanList,
+        {u"入退院予定一覧 (frmInPts)"_s,
+         Kind::InPts,
+         &printouts::AdmDisPlanList,
          {sql::planReservedAdmissions(), sql::planDischarges(), sql::planTotal(), sql::planBySex(),
           sql::planByRoom()}},
-        {u"入退院記録 (frmInPts)"_s, Kind::InPts, &printouts::AdmDisRecord,
+        {u"入退院記録 (frmInPts)"_s,
+         Kind::InPts,
+         &printouts::AdmDisRecord,
          {sql::recordAdmissions(), sql::recordDischarges(), sql::recordCurrentInpatients()}},
-        {u"コンサルテーションリエゾンケース記録 (frmOutPts)"_s, Kind::OutPts, &printouts::LiaisonCaseRecord,
+        {u"コンサルテーションリエゾンケース記録 (frmOutPts)"_s,
+         Kind::OutPts,
+         &printouts::LiaisonCaseRecord,
          {sql::liaisonStarted(), sql::liaisonFinished(), sql::liaisonOngoing()}},
-        {u"緩和ケアチームケース記録 (frmOutPts)"_s, Kind::OutPts, &printouts::PalliativeCaseRecord,
+        {u"緩和ケアチームケース記録 (frmOutPts)"_s,
+         Kind::OutPts,
+         &printouts::PalliativeCaseRecord,
          {sql::palliativeStarted(), sql::palliativeFinished(), sql::palliativeOngoing()}},
     };
 }
@@ -127,24 +135,25 @@ long minorFaults() {
 // nothing when the pages reuse the same memory.
 void heapFigures(const DataSet& set) {
     const Printout p = printouts().at(1); // 入退院記録, the longest
-    bench::measurement(u"memory faulted in while "_s + p.name + u" prints"_s, set, [&set, p](benchmark::State& state) {
-        const QString file = QDir(outputFolder().path()).filePath(set.label + u"-heap.pdf"_s);
-        bench::use(set, bench::Answer::Yes);
-        printToPdf(file);
-        auto* w = new lists::ListForm(p.window);
-        w->show();
-        settle();
-        p.run(*w); // fonts, the first buffers
-        for (auto _ : state) {
-            const long before = minorFaults();
-            p.run(*w);
-            const double faults = static_cast<double>(minorFaults() - before);
-            const int pages = pdfPages(file);
-            state.counters["pages"] = pages;
-            state.counters["faulted_kB_per_page"] = pages > 0 ? faults * 4 / pages : 0;
-        }
-        closeWindow(w);
-    });
+    bench::measurement(
+        u"memory faulted in while "_s + p.name + u" prints"_s, set, [&set, p](benchmark::State& state) {
+            const QString file = QDir(outputFolder().path()).filePath(set.label + u"-heap.pdf"_s);
+            bench::use(set, bench::Answer::Yes);
+            printToPdf(file);
+            auto* w = new lists::ListForm(p.window);
+            w->show();
+            settle();
+            p.run(*w); // fonts, the first buffers
+            for (auto _ : state) {
+                const long before = minorFaults();
+                p.run(*w);
+                const double faults = static_cast<double>(minorFaults() - before);
+                const int pages = pdfPages(file);
+                state.counters["pages"] = pages;
+                state.counters["faulted_kB_per_page"] = pages > 0 ? faults * 4 / pages : 0;
+            }
+            closeWindow(w);
+        });
 }
 
 } // namespace

@@ -50,8 +50,8 @@ QList<Report> reportsMeasured() {
     return {
         {u"処置伝票 rptTreatment over 入院中の患者"_s, ReportId::RptTreatment, &reports::ShowRptTreatment,
          db::sqlText(reports::sql::kTreatment)},
-        {u"公費負担の期限確認リスト rpt32Alert over 公費負担アラート"_s, ReportId::Rpt32Alert, &reports::ShowRpt32Alert,
-         db::sqlText(reports::sql::kFundingAlert)},
+        {u"公費負担の期限確認リスト rpt32Alert over 公費負担アラート"_s, ReportId::Rpt32Alert,
+         &reports::ShowRpt32Alert, db::sqlText(reports::sql::kFundingAlert)},
     };
 }
 
@@ -147,7 +147,8 @@ const DrawnPage& pageOne(const DataSet& set, const Report& r) {
     const QSizeF view(area.width() * 3 / 4, area.height() * 9 / 10 - 40);
     const QSizeF paper = QSizeF(paged.paper()) * (96.0 / 1440);
     const double gaps = 0.1 * std::max(paper.width(), paper.height());
-    const double zoom = std::min(view.width() / (paper.width() + gaps), view.height() / (paper.height() + gaps));
+    const double zoom =
+        std::min(view.width() / (paper.width() + gaps), view.height() / (paper.height() + gaps));
     page.pixels = (paper * zoom).toSize();
     page.scale = page.pixels.width() / double(paged.paper().width());
     return pages.emplace(key, std::move(page)).first->second;
@@ -189,7 +190,8 @@ void drawDirectly(const DrawnPage& page) {
         }
         case print::ControlKind::Line:
             p.setPen(QPen(Qt::black, 10));
-            p.drawLine(item.rect.topLeft(), item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+            p.drawLine(item.rect.topLeft(),
+                       item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
             break;
         case print::ControlKind::Box:
             p.setPen(item.border.isValid() ? QPen(item.border, 10) : QPen(Qt::NoPen));
@@ -248,56 +250,57 @@ void previewFigures(const DataSet& set) {
 // beside what its rows weigh read raw; the fixed part is the same window over no rows.
 void memoryFigures(const DataSet& set) {
     const Report r = reportsMeasured().first();
-    bench::measurement(u"memory of the preview of "_s + r.name + u": page 1, then the last page"_s, set,
-                       [&set, r](benchmark::State& state) {
-                           bench::use(set);
-                           useDataEnvironmentOf(set);
-                           double rows = 0;
-                           {
-                               const bench::RawConnection c(set.path);
-                               rows = static_cast<double>(bench::readRows(c.handle(), r.sql).bytes);
-                           }
-                           const auto lastPage = [](print::ReportPreview& w) {
-                               for (QAction* a : w.findChildren<QAction*>())
-                                   if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Last page"))
-                                       a->trigger();
-                               w.pageView()->viewport()->repaint();
-                           };
-                           bench::Timer unused;
-                           previewUntilPageOne(r.launcher, unused, lastPage); // fonts, ICU data
-                           for (auto _ : state) {
-                               // The fixed part: the same window shown modally over no rows, its page
-                               // painted, then its last page.
-                               const db::Connection c = db::Connection::open(set.path, bench::password());
-                               QString nothing = r.sql.trimmed();
-                               if (nothing.endsWith(u';'))
-                                   nothing.chop(1);
-                               bench::resetPeakMemory();
-                               double before = static_cast<double>(bench::residentBytes());
-                               previewUntilPageOne(
-                                   [&] {
-                                       const db::Recordset none(c, nothing + u" LIMIT 0"_s);
-                                       const print::RecordsetRows empty(none);
-                                       print::ReportPreview w(reports::reportDefinition(r.id), empty);
-                                       w.exec();
-                                   },
-                                   unused, lastPage);
-                               const double fixed = static_cast<double>(bench::peakResidentBytes()) - before;
+    bench::measurement(
+        u"memory of the preview of "_s + r.name + u": page 1, then the last page"_s, set,
+        [&set, r](benchmark::State& state) {
+            bench::use(set);
+            useDataEnvironmentOf(set);
+            double rows = 0;
+            {
+                const bench::RawConnection c(set.path);
+                rows = static_cast<double>(bench::readRows(c.handle(), r.sql).bytes);
+            }
+            const auto lastPage = [](print::ReportPreview& w) {
+                for (QAction* a : w.findChildren<QAction*>())
+                    if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Last page"))
+                        a->trigger();
+                w.pageView()->viewport()->repaint();
+            };
+            bench::Timer unused;
+            previewUntilPageOne(r.launcher, unused, lastPage); // fonts, ICU data
+            for (auto _ : state) {
+                // The fixed part: the same window shown modally over no rows, its page
+                // painted, then its last page.
+                const db::Connection c = db::Connection::open(set.path, bench::password());
+                QString nothing = r.sql.trimmed();
+                if (nothing.endsWith(u';'))
+                    nothing.chop(1);
+                bench::resetPeakMemory();
+                double before = static_cast<double>(bench::residentBytes());
+                previewUntilPageOne(
+                    [&] {
+                        const db::Recordset none(c, nothing + u" LIMIT 0"_s);
+                        const print::RecordsetRows empty(none);
+                        print::ReportPreview w(reports::reportDefinition(r.id), empty);
+                        w.exec();
+                    },
+                    unused, lastPage);
+                const double fixed = static_cast<double>(bench::peakResidentBytes()) - before;
 
-                               bench::resetPeakMemory();
-                               before = static_cast<double>(bench::residentBytes());
-                               const double sqliteBefore = static_cast<double>(bench::sqliteBytes());
-                               previewUntilPageOne(r.launcher, unused, lastPage);
-                               const double peak = static_cast<double>(bench::peakResidentBytes()) - before;
-                               const double sqlite = static_cast<double>(bench::sqlitePeakBytes()) - sqliteBefore;
-                               state.counters["rows_MB"] = rows / 1e6;
-                               state.counters["peak_MB"] = peak / 1e6;
-                               state.counters["fixed_MB"] = fixed / 1e6;
-                               state.counters["sqlite_MB"] = sqlite / 1e6;
-                               state.counters["over_rows"] = (peak - fixed) / rows;
-                               state.counters["over_rows_beside_sqlite"] = (peak - fixed - sqlite) / rows;
-                           }
-                       });
+                bench::resetPeakMemory();
+                before = static_cast<double>(bench::residentBytes());
+                const double sqliteBefore = static_cast<double>(bench::sqliteBytes());
+                previewUntilPageOne(r.launcher, unused, lastPage);
+                const double peak = static_cast<double>(bench::peakResidentBytes()) - before;
+                const double sqlite = static_cast<double>(bench::sqlitePeakBytes()) - sqliteBefore;
+                state.counters["rows_MB"] = rows / 1e6;
+                state.counters["peak_MB"] = peak / 1e6;
+                state.counters["fixed_MB"] = fixed / 1e6;
+                state.counters["sqlite_MB"] = sqlite / 1e6;
+                state.counters["over_rows"] = (peak - fixed) / rows;
+                state.counters["over_rows_beside_sqlite"] = (peak - fixed - sqlite) / rows;
+            }
+        });
 }
 
 } // namespace

@@ -42,7 +42,9 @@ const char* const kVersion = "SELECT バージョン FROM バージョン LIMIT 
 // Runs until the main menu has been painted, then `done`.
 class MenuWatch : public QObject {
 public:
-    explicit MenuWatch(std::function<void()> done) : done_(std::move(done)) { qApp->installEventFilter(this); }
+    explicit MenuWatch(std::function<void()> done) : done_(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
     ~MenuWatch() override { qApp->removeEventFilter(this); }
 
 protected:

@@ -162,9 +162,10 @@ void WardPrintout::PrintWardLongText(const QVariant& value, const QString& face)
         if (i < text.size() && text.at(i) == u'\r')
             ++i;
         // The two halves of a character outside the basic plane go together.
-        const qsizetype n = i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
-                                ? 2
-                                : (i < text.size() ? 1 : 0);
+        const qsizetype n =
+            i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : (i < text.size() ? 1 : 0);
         c.resize(n);
         for (qsizetype k = 0; k < n; ++k)
             c[k] = text.at(i + k);

@@ -236,8 +236,8 @@ QVariant yesNo(bool b) {
 // old, some very old. Everyone is at least 9, so no admission or first visit the generator places
 // (up to about eight years back) lies before a patient's birth.
 struct AgeBand {
-    int from; // years, inclusive
-    int to;   // years, exclusive
+    int from;  // years, inclusive
+    int to;    // years, exclusive
     int share; // per thousand
 };
 constexpr AgeBand kAgeBands[] = {

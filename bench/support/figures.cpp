@@ -379,8 +379,8 @@ int runFigures(int argc, char** argv, const QString& title) {
         for (const Row& r : rows()) {
             if (r.kind != Kind::Figure || !r.counters.count("ratio_cpu"))
                 continue;
-            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program") << " | "
-                << times(r, "raw") << " | " << number(r.counters.at("ratio_cpu")) << " ("
+            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program")
+                << " | " << times(r, "raw") << " | " << number(r.counters.at("ratio_cpu")) << " ("
                 << number(r.counters.at("ratio_wall")) << ") | " << times(r, "shell") << " |\n";
         }
         out << "\n";
@@ -390,7 +390,8 @@ int runFigures(int argc, char** argv, const QString& title) {
         for (const Row& r : rows()) {
             if (r.kind != Kind::Timing || !r.counters.count("program_ms"))
                 continue;
-            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program") << " |\n";
+            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program")
+                << " |\n";
         }
         out << "\n";
     }

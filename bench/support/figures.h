@@ -65,7 +65,8 @@ bool inColdRun();
 void keepArguments(int argc, char** argv);
 
 // Runs the registered figures (default: 5 repetitions, shuffled) and prints the table; `title`
-// heads it. Started for a cold run (--cold-run), it runs that one side once and ends. The usual Google Benchmark options apply (--benchmark_filter, --benchmark_repetitions);
+// heads it. Started for a cold run (--cold-run), it runs that one side once and ends. The usual Google
+// Benchmark options apply (--benchmark_filter, --benchmark_repetitions);
 // --table=FILE appends the table to FILE.
 int runFigures(int argc, char** argv, const QString& title);
 

@@ -123,7 +123,8 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
     };
     const QByteArray salt = create ? QByteArray() : fileSalt(path);
     if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
-        return opened(openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+        return opened(
+            openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
     if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt) : RawKey(); !kept.isEmpty()) {
         Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
         if (!o.wrongKey)
@@ -132,7 +133,8 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
     }
     const RawKey derived = deriveKey(pass, salt);
     if (derived.isEmpty())
-        return opened(openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+        return opened(
+            openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
     Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
     if (key == KeyUse::Kept)
         keepKey(salt, derived);

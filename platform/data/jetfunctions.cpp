@@ -353,7 +353,8 @@ QString formatDate(const Stamp& t, const QString& pattern) {
         if (compiled.size() >= 32)
             compiled.clear();
         const QByteArray u = pattern.toUtf8();
-        compiled.emplace_back(pattern, DatePattern(std::string_view(u.constData(), static_cast<size_t>(u.size()))));
+        compiled.emplace_back(pattern,
+                              DatePattern(std::string_view(u.constData(), static_cast<size_t>(u.size()))));
         found = &compiled.back().second;
     }
     std::string out;

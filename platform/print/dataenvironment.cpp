@@ -81,8 +81,8 @@ const db::Recordset& DataEnvironment::open(const QString& command) {
     if (!e.recordset) {
         connection();
         // The reports only read: no rowids are read beside the rows to locate them for changes.
-        e.recordset = std::make_unique<db::Recordset>(connection_, e.command.sql, e.values, db::CursorType::Static,
-                                                      db::LockType::ReadOnly);
+        e.recordset = std::make_unique<db::Recordset>(connection_, e.command.sql, e.values,
+                                                      db::CursorType::Static, db::LockType::ReadOnly);
     }
     return *e.recordset;
 }

@@ -4,10 +4,10 @@
 
 #include <QHash>
 #include <QPainter>
-#include <QRawFont>
-#include <QTextLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 #include <vector>
@@ -72,8 +72,8 @@ FaceEntry& face(const LineFont& wanted) {
 // less than 64 MB of it is free, so the pages reuse the same memory. Set once per process.
 void keepHeapForPages() {
 #if defined(__GLIBC__)
-    static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 &&
-                             mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
+    static const bool kept =
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024) == 1;
     Q_UNUSED(kept);
 #endif
 }
@@ -115,10 +115,11 @@ public:
             const QList<QPointF> positions = run.positions();
             if (positions.isEmpty())
                 continue;
-            const bool joins = !pending_.glyphs.isEmpty() && pending_.raw == run.rawFont() &&
-                               pending_.underline == font.underline &&
-                               (!font.underline || (pending_.baseline == baseline &&
-                                                    std::abs(pending_.end - (at.x() + positions.first().x())) < 0.01));
+            const bool joins =
+                !pending_.glyphs.isEmpty() && pending_.raw == run.rawFont() &&
+                pending_.underline == font.underline &&
+                (!font.underline || (pending_.baseline == baseline &&
+                                     std::abs(pending_.end - (at.x() + positions.first().x())) < 0.01));
             if (!joins) {
                 flush();
                 pending_.raw = run.rawFont();

@@ -45,10 +45,10 @@ QString drawableText(const QString& text);
 // the line font's face; characters it lacks are shaped as Qt draws them, in the faces it falls
 // back on.
 struct LineText {
-    QString text;                // as printed, control characters included
-    double width = 0;            // twips
-    double ascent = 0;           // of the line font: from the top of the line to the baseline
-    QList<QGlyphRun> runs;       // positions from the text's left end, on its baseline
+    QString text;          // as printed, control characters included
+    double width = 0;      // twips
+    double ascent = 0;     // of the line font: from the top of the line to the baseline
+    QList<QGlyphRun> runs; // positions from the text's left end, on its baseline
 };
 LineText shapeLineText(const LineFont& font, const QString& text);
 // The ascent of a line font: from the top of its line to its baseline.

@@ -230,10 +230,10 @@ private:
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
     // by as much (growths below one another add up), as does one that starts inside it and ends
-    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing text that grows takes at most `points` (0: its
-    // own size).
-    // Counting pages over the detail band (`heightOnly`), only the texts that grow are worked out
-    // (the others change no height), and a value met before needs the height it needed then.
+    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing
+    // text that grows takes at most `points` (0: its own size). Counting pages over the detail band
+    // (`heightOnly`), only the texts that grow are worked out (the others change no height), and a value met
+    // before needs the height it needed then.
     BandInstance build(const PreparedBand& p, int row, double points = 0, bool heightOnly = false) {
         const Band& band = *p.band;
         BandInstance b;
@@ -344,7 +344,8 @@ private:
         // Most growing texts are one line that fits: the sum of their characters' advances, with
         // room to spare, tells so without shaping them. Any other text is measured as it is drawn.
         if (item.firstWidth == 0 && fitsOnOneLine(item, c.width))
-            return static_cast<int>(std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
+            return static_cast<int>(
+                std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
         return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
                                   item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
     }
@@ -459,7 +460,7 @@ private:
     PageBand footer_;
     bool fixedDetail_ = true;
     std::vector<QHash<char16_t, double>> advances_; // per font: the advance of each character met
-    std::vector<QHash<QString, int>> needs_;         // per detail control: the height each value needs
+    std::vector<QHash<QString, int>> needs_;        // per detail control: the height each value needs
     int pageNumber_ = 1;
     int bodyTop_ = 0;
     int bodyBottom_ = 0;

@@ -40,7 +40,7 @@ public:
 
 private:
     QPainter& painter_;
-    QTransform base_; // what the painter held when the canvas was made: the page's place
+    QTransform base_;           // what the painter held when the canvas was made: the page's place
     const QList<QFont>& fonts_; // the report's: a page built later may add a font
     double scale_;
     std::function<void()> newPage_;

@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -105,8 +105,8 @@ QRectF PageView::pageRect(int index) const {
     // The columns in the middle of the view when the view is wider than the pages.
     const double width = cols * page.width() + (cols + 1) * gap;
     const double left = std::max(0.0, (std::max(content.width(), double(viewport()->width())) - width) / 2);
-    return QRectF(left + gap + (index % cols) * (page.width() + gap), gap + (index / cols) * (page.height() + gap),
-                  page.width(), page.height());
+    return QRectF(left + gap + (index % cols) * (page.width() + gap),
+                  gap + (index / cols) * (page.height() + gap), page.width(), page.height());
 }
 
 QSizeF PageView::contentSize() const {
@@ -137,9 +137,11 @@ void PageView::relayout() {
         }
     }
     const QSizeF content = contentSize();
-    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.width())) - viewport()->width()));
+    horizontalScrollBar()->setRange(
+        0, std::max(0, static_cast<int>(std::ceil(content.width())) - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
-    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.height())) - viewport()->height()));
+    verticalScrollBar()->setRange(
+        0, std::max(0, static_cast<int>(std::ceil(content.height())) - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setSingleStep(std::max(1, viewport()->height() / 20));
     horizontalScrollBar()->setSingleStep(std::max(1, viewport()->width() / 20));
@@ -151,7 +153,8 @@ void PageView::setCurrentPage(int page) {
     page = std::clamp(page, 1, pageCount());
     const QRectF r = pageRect(page - 1);
     verticalScrollBar()->setValue(static_cast<int>(r.top() - spacing()));
-    if (r.right() - horizontalScrollBar()->value() > viewport()->width() || r.left() < horizontalScrollBar()->value())
+    if (r.right() - horizontalScrollBar()->value() > viewport()->width() ||
+        r.left() < horizontalScrollBar()->value())
         horizontalScrollBar()->setValue(static_cast<int>(r.left() - spacing()));
     if (current_ != page) {
         current_ = page;
@@ -243,10 +246,12 @@ void PageView::updateCurrent() {
 // A page painted at `size`, kept while the budget allows; a null pixmap for a page too large to
 // keep (a large zoom), which the view then paints straight onto itself.
 QPixmap PageView::painted(int index, const QSize& size) {
-    if (QPixmap* cached = pixmaps_.object(index); cached != nullptr && cached->deviceIndependentSize().toSize() == size)
+    if (QPixmap* cached = pixmaps_.object(index);
+        cached != nullptr && cached->deviceIndependentSize().toSize() == size)
         return *cached;
     const double ratio = devicePixelRatioF();
-    const qint64 kilobytes = static_cast<qint64>(size.width() * ratio) * static_cast<qint64>(size.height() * ratio) * 4 / 1024;
+    const qint64 kilobytes =
+        static_cast<qint64>(size.width() * ratio) * static_cast<qint64>(size.height() * ratio) * 4 / 1024;
     if (kilobytes > kPixmapBudget / 4)
         return {};
     auto* pixmap = new QPixmap(size * ratio);
@@ -377,12 +382,10 @@ void ReportPreview::buildToolBar() {
     fitting->addAction(fitPage_);
     fitting->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     fitPage_->setChecked(true);
-    connect(fitWidth_, &QAction::triggered, this, [this](bool on) {
-        view_->setZoomMode(on ? PageView::Zoom::FitWidth : PageView::Zoom::Custom);
-    });
-    connect(fitPage_, &QAction::triggered, this, [this](bool on) {
-        view_->setZoomMode(on ? PageView::Zoom::FitPage : PageView::Zoom::Custom);
-    });
+    connect(fitWidth_, &QAction::triggered, this,
+            [this](bool on) { view_->setZoomMode(on ? PageView::Zoom::FitWidth : PageView::Zoom::Custom); });
+    connect(fitPage_, &QAction::triggered, this,
+            [this](bool on) { view_->setZoomMode(on ? PageView::Zoom::FitPage : PageView::Zoom::Custom); });
     bar->addSeparator();
 
     zoom_ = new QComboBox(bar);
@@ -401,7 +404,8 @@ void ReportPreview::buildToolBar() {
             view_->setZoomFactor(percent / 100);
     };
     connect(zoom_, &QComboBox::textActivated, this, zoomTo);
-    connect(zoom_->lineEdit(), &QLineEdit::returnPressed, this, [this, zoomTo] { zoomTo(zoom_->lineEdit()->text()); });
+    connect(zoom_->lineEdit(), &QLineEdit::returnPressed, this,
+            [this, zoomTo] { zoomTo(zoom_->lineEdit()->text()); });
     connect(action("Zoom out", "zoom-out", false), &QAction::triggered, this,
             [this] { view_->setZoomFactor(view_->zoomFactor() / kZoomStep); });
     connect(action("Zoom in", "zoom-in", false), &QAction::triggered, this,
@@ -420,7 +424,8 @@ void ReportPreview::buildToolBar() {
     first_ = action("First page", "go-first", false);
     previous_ = action("Previous page", "go-previous", false);
     connect(first_, &QAction::triggered, this, [this] { view_->setCurrentPage(1); });
-    connect(previous_, &QAction::triggered, this, [this] { view_->setCurrentPage(view_->currentPage() - 1); });
+    connect(previous_, &QAction::triggered, this,
+            [this] { view_->setCurrentPage(view_->currentPage() - 1); });
     auto* numbers = new QWidget(bar);
     auto* numbersLayout = new QHBoxLayout(numbers);
     numbersLayout->setContentsMargins(0, 0, 0, 0);
@@ -468,12 +473,14 @@ void ReportPreview::refreshToolBar() {
     previous_->setEnabled(current > 1);
     next_->setEnabled(current < pages);
     last_->setEnabled(current < pages);
-    static_cast<QIntValidator*>(const_cast<QValidator*>(pageNumber_->validator()))->setRange(1, std::max(1, pages));
+    static_cast<QIntValidator*>(const_cast<QValidator*>(pageNumber_->validator()))
+        ->setRange(1, std::max(1, pages));
     const QString total = QStringLiteral(" / %1").arg(pages);
     pageTotal_->setText(total);
     // Wide enough for the largest number, as the total is.
-    pageNumber_->setFixedWidth(pageNumber_->fontMetrics().horizontalAdvance(QString::number(std::max(1, pages))) +
-                               pageNumber_->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 8);
+    pageNumber_->setFixedWidth(
+        pageNumber_->fontMetrics().horizontalAdvance(QString::number(std::max(1, pages))) +
+        pageNumber_->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 8);
     if (!pageNumber_->hasFocus())
         pageNumber_->setText(QString::number(current));
     zoom_->setCurrentText(QString::number(view_->zoomFactor() * 100, 'f', 1) + u'%');

@@ -81,10 +81,10 @@ TEST(WardTextRules, CutWithDotsAndRightAlignedNumbers) {
     for (const auto& n : numbers)
         EXPECT_EQ(printouts::wardCell(r, {1, {}, n.kind, QString::fromLatin1(n.field)}), n.cell) << n.field;
     // Dates and numbers of every kind a record holds read as the Jet formats give them.
-    db::Recordset values(f.c, QStringLiteral(
-                                  "SELECT '2024-05-01' AS v UNION ALL SELECT '2024-05-01 09:05:07' UNION ALL "
-                                  "SELECT '2024-5-1' UNION ALL SELECT '令和' UNION ALL SELECT NULL UNION ALL "
-                                  "SELECT 0 UNION ALL SELECT -3 UNION ALL SELECT 12.5 UNION ALL SELECT '7'"));
+    db::Recordset values(
+        f.c, QStringLiteral("SELECT '2024-05-01' AS v UNION ALL SELECT '2024-05-01 09:05:07' UNION ALL "
+                            "SELECT '2024-5-1' UNION ALL SELECT '令和' UNION ALL SELECT NULL UNION ALL "
+                            "SELECT 0 UNION ALL SELECT -3 UNION ALL SELECT 12.5 UNION ALL SELECT '7'"));
     for (; !values.eof(); values.moveNext()) {
         const QVariant v = values.value(QStringLiteral("v"));
         const QString field = QStringLiteral("v");

@@ -198,7 +198,8 @@ TEST(Connection, AKeptKeyGivesWayToTheKeyOfAnotherFileUnderTheSameName) {
                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
                   SQLITE_OK);
         sqlite3_key(raw, keySpec.constData(), static_cast<int>(keySpec.size()));
-        sqlite3_exec(raw, "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; PRAGMA cipher_use_hmac = ON;",
+        sqlite3_exec(raw,
+                     "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; PRAGMA cipher_use_hmac = ON;",
                      nullptr, nullptr, nullptr);
         EXPECT_EQ(sqlite3_exec(raw, "CREATE TABLE other (b)", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw);

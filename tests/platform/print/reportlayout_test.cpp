@@ -139,7 +139,10 @@ TEST(ReportLayout, AGrowingTextAtTheEdgeOfItsWidthIsAsTallAsItsLinesNeed) {
     const TableRows rows({u"注意"_s}, data);
     for (const char16_t* face : {u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック"}) {
         ReportDefinition report = listReport();
-        report.detail = {kDetail, 330, {field(u"注意"_s, 0, 30, width, 300).growing().withFont(QString::fromUtf16(face), 9)}};
+        report.detail = {
+            kDetail,
+            330,
+            {field(u"注意"_s, 0, 30, width, 300).growing().withFont(QString::fromUtf16(face), 9)}};
         const QFont font = reportFont({QString::fromUtf16(face), 9});
         const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
         int checked = 0;
