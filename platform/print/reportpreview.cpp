@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,11 +34,16 @@ QString qtText(const char* text) {
     return QCoreApplication::translate("QPrintPreviewDialog", text);
 }
 
+// The icons of Qt's print preview, made once: a QIcon keeps the pictures it has read, so every
+// later preview shows them without reading them again.
 QIcon previewIcon(const char* name) {
-    const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
-    QIcon icon;
-    icon.addFile(base.arg(QLatin1String(name), QStringLiteral("24")), QSize(24, 24));
-    icon.addFile(base.arg(QLatin1String(name), QStringLiteral("32")), QSize(32, 32));
+    static QHash<QByteArray, QIcon> icons;
+    QIcon& icon = icons[QByteArray(name)];
+    if (icon.isNull()) {
+        const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
+        icon.addFile(base.arg(QLatin1String(name), QStringLiteral("24")), QSize(24, 24));
+        icon.addFile(base.arg(QLatin1String(name), QStringLiteral("32")), QSize(32, 32));
+    }
     return icon;
 }
 
