@@ -10,6 +10,7 @@
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -58,17 +58,11 @@ QWidget* CertificateEditor::buildBody() {
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     editors::buildForm(SSTab1, design_.tabs, design_.frames, design_.controls, {}, controls_);
     QWidget* page = SSTab1->widget(design_.conditions.tab);
-    static_cast<QVBoxLayout*>(page->layout())
-        ->insertWidget(0, buildConditionFrame(design_.conditions, page, controls_), 1);
+    editors::rowsOf(page)->insertWidget(0, buildConditionFrame(design_.conditions, page, controls_), 1);
     SSTab1->setCurrentIndex(design_.firstTab);
 
     // The hidden hospital-data boxes the certificates are filled from.
-    for (const char* name : kHospitalBoxes) {
-        auto* box = new forms::TextBox(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->hide();
-        controls_.add(box);
-    }
+    editors::addHospitalBoxes(this, controls_, kHospitalBoxes);
     return SSTab1;
 }
 
@@ -122,7 +116,7 @@ void CertificateEditor::wire() {
     postal->setMaximumWidth(90);
     control<forms::TextBox>("Text6")->setMaxLength(42);
     for (const char* combo : {"DataCombo1", "DataCombo2"})
-        if (QLabel* label = labelOf(combo))
+        if (QLabel* label = editors::labelOf(control(combo)))
             label->setToolTip(QString::fromUtf16(texts::kTipDiagnosis));
 
     // Memos in the fixed-pitch face of the forms.
@@ -140,14 +134,6 @@ void CertificateEditor::wire() {
         auto* picker = control<forms::DTPicker>(pair.picker);
         connect(picker, &forms::DTPicker::valueChanged, this, [this, picker] { pickerChange(picker); });
     }
-}
-
-QLabel* CertificateEditor::labelOf(const char* name) const {
-    const QWidget* w = control(name);
-    for (QLabel* label : w->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->buddy() == w)
-            return label;
-    return nullptr;
 }
 
 // ---- Load -------------------------------------------------------------------------------------

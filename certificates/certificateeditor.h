@@ -87,9 +87,6 @@ protected:
     // registered.
     void wirePreview(reports::Certificate certificate);
 
-    // The label a table gave a control (its buddy), or nullptr.
-    QLabel* labelOf(const char* name) const;
-
     editors::FormControls controls_;
 
 private:

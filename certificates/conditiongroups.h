@@ -1,9 +1,10 @@
 #pragma once
-// The ten groups of the present condition (③ 現在の病状、状態像等), the same in every certificate:
-// a head box, its items, and (but for (10)) an "その他" box with its text. The head enables the
-// rest of its group while it is ticked; it never changes a value, so a disabled item keeps its
-// tick and text, is saved and printed.
+// The ten groups of the present condition (③ 現在の病状、状態像等) in the certificate windows: a
+// head box, its items, and (but for (10)) an "その他" box with its text. The head enables the rest
+// of its group while it is ticked; it never changes a value, so a disabled item keeps its tick and
+// text, is saved and printed.
 
+#include "core/conditiongroups.h"
 #include "editors/formtable.h"
 
 #include <QList>
@@ -13,24 +14,10 @@ class QWidget;
 
 namespace certificates {
 
-struct BoundBox {
-    const char* name = nullptr; // nullptr: the group has none
-    const char16_t* caption = nullptr;
-    const char16_t* column = nullptr;
-};
-
-struct ConditionGroup {
-    BoundBox head;
-    QList<BoundBox> items;    // on the head's line
-    QList<BoundBox> nextLine; // items on a line of their own below it
-    BoundBox other;           // the "その他" box
-    BoundBox otherText;       // its text box
-    // What the head enables, in binding order after the head: items, next line, その他 box and text.
-    QList<BoundBox> members() const;
-};
-
-// (1) to (10), in binding order.
-const QList<ConditionGroup>& conditionGroups();
+// The groups are the one table of core/conditiongroups.h, which the certificate pages print too.
+using BoundBox = core::ConditionBox;
+using ConditionGroup = core::ConditionGroup;
+using core::conditionGroups;
 
 // Where a window puts the groups: the group box, on a tab of its own, and the ten number labels.
 struct ConditionFrame {

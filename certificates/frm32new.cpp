@@ -4,19 +4,19 @@
 #include "certificates/texts.h"
 #include "platform/forms/dtpicker.h"
 
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace certificates {
 
 frm32New::frm32New(QWidget* opener) : CertificateEditor(opener, frm32NewDesign()) {
-    labelOf("Text19")->setToolTip(QString::fromUtf16(texts::kTipMedication));
+    editors::labelOf(control("Text19"))->setToolTip(QString::fromUtf16(texts::kTipMedication));
     wirePreview(reports::Certificate::PublicFunding);
 }
 
 frmJiritsu::frmJiritsu(QWidget* opener) : CertificateEditor(opener, frmJiritsuDesign()) {
-    labelOf("Text19")->setToolTip(QString::fromUtf16(texts::kTipMedication));
+    editors::labelOf(control("Text19"))->setToolTip(QString::fromUtf16(texts::kTipMedication));
     // A rule under the doctor's name, above the inputs that are not stored.
     QWidget* frame = control("Frame1");
     auto* line = new QFrame(frame);
@@ -24,7 +24,7 @@ frmJiritsu::frmJiritsu(QWidget* opener) : CertificateEditor(opener, frmJiritsuDe
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     controls_.add(line);
-    auto* rows = static_cast<QVBoxLayout*>(frame->layout());
+    QBoxLayout* rows = editors::rowsOf(frame);
     for (int i = 0; i < rows->count(); ++i) {
         const QLayout* row = rows->itemAt(i)->layout();
         if (row != nullptr && row->indexOf(control("Text23")) >= 0) {

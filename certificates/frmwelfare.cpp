@@ -22,9 +22,9 @@ struct Grade {
     const char16_t* guide;
 };
 constexpr Grade kGrades[] = {
-    {"Label47", u"1級", texts::kGuideGrade1},
-    {"Label49", u"2級", texts::kGuideGrade2},
-    {"Label50", u"3級", texts::kGuideGrade3},
+    {"Label47", texts::kGrade1, texts::kGuideGrade1},
+    {"Label49", texts::kGrade2, texts::kGuideGrade2},
+    {"Label50", texts::kGrade3, texts::kGuideGrade3},
 };
 
 QFont guideFont() {
@@ -39,7 +39,7 @@ QFont guideFont() {
 frmWelfare::frmWelfare(QWidget* opener) : CertificateEditor(opener, frmWelfareDesign()) {
     buildGradeGuide();
     placeDoctorBoxes();
-    labelOf("DTPicker1")->setToolTip(QString::fromUtf16(texts::kTipFirstVisit));
+    editors::labelOf(control("DTPicker1"))->setToolTip(QString::fromUtf16(texts::kTipFirstVisit));
     wirePreview(reports::Certificate::Handbook);
     for (const QList<const char*>& group : welfare::oneOfGroups())
         for (const char* name : group) {
@@ -51,7 +51,7 @@ frmWelfare::frmWelfare(QWidget* opener) : CertificateEditor(opener, frmWelfareDe
 // 障害等級の目安 under the five degrees: the three grade labels and the guide box.
 void frmWelfare::buildGradeGuide() {
     QWidget* degrees = control("Frame8");
-    auto* frame = new QGroupBox(QStringLiteral("障害等級の目安"), degrees);
+    auto* frame = new QGroupBox(QString::fromUtf16(texts::kGradeGuide), degrees);
     frame->setObjectName(QStringLiteral("Frame9"));
     controls_.add(frame);
     auto* layout = new QVBoxLayout(frame);
@@ -86,9 +86,9 @@ void frmWelfare::buildGradeGuide() {
     Label50 = control<QLabel>("Label50");
 
     // Below the degrees, taking the height they leave on the tab.
-    auto* rows = static_cast<QVBoxLayout*>(degrees->layout());
+    QBoxLayout* rows = editors::rowsOf(degrees);
     rows->insertWidget(rows->count() - 1, frame, 1);
-    auto* page = static_cast<QVBoxLayout*>(degrees->parentWidget()->layout());
+    QBoxLayout* page = editors::rowsOf(degrees->parentWidget());
     for (int i = 0; i < page->count(); ++i)
         if (const QLayout* row = page->itemAt(i)->layout(); row != nullptr && row->indexOf(degrees) >= 0)
             page->setStretch(i, 1);

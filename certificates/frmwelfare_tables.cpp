@@ -142,7 +142,7 @@ const CertificateDesign& frmWelfareDesign() {
         c.eraPairs = {{"DTPicker1", "Label68"}, {"DTPicker2", "Label7"}};
         c.reportMenu = &reportMenuWelfare();
         c.reportFields = &reportFieldsWelfare();
-        c.size = QSize(820, 700);
+        c.size = QSize(800, 680); // the public-funding window's
         return c;
     }();
     return d;

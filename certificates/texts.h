@@ -31,6 +31,12 @@ inline constexpr char16_t kTipInpatient[] = u"精神病床に入院している�
 inline constexpr char16_t kTipInFacility[] = u"精神障害者社会復帰施設に入所している場合";
 inline constexpr char16_t kTipAtHome[] = u"グループホーム、共同住居を利用している場合も含まれる";
 
+// The handbook's grade guide: its frame and the three grades that show their guides.
+inline constexpr char16_t kGradeGuide[] = u"障害等級の目安";
+inline constexpr char16_t kGrade1[] = u"1級";
+inline constexpr char16_t kGrade2[] = u"2級";
+inline constexpr char16_t kGrade3[] = u"3級";
+
 // The captions of the two frames of the handbook's living-ability tabs.
 inline constexpr char16_t kLivingAbility[] =
     u"⑤ 生活能力の状態（保護的環境ではなく、例えばアパート等で単身生活を行った場合を想定して判定する）";

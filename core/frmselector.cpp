@@ -7,6 +7,7 @@
 #include "core/picture.h"
 #include "core/settingsfile.h"
 #include "core/texts.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/textbox.h"
 
 #include <QCloseEvent>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace core {
@@ -85,8 +85,7 @@ frmSelector::frmSelector(QWidget* parent) : QWidget(parent) {
     outer->addWidget(Label5);
     outer->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
-    if (const QScreen* s = screen()) // centred on the screen
-        move(s->availableGeometry().center() - rect().center());
+    forms::placeInWorkArea(this); // centred on the screen
 
     connect(Command1, &QPushButton::clicked, this, [this] { OpenListWindow(ListWindow::InPts, this); });
     connect(Command2, &QPushButton::clicked, this, [this] { OpenListWindow(ListWindow::OutPts, this); });

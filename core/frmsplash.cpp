@@ -7,11 +7,10 @@
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/placement.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLockFile>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -91,8 +90,7 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Label3);
     // 4485 x 2970 twips at 96 dpi, or wider where the notice needs it in the fonts at hand.
     setFixedSize(sizeHint().expandedTo(QSize(299, 198)));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    forms::placeInWorkArea(this); // centred on the screen
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

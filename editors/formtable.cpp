@@ -11,11 +11,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
+
+#include <stdexcept>
 
 namespace editors {
 
 namespace {
+
+// Tighter than the style's spacing, so that every tab shows whole on a 1366 by 768 screen.
+constexpr int kPageMargin = 6;
+constexpr int kFrameSpacing = 6; // between frames
+constexpr int kRowSpacing = 4;   // between the rows of a frame
+constexpr QMargins kFrameMargins(6, 4, 6, 6);
+// A memo shows this many lines at least; its scroll bar reaches the rest.
+constexpr int kMemoLines = 3;
 
 QString text(const char16_t* t) {
     return t == nullptr ? QString() : QString::fromUtf16(t);
@@ -31,10 +43,13 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
         w = new forms::TextBox(parent);
         w->setMaximumWidth(48);
         break;
-    case ControlKind::Memo:
-        w = new forms::MemoBox(parent);
-        w->setMinimumHeight(48);
+    case ControlKind::Memo: {
+        auto* memo = new forms::MemoBox(parent);
+        memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * kMemoLines +
+                               2 * qCeil(memo->document()->documentMargin()) + 2 * memo->frameWidth());
+        w = memo;
         break;
+    }
     case ControlKind::Check:
         w = new forms::CheckBox(text(c.label), parent);
         break;
@@ -72,8 +87,11 @@ QWidget* makeControl(const ControlSpec& c, QWidget* parent) {
 }
 
 // One frame (or the loose controls of a tab): rows of label, control, suffix; a memo under its label.
+// Rows of short controls keep to the top of a frame (`keepTop`); a frame with memos gives them the
+// height.
 void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpec*>& specs, bool dateTip,
-               FormControls& out) {
+               bool keepTop, FormControls& out) {
+    layout->setSpacing(kRowSpacing);
     QHBoxLayout* row = nullptr;
     bool rowStretches = false;
     // A row of fixed-width controls keeps them to the left.
@@ -92,7 +110,7 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
             label = new QLabel(text(c->label), frame);
             label->setBuddy(w);
             if (c->kind == ControlKind::Date && dateTip)
-                label->setToolTip(texts::kTipDateExample);
+                label->setToolTip(QString::fromUtf16(texts::kTipDateExample));
         }
         if (c->kind == ControlKind::Memo && !c->sameRow) {
             endRow();
@@ -123,11 +141,10 @@ void fillFrame(QWidget* frame, QVBoxLayout* layout, const QList<const ControlSpe
             row->addWidget(new QLabel(text(c->suffix), frame));
     }
     endRow();
-    // Rows of short controls keep to the top; the memos take the height.
     bool hasMemo = false;
     for (const ControlSpec* c : specs)
         hasMemo = hasMemo || c->kind == ControlKind::Memo;
-    if (!hasMemo)
+    if (keepTop && !hasMemo)
         layout->addStretch();
 }
 
@@ -138,6 +155,13 @@ QLabel* labelOf(const QWidget* control) {
         if (label->buddy() == control)
             return label;
     return nullptr;
+}
+
+QBoxLayout* rowsOf(const QWidget* w) {
+    auto* rows = qobject_cast<QBoxLayout*>(w->layout());
+    if (rows == nullptr)
+        throw std::logic_error("no rows laid out in " + w->objectName().toStdString());
+    return rows;
 }
 
 void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
@@ -151,6 +175,8 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
     for (int tab = 0; tab < tabCaptions.size(); ++tab) {
         auto* page = new QWidget;
         auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+        pageLayout->setSpacing(kFrameSpacing);
 
         QList<const ControlSpec*> loose;
         for (const ControlSpec& c : controls)
@@ -160,7 +186,8 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             auto* strip = new QWidget(page);
             auto* stripLayout = new QVBoxLayout(strip);
             stripLayout->setContentsMargins(0, 0, 0, 0);
-            fillFrame(strip, stripLayout, loose, false, out);
+            // Its own height only: the page's stretch takes the rest, not a band under the title.
+            fillFrame(strip, stripLayout, loose, false, false, out);
             pageLayout->addWidget(strip);
         }
 
@@ -182,6 +209,7 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
                 continue;
             if (rowLayout == nullptr || f.row != currentRow) {
                 rowLayout = new QHBoxLayout;
+                rowLayout->setSpacing(kFrameSpacing);
                 const bool memo = hasMemo(f.row);
                 anyMemo = anyMemo || memo;
                 pageLayout->addLayout(rowLayout, memo ? 1 : 0);
@@ -191,13 +219,14 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
             box->setObjectName(QString::fromLatin1(f.name));
             out.add(box);
             auto* boxLayout = new QVBoxLayout(box);
+            boxLayout->setContentsMargins(kFrameMargins);
             QList<const ControlSpec*> inFrame;
             for (const ControlSpec& c : controls)
                 if (c.frame != nullptr && qstrcmp(c.frame, f.name) == 0)
                     inFrame.append(&c);
             const bool dateTip = dateTipFrames.contains(QString::fromLatin1(f.name));
             if (f.columns <= 1) {
-                fillFrame(box, boxLayout, inFrame, dateTip, out);
+                fillFrame(box, boxLayout, inFrame, dateTip, true, out);
             } else {
                 auto* columns = new QHBoxLayout;
                 columns->setSpacing(12);
@@ -206,7 +235,7 @@ void buildForm(QTabWidget* tabs, const QList<QString>& tabCaptions, const QList<
                 for (qsizetype first = 0; first < inFrame.size(); first += perColumn) {
                     auto* column = new QVBoxLayout;
                     columns->addLayout(column, 1);
-                    fillFrame(box, column, inFrame.mid(first, perColumn), dateTip, out);
+                    fillFrame(box, column, inFrame.mid(first, perColumn), dateTip, true, out);
                 }
             }
             rowLayout->addWidget(box, 1);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
 class QTabWidget;
 
@@ -83,6 +84,9 @@ private:
 
 // The label the builder put before `control` (none for a control without one).
 QLabel* labelOf(const QWidget* control);
+// The rows the builder laid a page or a frame out in, top to bottom. A widget laid out otherwise
+// is a fault of the window's code (std::logic_error).
+QBoxLayout* rowsOf(const QWidget* w);
 // One colour of a control's palette.
 void setColor(QWidget* w, QPalette::ColorRole role, const QColor& color);
 

@@ -1,12 +1,13 @@
 #include "editors/frmallpt_tables.h"
 
 #include "editors/rules.h"
+#include "editors/sharedrows.h"
+#include "editors/texts.h"
 
 namespace editors::allpt {
 
 namespace {
 using K = ControlKind;
-constexpr char16_t kDateExample[] = u"入力例: 1974/7/19";
 } // namespace
 
 const QList<QString>& tabCaptions() {
@@ -20,7 +21,7 @@ const QList<FrameSpec>& frames() {
         {0, 0, "Frame9", u"基本情報"},
         {0, 0, "Frame1", u"連絡先"},
         {0, 1, "Frame4", u"社会資源など"},
-        {1, 0, "Frame14", u"患者プロフィール"},
+        {1, 0, "Frame14", u"患者プロフィール", 2},
         {1, 1, "Frame5", u"備考"},
         {1, 1, "Frame2", u"家族構成・家族関係（ジェノグラムは 表示と印刷 から作成できます）"},
         {2, 0, "Frame8", u"これまでの経過（現病歴）"},
@@ -33,7 +34,7 @@ const QList<FrameSpec>& frames() {
 // 退院日 has it, so the labels there are captions of their own.
 // clang-format off
 const QList<ControlSpec>& controls() {
-    static const QList<ControlSpec> c = {
+    static const QList<ControlSpec> c = QList<ControlSpec>{
         // Tab 0, loose: the chart ID, the kind of the episode and the hidden key.
         {nullptr, "Text3", K::Text, nullptr, nullptr, u"患者情報.カルテID"},
         {nullptr, "Check8", K::Check, u"通院患者", nullptr, u"入退院情報.外入の別", nullptr, true},
@@ -48,27 +49,10 @@ const QList<ControlSpec>& controls() {
         {"Frame9", "DTPicker2", K::Date, u"初診日", nullptr, u"患者情報.外来初診日", nullptr, false, "Label66"},
         {"Frame9", "Text18", K::Text, u"入院回数", nullptr, u"患者情報.入院回数"},
         // Frame1
-        {"Frame1", "Text10", K::Text, u"郵便番号", nullptr, u"患者情報.郵便番号"},
-        {"Frame1", "Text12", K::Text, u"電話番号", nullptr, u"患者情報.電話番号"},
-        {"Frame1", "Text11", K::Text, u"住所", nullptr, u"患者情報.住所"},
-        {"Frame1", "Text45", K::Text, u"生活保護担当者", nullptr, u"患者情報.生活保護"},
-        {"Frame1", "Text46", K::Text, u"ケアマネージャー", nullptr, u"患者情報.老人介護"},
-        {"Frame1", "Text13", K::Text, u"キーパーソン", nullptr, u"患者情報.キーパーソン"},
-        {"Frame1", "Text6", K::Text, u"ソーシャルワーカー", nullptr, u"患者情報.ソーシャルワーカー"},
+    } + rows::contacts("Frame1", {"Text45", "Text46", "Text6", false}) + QList<ControlSpec>{
         // Frame4
         {"Frame4", "Text19", K::Memo, u"健康保険", nullptr, u"患者情報.保険"},
-        {"Frame4", "Check1", K::Check, u"通院医療費公費負担", nullptr, u"患者情報.32条申請"},
-        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, u"患者情報.通院公費申請日", nullptr, true, "Label68"},
-        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳", nullptr, u"患者情報.障害者手帳申請"},
-        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, u"患者情報.手帳申請日", nullptr, true, "Label69"},
-        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", u"患者情報.障害者等級", nullptr, true},
-        {"Frame4", "Check2", K::Check, u"介護保険", nullptr, u"患者情報.介護保険申請"},
-        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", u"患者情報.介護度", nullptr, true},
-        {"Frame4", "Check4", K::Check, u"特定疾患", nullptr, u"患者情報.特定疾患申請"},
-        {"Frame4", "Text20", K::Text, u"内容：", nullptr, u"患者情報.特定疾患内容", nullptr, true},
-        {"Frame4", "Check10", K::Check, u"障害年金", nullptr, u"患者情報.障害年金申請"},
-        {"Frame4", "Text47", K::Text, u"種類：", nullptr, u"患者情報.障害年金種類", nullptr, true},
-        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", u"患者情報.障害年金等級", nullptr, true},
+    } + rows::applications("Frame4", {"Label68", "Label69", "Check10", "Text47", true}, nullptr) + QList<ControlSpec>{
         {"Frame4", "Text48", K::Memo, u"社会資源の利用", nullptr, u"患者情報.社会資源利用"},
         // Tab 1
         {"Frame14", "Text37", K::Text, u"現在の職業", nullptr, u"入退院情報.緩和SW"},
@@ -78,9 +62,7 @@ const QList<ControlSpec>& controls() {
         {"Frame14", "Text16", K::Memo, u"性格・気質", nullptr, u"患者情報.性格・気質"},
         {"Frame14", "Text77", K::Memo, u"現在の内服薬・注射・処置", nullptr, u"患者情報.現在の内服薬"},
         {"Frame14", "Text17", K::Memo, u"既往歴・アレルギー（禁忌薬剤）・ハンディキャップ", nullptr, u"患者情報.既往歴"},
-        {"Frame5", "Text21", K::Memo, nullptr, nullptr, u"患者情報.備考"},
-        {"Frame2", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因", nullptr, u"患者情報.家族歴・家族構成・遺伝負因"},
-        {"Frame2", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）", nullptr, u"患者情報.家族関係"},
+    } + rows::familyAndRemarks("Frame2", "Frame5", rows::Family::HistoryFirst) + QList<ControlSpec>{
         // Tab 2
         {"Frame8", "Text9", K::Memo, nullptr, nullptr, u"入退院情報.現病歴"},
         {"Frame10", "DataCombo5", K::Combo, u"主治医", nullptr, u"入退院情報.主治医①"},
@@ -91,7 +73,7 @@ const QList<ControlSpec>& controls() {
         {"Frame10", "DTPicker5", K::Date, nullptr, nullptr, u"入退院情報.入院日", nullptr, true, "Label71"},
         {"Frame10", "Label57", K::Caption, u"開始日", nullptr, nullptr, nullptr, true},
         {"Frame10", "DTPicker7", K::Date, nullptr, nullptr, u"入退院情報.初診日", nullptr, true, "Label75"},
-        {"Frame10", "Label10", K::Caption, u"退院日", nullptr, nullptr, kDateExample},
+        {"Frame10", "Label10", K::Caption, u"退院日", nullptr, nullptr, texts::kTipDateExample},
         {"Frame10", "DTPicker6", K::Date, nullptr, nullptr, u"入退院情報.退院日", nullptr, true, "Label67"},
         {"Frame10", "Label74", K::Caption, u"終了日", nullptr, nullptr, nullptr, true},
         {"Frame10", "DTPicker8", K::Date, nullptr, nullptr, u"入退院情報.終診日", nullptr, true, "Label73"},

@@ -1,6 +1,7 @@
 #include "editors/frminpt_tables.h"
 
 #include "editors/rules.h"
+#include "editors/sharedrows.h"
 #include "editors/texts.h"
 
 namespace editors::inpt {
@@ -12,7 +13,6 @@ using K = ControlKind;
 // Tips.
 constexpr char16_t kRequired[] = u"必須";
 constexpr const char16_t* kMaster = texts::kTipMaster;
-constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
 constexpr char16_t kTipDischargeHistory[] = u"退院病歴の印刷に必須";
 
 } // namespace
@@ -31,7 +31,7 @@ const QList<FrameSpec>& frames() {
         {0, 0, "Frame9", u"基本情報"},
         {0, 0, "Frame1", u"連絡先"},
         {0, 1, "Frame4", u"社会資源など"},
-        {1, 0, "Frame14", u"患者プロフィール"},
+        {1, 0, "Frame14", u"患者プロフィール", 2},
         {1, 1, "Frame2", u"家族構成・家族関係（ジェノグラムは 表示と印刷 から作成できます）"},
         {1, 1, "Frame5", u"備考"},
         {2, 0, "Frame8", u"入院までの経過（現病歴）"},
@@ -39,7 +39,7 @@ const QList<FrameSpec>& frames() {
         {3, 0, "Frame6", u"入院診療計画 （入院診療計画書と入院時サマリーで使用します）"},
         {4, 0, "Frame3", u"確定診断名"},
         {4, 1, "Frame11", u"入院後の経過／現在の治療"},
-        {5, 0, "Frame12", u"検査結果"},
+        {5, 0, "Frame12", u"検査結果", 2},
         {6, 0, "Frame7", u"退院療養計画 （退院療養計画書と退院時サマリーで使用します）"},
         {7, 0, "Frame13", u"対応に注意を要する患者"},
     };
@@ -48,7 +48,7 @@ const QList<FrameSpec>& frames() {
 
 // clang-format off
 const QList<ControlSpec>& controls() {
-    static const QList<ControlSpec> c = {
+    static const QList<ControlSpec> c = QList<ControlSpec>{
         // Tab 0, loose: the title, the chart ID and the hidden key.
         {nullptr, "Label43", K::Title, u"入院患者"},
         {nullptr, "Text3", K::Text, nullptr, nullptr, u"患者情報.カルテID", u"必須（変更不可）", true},
@@ -70,18 +70,7 @@ const QList<ControlSpec>& controls() {
         {"Frame1", "Text45", K::Text, u"生活保護担当者", nullptr, u"患者情報.生活保護"},
         {"Frame1", "Text46", K::Text, u"ケアマネージャー", nullptr, u"患者情報.老人介護"},
         // Frame4
-        {"Frame4", "Check1", K::Check, u"通院医療費公費負担", nullptr, u"患者情報.32条申請"},
-        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, u"患者情報.通院公費申請日", nullptr, true, "Label45"},
-        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳", nullptr, u"患者情報.障害者手帳申請"},
-        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", u"患者情報.障害者等級", kMaster, true},
-        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, u"患者情報.手帳申請日", nullptr, true, "Label57"},
-        {"Frame4", "Check2", K::Check, u"介護保険", nullptr, u"患者情報.介護保険申請"},
-        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", u"患者情報.介護度", kMaster, true},
-        {"Frame4", "Check4", K::Check, u"特定疾患", nullptr, u"患者情報.特定疾患申請"},
-        {"Frame4", "Text20", K::Text, u"内容：", nullptr, u"患者情報.特定疾患内容", nullptr, true},
-        {"Frame4", "Check10", K::Check, u"障害年金", nullptr, u"患者情報.障害年金申請"},
-        {"Frame4", "Text47", K::Text, u"種類：", nullptr, u"患者情報.障害年金種類", nullptr, true},
-        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", u"患者情報.障害年金等級", kMaster, true},
+    } + rows::applications("Frame4", {"Label45", "Label57", "Check10", "Text47", false}, kMaster) + QList<ControlSpec>{
         {"Frame4", "Text19", K::Text, u"健康保険", nullptr, u"患者情報.保険"},
         {"Frame4", "Text48", K::Text, u"社会資源の利用", nullptr, u"患者情報.社会資源利用"},
         // Tab 1
@@ -92,9 +81,7 @@ const QList<ControlSpec>& controls() {
         {"Frame14", "Text77", K::Memo, u"現在の内服薬・注射・処置", nullptr, u"患者情報.現在の内服薬"},
         {"Frame14", "Text16", K::Memo, u"性格・気質", nullptr, u"患者情報.性格・気質"},
         {"Frame14", "Text15", K::Memo, u"生育歴・学歴・職歴", nullptr, u"患者情報.生育歴・学歴・職歴"},
-        {"Frame2", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）", nullptr, u"患者情報.家族関係"},
-        {"Frame2", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因", nullptr, u"患者情報.家族歴・家族構成・遺伝負因"},
-        {"Frame5", "Text21", K::Memo, nullptr, nullptr, u"患者情報.備考"},
+    } + rows::familyAndRemarks("Frame2", "Frame5", rows::Family::RelationsFirst) + QList<ControlSpec>{
         // Tab 2
         {"Frame8", "Text9", K::Memo, nullptr, nullptr, u"入退院情報.現病歴"},
         {"Frame10", "DTPicker5", K::Date, u"入院日", nullptr, u"入退院情報.入院日", nullptr, false, "Label13"},
@@ -115,9 +102,7 @@ const QList<ControlSpec>& controls() {
         {"Frame6", "Text34", K::Memo, u"検査予定", nullptr, u"入退院情報.検査内容", u"入院診療計画書の印刷に必須"},
         {"Frame6", "Text35", K::Text, u"予定入院期間", nullptr, u"入退院情報.推定入院期間", u"入院診療計画書の印刷に必須"},
         // Tab 4
-        {"Frame3", "DataCombo7", K::Combo, u"ICD-10", nullptr, u"患者情報.診断名①", kDiagnosis},
-        {"Frame3", "DataCombo8", K::Combo, u"DSM-IV", nullptr, u"患者情報.診断名②", kDiagnosis},
-        {"Frame3", "DataCombo9", K::Combo, u"予備", nullptr, u"患者情報.診断名③", kDiagnosis},
+    } + rows::diagnoses("Frame3") + QList<ControlSpec>{
         {"Frame11", "Text36", K::Memo, nullptr, nullptr, u"入退院情報.入院後経過", kTipDischargeHistory},
         {"Frame11", "Check13", K::Check, u"カウンセリング", nullptr, u"入退院情報.カウンセリング"},
         {"Frame11", "Text7", K::Text, u"（心理士", u"）", u"入退院情報.心理士", nullptr, true},
@@ -127,14 +112,7 @@ const QList<ControlSpec>& controls() {
         {"Frame11", "Check6", K::Check, u"入院中の保護室使用", nullptr, u"入退院情報.入院中の保護室使用", kTipDischargeHistory, true},
         {"Frame11", "Check7", K::Check, u"入院中のECT", nullptr, u"入退院情報.入院中のＥＳＴ", kTipDischargeHistory, true},
         // Tab 5
-        {"Frame12", "Text22", K::Memo, u"血液検査・尿検査・心電図など", nullptr, u"検査情報.検査(血液・生化・尿他)0"},
-        {"Frame12", "Text23", K::Memo, u"脳波検査", nullptr, u"検査情報.検査(脳波)0"},
-        {"Frame12", "Text24", K::Memo, u"レントゲン", nullptr, u"検査情報.検査(レントゲン)0"},
-        {"Frame12", "Text25", K::Memo, u"CT", nullptr, u"検査情報.検査(CT)0"},
-        {"Frame12", "Text26", K::Memo, u"MRI", nullptr, u"検査情報.検査(MRI)0"},
-        {"Frame12", "Text27", K::Memo, u"核医学検査", nullptr, u"検査情報.検査(SPECT)0"},
-        {"Frame12", "Text28", K::Memo, u"心理検査", nullptr, u"検査情報.検査(心理検査)0"},
-        {"Frame12", "Text29", K::Memo, u"その他", nullptr, u"検査情報.検査(その他)0"},
+    } + rows::examinations("Frame12", rows::examinationOrder()) + QList<ControlSpec>{
         // Tab 6
         {"Frame7", "Text39", K::Memo, u"退院後の治療計画", nullptr, u"入退院情報.退院計画", texts::kTipForPlanAndHistory},
         {"Frame7", "Text40", K::Memo, u"退院時の処方", nullptr, u"入退院情報.退院時処方", texts::kTipForPlanAndHistory},
@@ -144,11 +122,7 @@ const QList<ControlSpec>& controls() {
         {"Frame7", "DataCombo12", K::Combo, u"転帰", nullptr, u"入退院情報.転帰", kMaster},
         {"Frame7", "DataCombo13", K::Combo, u"扱別", nullptr, u"入退院情報.扱別", kMaster, true},
         // Tab 7
-        {"Frame13", "Check11", K::Check, u"リストに登録", nullptr, u"入退院情報.注意患者チェック"},
-        {"Frame13", "DTPicker7", K::Date, u"注意開始日", nullptr, u"入退院情報.注意開始日", nullptr, false, "Label70"},
-        {"Frame13", "DataCombo14", K::Combo, u"時間外の来院頻度", nullptr, u"入退院情報.時間外頻度", kMaster},
-        {"Frame13", "Text30", K::Memo, u"患者固有の注意事項（指示、対応、禁忌など）", nullptr, u"入退院情報.個別注意事項"},
-    };
+    } + rows::cautions("Frame13", {"Check11", "Label70", "DataCombo14", "Text30"});
     return c;
 }
 // clang-format on

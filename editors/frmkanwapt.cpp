@@ -53,7 +53,7 @@ frmKanwaPt::frmKanwaPt(QWidget* opener)
     buildFrame(body, {buildReportMenu()}, StatusBar1);
     shapeControls();
     wire();
-    resize(960, 720);
+    resize(960, 680);
 }
 
 // ---- Layout -----------------------------------------------------------------------------------
@@ -73,7 +73,7 @@ QWidget* frmKanwaPt::buildBody() {
 // What the form builder does not lay out by itself.
 void frmKanwaPt::arrangeTabs() {
     // The kind of case at the top right of 基本情報, the chart ID at its left.
-    auto* strip = static_cast<QBoxLayout*>(control("Text3")->parentWidget()->layout());
+    QBoxLayout* strip = rowsOf(control("Text3")->parentWidget());
     if (auto* row = qobject_cast<QBoxLayout*>(strip->itemAt(0)->layout()))
         row->insertStretch(row->indexOf(control("Label1")), 1);
 
@@ -81,10 +81,10 @@ void frmKanwaPt::arrangeTabs() {
     auto* treatment = control<QGroupBox>("Frame20");
     if (QLayout* inner =
             takeRowOf(treatment->parentWidget()->layout(), control(kanwa::kInnerTreatmentFrames[0])))
-        static_cast<QBoxLayout*>(treatment->layout())->addLayout(inner, 3);
+        rowsOf(treatment)->addLayout(inner, 3);
 
     // The disclosures to the patient and to the family side by side, where the first stood.
-    auto* rows = static_cast<QBoxLayout*>(control("Frame19")->layout());
+    QBoxLayout* rows = rowsOf(control("Frame19"));
     const int at = rows->indexOf(labelOf(control(kanwa::kDisclosures[0])));
     auto* pair = new QGridLayout;
     for (int column = 0; column < 2; ++column) {
@@ -128,6 +128,7 @@ void frmKanwaPt::shapeControls() {
     for (const char* name : {"Text10", "Text12", "Text55"})
         control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
     auto* insurance = control<forms::MemoBox>("Text19");
+    insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);
 
     // The history with allergies and contraindicated drugs stands out: red caption, pale red box.

@@ -2,6 +2,7 @@
 
 #include "editors/frmoutpt_tables.h"
 #include "editors/rules.h"
+#include "editors/sharedrows.h"
 #include "editors/texts.h"
 
 namespace editors::kanwa {
@@ -12,9 +13,6 @@ using K = ControlKind;
 
 // Tips.
 constexpr const char16_t* kMaster = texts::kTipMaster;
-constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
-constexpr const char16_t* kForPlanAndHistory = texts::kTipForPlanAndHistory;
-constexpr const char16_t* kForPlan = texts::kTipForPlan;
 
 } // namespace
 
@@ -56,7 +54,7 @@ const QList<FrameSpec>& frames() {
 
 // clang-format off
 const QList<ControlSpec>& controls() {
-    static const QList<ControlSpec> c = {
+    static const QList<ControlSpec> c = QList<ControlSpec>{
         // Tab 0, loose: the chart ID, the kind of case and the hidden key.
         {nullptr, "Text3", K::Text, nullptr, nullptr, u"患者情報.カルテID"},
         {nullptr, "Label1", K::Title, u"通院患者", nullptr, nullptr, nullptr, true},
@@ -79,18 +77,7 @@ const QList<ControlSpec>& controls() {
         {"Frame1", "Text30", K::Text, u"ソーシャルワーカー", nullptr, u"患者情報.ソーシャルワーカー"},
         // Frame4
         {"Frame4", "Text19", K::Memo, u"健康保険", nullptr, u"患者情報.保険"},
-        {"Frame4", "Check1", K::Check, u"通院医療費公費負担", nullptr, u"患者情報.32条申請"},
-        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, u"患者情報.通院公費申請日", nullptr, true, "Label72"},
-        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳", nullptr, u"患者情報.障害者手帳申請"},
-        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", u"患者情報.障害者等級", kMaster, true},
-        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, u"患者情報.手帳申請日", nullptr, true, "Label73"},
-        {"Frame4", "Check2", K::Check, u"介護保険", nullptr, u"患者情報.介護保険申請"},
-        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", u"患者情報.介護度", kMaster, true},
-        {"Frame4", "Check4", K::Check, u"特定疾患", nullptr, u"患者情報.特定疾患申請"},
-        {"Frame4", "Text20", K::Text, u"内容：", nullptr, u"患者情報.特定疾患内容", nullptr, true},
-        {"Frame4", "Check13", K::Check, u"障害年金", nullptr, u"患者情報.障害年金申請"},
-        {"Frame4", "Text52", K::Text, u"種類：", nullptr, u"患者情報.障害年金種類", nullptr, true},
-        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", u"患者情報.障害年金等級", kMaster, true},
+    } + rows::applications("Frame4", {"Label72", "Label73", "Check13", "Text52", false}, kMaster) + QList<ControlSpec>{
         {"Frame4", "Text53", K::Memo, u"社会資源の利用", nullptr, u"患者情報.社会資源利用"},
         // Tab 1
         {"Frame2", "Text31", K::Text, u"現在の職業", nullptr, u"入退院情報.緩和SW"},
@@ -100,9 +87,7 @@ const QList<ControlSpec>& controls() {
         {"Frame2", "Text77", K::Memo, u"現在の内服薬・注射・処置", nullptr, u"患者情報.現在の内服薬"},
         {"Frame2", "Text76", K::Memo, u"身体活動状況（食事・排泄・睡眠・清潔・移動など）", nullptr, u"患者情報.身体活動状況"},
         {"Frame2", "Text75", K::Memo, u"社会・心理的状況（生きがい・趣味・信仰・健康感）", nullptr, u"患者情報.社会心理的状況"},
-        {"Frame24", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因", nullptr, u"患者情報.家族歴・家族構成・遺伝負因"},
-        {"Frame24", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）", nullptr, u"患者情報.家族関係"},
-        {"Frame5", "Text21", K::Memo, nullptr, nullptr, u"患者情報.備考"},
+    } + rows::familyAndRemarks("Frame24", "Frame5", rows::Family::HistoryFirst) + QList<ControlSpec>{
         // Tab 2
         {"Frame17", "DataCombo5", K::Combo, u"主治医", nullptr, u"入退院情報.主治医①", kMaster},
         {"Frame17", "DataCombo6", K::Combo, nullptr, nullptr, u"入退院情報.主治医②", kMaster, true},
@@ -145,36 +130,14 @@ const QList<ControlSpec>& controls() {
         {"Frame22", "Text72", K::Memo, u"現在の治療", nullptr, u"入退院情報.緩和精神治療"},
         {"Frame23", "Text73", K::Memo, nullptr, nullptr, u"入退院情報.緩和下剤"},
         // Tab 5
-        {"Frame14", "Text36", K::Memo, nullptr, nullptr, u"入退院情報.入院後経過"},
-        {"Frame14", "Check6", K::Check, u"カウンセリング", nullptr, u"入退院情報.カウンセリング"},
-        {"Frame14", "Text7", K::Text, u"（心理士", u"）", u"入退院情報.心理士", nullptr, true},
-        {"Frame14", "Check7", K::Check, u"服薬指導", nullptr, u"入退院情報.服薬指導", nullptr, true},
-        {"Frame14", "Check8", K::Check, u"栄養指導", nullptr, u"入退院情報.栄養指導", nullptr, true},
-        {"Frame3", "DataCombo7", K::Combo, u"ICD-10", nullptr, u"患者情報.診断名①", kDiagnosis},
-        {"Frame3", "DataCombo8", K::Combo, u"DSM-IV", nullptr, u"患者情報.診断名②", kDiagnosis},
-        {"Frame3", "DataCombo9", K::Combo, u"予備", nullptr, u"患者情報.診断名③", kDiagnosis},
+    }
+        + rows::caseCourse("Frame14", {"Check6", "Check7", "Check8"}) + rows::diagnoses("Frame3")
         // Tab 6
-        {"Frame13", "Text22", K::Memo, u"血液検査・尿検査・心電図など", nullptr, u"検査情報.検査(血液・生化・尿他)0"},
-        {"Frame13", "Text23", K::Memo, u"脳波検査", nullptr, u"検査情報.検査(脳波)0"},
-        {"Frame13", "Text24", K::Memo, u"レントゲン", nullptr, u"検査情報.検査(レントゲン)0"},
-        {"Frame13", "Text25", K::Memo, u"CT", nullptr, u"検査情報.検査(CT)0"},
-        {"Frame13", "Text26", K::Memo, u"MRI", nullptr, u"検査情報.検査(MRI)0"},
-        {"Frame13", "Text27", K::Memo, u"核医学検査", nullptr, u"検査情報.検査(SPECT)0"},
-        {"Frame13", "Text28", K::Memo, u"心理検査", nullptr, u"検査情報.検査(心理検査)0"},
-        {"Frame13", "Text29", K::Memo, u"その他", nullptr, u"検査情報.検査(その他)0"},
+        + rows::examinations("Frame13", rows::examinationOrder())
         // Tab 7
-        {"Frame7", "DataCombo3", K::Combo, u"転帰", nullptr, u"入退院情報.転帰"},
-        {"Frame7", "DataCombo4", K::Combo, u"扱別", nullptr, u"入退院情報.扱別", nullptr, true},
-        {"Frame7", "Text39", K::Memo, u"終了後の治療・療養計画", nullptr, u"入退院情報.退院計画", kForPlanAndHistory},
-        {"Frame7", "Text40", K::Memo, u"終了時の処方・注射・処置", nullptr, u"入退院情報.退院時処方", kForPlanAndHistory},
-        {"Frame7", "Text41", K::Memo, u"終了後の治療・療養上の注意点", nullptr, u"入退院情報.退院後留意点", kForPlan},
-        {"Frame7", "Text42", K::Memo, u"終了後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", kForPlan},
+        + rows::caseSummary("Frame7", {"Text39", "Text40", "Text41", "Text42"})
         // Tab 8
-        {"Frame12", "Check14", K::Check, u"リストに登録", nullptr, u"入退院情報.注意患者チェック"},
-        {"Frame12", "DTPicker7", K::Date, u"注意開始日", nullptr, u"入退院情報.注意開始日", nullptr, false, "Label74"},
-        {"Frame12", "DataCombo1", K::Combo, u"時間外の来院頻度", nullptr, u"入退院情報.時間外頻度", kMaster},
-        {"Frame12", "Text6", K::Memo, u"患者固有の注意事項（指示、対応、禁忌など）", nullptr, u"入退院情報.個別注意事項"},
-    };
+        + rows::cautions("Frame12", {"Check14", "Label74", "DataCombo1", "Text6"});
     return c;
 }
 // clang-format on

@@ -21,18 +21,10 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <iterator>
 
 namespace editors {
-
-namespace {
-
-constexpr char16_t kTipDiagnosis[] = u"入退院記録、入院時サマリー、退院病歴の印刷に必須";
-constexpr char16_t kTipMaster[] = u"オプションで編集可能";
-
-} // namespace
 
 frmNewPt::frmNewPt(QWidget* opener)
     : RecordEditor(opener, {QStringLiteral("frmNewPt"), texts::kKindNewPt, db::CursorType::Static,
@@ -95,7 +87,7 @@ void frmNewPt::buildChartStrip() {
     Shape1->setPalette(blue);
     auto* pair = new QHBoxLayout(Shape1);
     pair->setContentsMargins(12, 4, 12, 4);
-    for (const auto& [name, caption] : {std::pair{"Check5", u"通院患者"}, std::pair{"Check6", u"入院患者"}}) {
+    for (const auto& [name, caption] : {std::pair{"Check5", texts::kNewPtOutpatient}, std::pair{"Check6", texts::kNewPtInpatient}}) {
         auto* box = new forms::CheckBox(QString::fromUtf16(caption), Shape1);
         box->setObjectName(QString::fromLatin1(name));
         controls_.add(box);
@@ -109,7 +101,7 @@ void frmNewPt::buildChartStrip() {
     controls_.add(key);
     row->addWidget(key);
 
-    static_cast<QVBoxLayout*>(page->layout())->insertWidget(0, strip);
+    rowsOf(page)->insertWidget(0, strip);
 }
 
 // 今回の診療情報: the admission group and the case group share their places, as do the case-type
@@ -147,38 +139,38 @@ void frmNewPt::buildEpisodeFrame() {
         return add(c, name);
     };
 
-    grid->addWidget(label(nullptr, u"主治医"), 0, 0);
+    grid->addWidget(label(nullptr, texts::kNewPtDoctors), 0, 0);
     grid->addWidget(combo("DataCombo5"), 0, 1);
     grid->addWidget(combo("DataCombo6"), 0, 2);
 
-    grid->addWidget(label("Label5", u"入院日"), 1, 0);
+    grid->addWidget(label("Label5", texts::kNewPtAdmissionDate), 1, 0);
     grid->addWidget(picker("DTPicker5"), 1, 1);
     grid->addWidget(era("Label29"), 1, 2);
-    grid->addWidget(label("Label42", u"開始日"), 1, 0);
+    grid->addWidget(label("Label42", texts::kNewPtCaseStart), 1, 0);
     grid->addWidget(picker("DTPicker6"), 1, 1);
     grid->addWidget(era("Label32"), 1, 2);
 
-    grid->addWidget(label("Label7", u"入院形態"), 2, 0);
+    grid->addWidget(label("Label7", texts::kNewPtAdmissionForm), 2, 0);
     grid->addWidget(combo("DataCombo1"), 2, 1);
     grid->addWidget(
-        add(new forms::CheckBox(QStringLiteral("コンサルテーションリエゾンケースに登録"), frame), "Check7"),
+        add(new forms::CheckBox(QString::fromUtf16(texts::kNewPtLiaisonCase), frame), "Check7"),
         2, 0, 1, 3);
 
-    grid->addWidget(label("Label8", u"部屋番号"), 3, 0);
+    grid->addWidget(label("Label8", texts::kNewPtRoom), 3, 0);
     grid->addWidget(combo("DataCombo3"), 3, 1);
-    grid->addWidget(add(new forms::CheckBox(QStringLiteral("緩和ケアケースに登録"), frame), "Check15"), 3, 0,
+    grid->addWidget(add(new forms::CheckBox(QString::fromUtf16(texts::kNewPtPalliativeCase), frame), "Check15"), 3, 0,
                     1, 3);
 
-    grid->addWidget(label("Label9", u"ベッド番号"), 4, 0);
+    grid->addWidget(label("Label9", texts::kNewPtBed), 4, 0);
     grid->addWidget(combo("DataCombo4"), 4, 1);
-    grid->addWidget(label("Label45", u"診療科"), 4, 0);
+    grid->addWidget(label("Label45", texts::kNewPtDepartment), 4, 0);
     grid->addWidget(combo("DataCombo12"), 4, 1);
 
-    grid->addWidget(label(nullptr, u"一時診断"), 5, 0);
+    grid->addWidget(label(nullptr, texts::kNewPtProvisionalDiagnosis), 5, 0);
     grid->addWidget(add(new forms::TextBox(frame), "Text8"), 5, 1, 1, 3);
     grid->setColumnStretch(3, 1);
 
-    static_cast<QVBoxLayout*>(frame->layout())->insertLayout(0, grid);
+    rowsOf(frame)->insertLayout(0, grid);
 }
 
 // What the tables do not say of single controls: formats, fonts, tips, tab stops, input methods.
@@ -216,8 +208,8 @@ void frmNewPt::shapeControls() {
     }
 
     for (const char* name : {"DataCombo1", "DataCombo3", "DataCombo4", "DataCombo5", "DataCombo6"})
-        control(name)->setToolTip(QString::fromUtf16(kTipMaster));
-    control("Text8")->setToolTip(QString::fromUtf16(kTipDiagnosis));
+        control(name)->setToolTip(QString::fromUtf16(texts::kTipMaster));
+    control("Text8")->setToolTip(QString::fromUtf16(texts::kTipProvisionalDiagnosis));
 }
 
 void frmNewPt::wire() {

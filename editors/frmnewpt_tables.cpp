@@ -1,6 +1,8 @@
 #include "editors/frmnewpt_tables.h"
 
+#include "editors/sharedrows.h"
 #include "editors/statements.h"
+#include "editors/texts.h"
 
 namespace editors::newpt {
 
@@ -9,7 +11,7 @@ namespace {
 using K = ControlKind;
 
 constexpr char16_t kRequired[] = u"必須";
-constexpr char16_t kMaster[] = u"オプションで編集可能";
+constexpr const char16_t* kMaster = texts::kTipMaster;
 
 } // namespace
 
@@ -27,7 +29,7 @@ const QList<FrameSpec>& frames() {
         {0, 0, "Frame7", u"基本情報"},
         {0, 0, "Frame1", u"連絡先"},
         {0, 1, "Frame4", u"社会資源の活用"},
-        {1, 0, "Frame3", u"患者プロフィール"},
+        {1, 0, "Frame3", u"患者プロフィール", 2},
         {1, 1, "Frame2", u"家族構成・家族関係（ジェノグラムは 表示と印刷 から作成できます）"},
         {1, 1, "Frame5", u"備考"},
         {2, 0, "Frame9", u"今回の診療情報"},
@@ -39,7 +41,7 @@ const QList<FrameSpec>& frames() {
 // The chart-ID strip of the first tab and the controls of 今回の診療情報 are laid out by the window.
 // clang-format off
 const QList<ControlSpec>& controls() {
-    static const QList<ControlSpec> c = {
+    static const QList<ControlSpec> c = QList<ControlSpec>{
         // 基本情報
         {"Frame7", "Text4", K::Text, u"かな", nullptr, nullptr, kRequired},
         {"Frame7", "Text2", K::Text, u"氏名", nullptr, nullptr, kRequired},
@@ -49,27 +51,10 @@ const QList<ControlSpec>& controls() {
         {"Frame7", "DataCombo2", K::Combo, u"性別", nullptr, nullptr, kMaster},
         {"Frame7", "Text18", K::Text, u"入院回数", nullptr, nullptr, nullptr, true},
         // 連絡先
-        {"Frame1", "Text10", K::Text, u"郵便番号"},
-        {"Frame1", "Text12", K::Text, u"電話番号", nullptr, nullptr, nullptr, true},
-        {"Frame1", "Text11", K::Text, u"住所"},
-        {"Frame1", "Text45", K::Text, u"生活保護担当者"},
-        {"Frame1", "Text46", K::Text, u"ケアマネージャー"},
-        {"Frame1", "Text13", K::Text, u"キーパーソン"},
-        {"Frame1", "Text5", K::Text, u"ソーシャルワーカー"},
+    } + rows::contacts("Frame1", {"Text45", "Text46", "Text5", true}, rows::Columns::Unbound) + QList<ControlSpec>{
         // 社会資源の活用
         {"Frame4", "Text19", K::Memo, u"健康保険"},
-        {"Frame4", "Check1", K::Check, u"通院医療費公費負担"},
-        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, nullptr, nullptr, true, "Label30"},
-        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳"},
-        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", nullptr, kMaster, true},
-        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, nullptr, nullptr, true, "Label31"},
-        {"Frame4", "Check2", K::Check, u"介護保険"},
-        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", nullptr, kMaster, true},
-        {"Frame4", "Check4", K::Check, u"特定疾患"},
-        {"Frame4", "Text20", K::Text, u"内容：", nullptr, nullptr, nullptr, true},
-        {"Frame4", "Check10", K::Check, u"障害年金"},
-        {"Frame4", "Text47", K::Text, u"種類：", nullptr, nullptr, nullptr, true},
-        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", nullptr, kMaster, true},
+    } + rows::applications("Frame4", {"Label30", "Label31", "Check10", "Text47", false}, kMaster, rows::Columns::Unbound) + QList<ControlSpec>{
         {"Frame4", "Text48", K::Memo, u"社会資源の利用"},
         // 患者プロフィール
         {"Frame3", "Text31", K::Text, u"現在の職業"},
@@ -80,9 +65,7 @@ const QList<ControlSpec>& controls() {
         {"Frame3", "Text76", K::Memo, u"身体活動状況（食事・排泄・睡眠・清潔・移動など）"},
         {"Frame3", "Text77", K::Memo, u"現在の内服薬・注射・処置"},
         // 家族構成・家族関係, 備考
-        {"Frame2", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因"},
-        {"Frame2", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）"},
-        {"Frame5", "Text21", K::Memo},
+    } + rows::familyAndRemarks("Frame2", "Frame5", rows::Family::HistoryFirst, rows::Columns::Unbound) + QList<ControlSpec>{
         // これまでの経過（現病歴）
         {"Frame8", "Text9", K::Memo},
     };

@@ -1,6 +1,7 @@
 #include "editors/frmoutpt_tables.h"
 
 #include "editors/rules.h"
+#include "editors/sharedrows.h"
 #include "editors/texts.h"
 
 namespace editors::outpt {
@@ -11,9 +12,6 @@ using K = ControlKind;
 
 // Tips.
 constexpr const char16_t* kMaster = texts::kTipMaster;
-constexpr const char16_t* kDiagnosis = texts::kTipDiagnosis;
-constexpr const char16_t* kForPlanAndHistory = texts::kTipForPlanAndHistory;
-constexpr const char16_t* kForPlan = texts::kTipForPlan;
 
 } // namespace
 
@@ -50,7 +48,7 @@ const QList<FrameSpec>& frames() {
 
 // clang-format off
 const QList<ControlSpec>& controls() {
-    static const QList<ControlSpec> c = {
+    static const QList<ControlSpec> c = QList<ControlSpec>{
         // Tab 0, loose: the chart ID, the kind of patient and the hidden key.
         {nullptr, "Text3", K::Text, nullptr, nullptr, u"患者情報.カルテID"},
         {nullptr, "Label43", K::Title, u"通院患者", nullptr, nullptr, nullptr, true},
@@ -64,27 +62,10 @@ const QList<ControlSpec>& controls() {
         {"Frame16", "DTPicker2", K::Date, u"初診日", nullptr, u"患者情報.外来初診日", nullptr, false, "Label69"},
         {"Frame16", "Text18", K::Text, u"入院回数", nullptr, u"患者情報.入院回数"},
         // Frame1
-        {"Frame1", "Text10", K::Text, u"郵便番号", nullptr, u"患者情報.郵便番号"},
-        {"Frame1", "Text12", K::Text, u"電話番号", nullptr, u"患者情報.電話番号"},
-        {"Frame1", "Text11", K::Text, u"住所", nullptr, u"患者情報.住所"},
-        {"Frame1", "Text50", K::Text, u"生活保護担当者", nullptr, u"患者情報.生活保護"},
-        {"Frame1", "Text51", K::Text, u"ケアマネージャー", nullptr, u"患者情報.老人介護"},
-        {"Frame1", "Text13", K::Text, u"キーパーソン", nullptr, u"患者情報.キーパーソン"},
-        {"Frame1", "Text5", K::Text, u"ソーシャルワーカー", nullptr, u"患者情報.ソーシャルワーカー"},
+    } + rows::contacts("Frame1", {"Text50", "Text51", "Text5", false}) + QList<ControlSpec>{
         // Frame4
         {"Frame4", "Text19", K::Memo, u"健康保険", nullptr, u"患者情報.保険"},
-        {"Frame4", "Check1", K::Check, u"通院医療費公費負担", nullptr, u"患者情報.32条申請"},
-        {"Frame4", "DTPicker3", K::Date, u"最新の申請日", nullptr, u"患者情報.通院公費申請日", nullptr, true, "Label72"},
-        {"Frame4", "Check3", K::Check, u"精神障害者保健福祉手帳", nullptr, u"患者情報.障害者手帳申請"},
-        {"Frame4", "DTPicker4", K::Date, u"最新の申請日", nullptr, u"患者情報.手帳申請日", nullptr, true, "Label73"},
-        {"Frame4", "DataCombo11", K::Combo, u"（等級", u"）", u"患者情報.障害者等級", kMaster, true},
-        {"Frame4", "Check2", K::Check, u"介護保険", nullptr, u"患者情報.介護保険申請"},
-        {"Frame4", "DataCombo10", K::Combo, u"（介護度", u"）", u"患者情報.介護度", kMaster, true},
-        {"Frame4", "Check4", K::Check, u"特定疾患", nullptr, u"患者情報.特定疾患申請"},
-        {"Frame4", "Text20", K::Text, u"内容：", nullptr, u"患者情報.特定疾患内容", nullptr, true},
-        {"Frame4", "Check13", K::Check, u"障害年金", nullptr, u"患者情報.障害年金申請"},
-        {"Frame4", "Text52", K::Text, u"種類：", nullptr, u"患者情報.障害年金種類", nullptr, true},
-        {"Frame4", "DataCombo15", K::Combo, u"（等級", u"）", u"患者情報.障害年金等級", kMaster, true},
+    } + rows::applications("Frame4", {"Label72", "Label73", "Check13", "Text52", true}, kMaster) + QList<ControlSpec>{
         {"Frame4", "Text53", K::Memo, u"社会資源の利用", nullptr, u"患者情報.社会資源利用"},
         // Tab 1: the profile in two columns.
         {"Frame2", "Text31", K::Text, u"現在の職業", nullptr, u"入退院情報.緩和SW"},
@@ -94,9 +75,7 @@ const QList<ControlSpec>& controls() {
         {"Frame2", "Text15", K::Memo, u"生育歴・学歴・職歴", nullptr, u"患者情報.生育歴・学歴・職歴"},
         {"Frame2", "Text16", K::Memo, u"性格・気質", nullptr, u"患者情報.性格・気質"},
         {"Frame2", "Text17", K::Memo, u"既往歴・アレルギー（禁忌薬剤）・ハンディキャップ", nullptr, u"患者情報.既往歴"},
-        {"Frame24", "Text14", K::Memo, u"家族歴・家族構成・遺伝負因", nullptr, u"患者情報.家族歴・家族構成・遺伝負因"},
-        {"Frame24", "Text74", K::Memo, u"家族関係（患者の役割、入院による影響、連絡・面会）", nullptr, u"患者情報.家族関係"},
-        {"Frame5", "Text21", K::Memo, nullptr, nullptr, u"患者情報.備考"},
+    } + rows::familyAndRemarks("Frame24", "Frame5", rows::Family::HistoryFirst) + QList<ControlSpec>{
         // Tab 2: the case block's labels are named, as they are shown and hidden with it.
         {"Frame17", "DataCombo5", K::Combo, u"主治医", nullptr, u"入退院情報.主治医①", kMaster},
         {"Frame17", "DataCombo6", K::Combo, nullptr, nullptr, u"入退院情報.主治医②", kMaster, true},
@@ -117,35 +96,15 @@ const QList<ControlSpec>& controls() {
         {"Frame17", "Text8", K::Text, u"一時診断", nullptr, u"入退院情報.一時診断名"},
         {"Frame8", "Text9", K::Memo, nullptr, nullptr, u"入退院情報.現病歴"},
         // Tab 3
-        {"Frame14", "Text36", K::Memo, nullptr, nullptr, u"入退院情報.入院後経過"},
-        {"Frame14", "Check16", K::Check, u"カウンセリング", nullptr, u"入退院情報.カウンセリング"},
-        {"Frame14", "Text7", K::Text, u"（心理士", u"）", u"入退院情報.心理士", nullptr, true},
-        {"Frame14", "Check17", K::Check, u"服薬指導", nullptr, u"入退院情報.服薬指導", nullptr, true},
-        {"Frame14", "Check18", K::Check, u"栄養指導", nullptr, u"入退院情報.栄養指導", nullptr, true},
-        {"Frame3", "DataCombo7", K::Combo, u"ICD-10", nullptr, u"患者情報.診断名①", kDiagnosis},
-        {"Frame3", "DataCombo8", K::Combo, u"DSM-IV", nullptr, u"患者情報.診断名②", kDiagnosis},
-        {"Frame3", "DataCombo9", K::Combo, u"予備", nullptr, u"患者情報.診断名③", kDiagnosis},
+    }
+        + rows::caseCourse("Frame14", {"Check16", "Check17", "Check18"}) + rows::diagnoses("Frame3")
         // Tab 4: two columns, the left one first.
-        {"Frame13", "Text22", K::Memo, u"血液検査・尿検査・心電図など", nullptr, u"検査情報.検査(血液・生化・尿他)0"},
-        {"Frame13", "Text23", K::Memo, u"脳波検査", nullptr, u"検査情報.検査(脳波)0"},
-        {"Frame13", "Text24", K::Memo, u"レントゲン", nullptr, u"検査情報.検査(レントゲン)0"},
-        {"Frame13", "Text28", K::Memo, u"心理検査", nullptr, u"検査情報.検査(心理検査)0"},
-        {"Frame13", "Text25", K::Memo, u"CT", nullptr, u"検査情報.検査(CT)0"},
-        {"Frame13", "Text26", K::Memo, u"MRI", nullptr, u"検査情報.検査(MRI)0"},
-        {"Frame13", "Text27", K::Memo, u"核医学検査", nullptr, u"検査情報.検査(SPECT)0"},
-        {"Frame13", "Text29", K::Memo, u"その他", nullptr, u"検査情報.検査(その他)0"},
+        + rows::examinations("Frame13", {"Text22", "Text23", "Text24", "Text28", "Text25", "Text26", "Text27", "Text29"})
         // Tab 5
-        {"Frame6", "DataCombo3", K::Combo, u"転帰", nullptr, u"入退院情報.転帰"},
-        {"Frame6", "DataCombo4", K::Combo, u"扱別", nullptr, u"入退院情報.扱別", nullptr, true},
-        {"Frame6", "Text30", K::Memo, u"終了後の治療・療養計画", nullptr, u"入退院情報.退院計画", kForPlanAndHistory},
-        {"Frame6", "Text32", K::Memo, u"終了時の処方・注射・処置", nullptr, u"入退院情報.退院時処方", kForPlanAndHistory},
-        {"Frame6", "Text33", K::Memo, u"終了後の治療・療養上の注意点", nullptr, u"入退院情報.退院後留意点", kForPlan},
-        {"Frame6", "Text54", K::Memo, u"終了後に必要な保健福祉サービス", nullptr, u"入退院情報.退院後サービス", kForPlan},
+        + rows::caseSummary("Frame6", {"Text30", "Text32", "Text33", "Text54"})
         // Tab 6
-        {"Frame12", "Check14", K::Check, u"リストに登録", nullptr, u"入退院情報.注意患者チェック"},
-        {"Frame12", "DTPicker7", K::Date, u"注意開始日", nullptr, u"入退院情報.注意開始日", nullptr, false, "Label74"},
-        {"Frame12", "DataCombo1", K::Combo, u"時間外の来院頻度", nullptr, u"入退院情報.時間外頻度", kMaster},
-        {"Frame12", "Text6", K::Memo, u"患者固有の注意事項（指示、対応、禁忌など）", nullptr, u"入退院情報.個別注意事項"},
+        + rows::cautions("Frame12", {"Check14", "Label74", "DataCombo1", "Text6"})
+        + QList<ControlSpec>{
         // Tab 7: the liaison survey.
         {nullptr, "Label41", K::Caption, u"臨床研究目的の詳しい情報を収集したい時に使用してください。", nullptr, nullptr, nullptr, false, nullptr, 7},
         {"Frame9", "Check6", K::Check, u"事前説明あり", nullptr, u"入退院情報.事前説明"},

@@ -1,12 +1,15 @@
 #include "editors/officialform.h"
 
 #include "core/texts.h"
+#include "editors/texts.h"
 #include "editors/printengine.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/textexport.h"
 #include "platform/forms/messagebox.h"
 
 #include <QMenu>
+
+#include <exception>
 
 namespace editors {
 
@@ -15,6 +18,10 @@ namespace {
 // The engine's codes from 1 to 10 are warnings: 4 says it cancelled a job left open and started
 // the new one.
 constexpr int kLastStartWarning = 10;
+// What the engine's last error is after a job has ended well.
+constexpr int kNoJob = 1;
+// An end refused because the engine's preview is already open: the job stays open.
+constexpr int kPreviewStillOpen = 17;
 
 } // namespace
 
@@ -41,9 +48,36 @@ void PrintOfficialForm(QWidget* window, const QString& layoutName, const FillRou
         engine->AbortDoc();
         return;
     }
-    fill(ReportTexts(*engine));
+    // A fill that fails leaves the job open: it is cancelled, and the editor (with its edits) stays.
+    try {
+        fill(ReportTexts(*engine));
+    } catch (const std::exception& e) {
+        engine->AbortDoc();
+        forms::msgBox(texts::kPrintFillFailed.arg(QString::fromLocal8Bit(e.what())), forms::vbCritical);
+        return;
+    } catch (...) {
+        engine->AbortDoc();
+        forms::msgBox(texts::kPrintFillFailed.arg(QString()), forms::vbCritical);
+        return;
+    }
+    auto failed = [engine](int code) {
+        forms::msgBox(texts::kPrintFailed.arg(code).arg(db::fromCp932(QByteArray(engine->GetErrMsgC(code)))),
+                      forms::vbCritical);
+    };
     engine->PlayReport();
+    if (const int code = engine->LastError(); code != 0) {
+        engine->AbortDoc();
+        failed(code);
+        return;
+    }
     engine->EndDoc();
+    // An ended job leaves "no job" (1); any other code is a lost print: its document was refused
+    // or not written (the job has ended), or the end was refused and the job is still open.
+    if (const int code = engine->LastError(); code != kNoJob) {
+        if (code == kPreviewStillOpen)
+            engine->AbortDoc();
+        failed(code);
+    }
 }
 
 void buildPrintMenu(QMenu* menu, QWidget* window, const QList<PrintMenuItem>& items,

@@ -60,7 +60,8 @@ const EngineFunctions* loadEngine(QString* problem) {
     }
     Library library(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
     if (!library) {
-        *problem = texts::kEngineUnloadable.arg(path);
+        const char* reason = dlerror();
+        *problem = texts::kEngineUnloadable.arg(path, reason ? QString::fromLocal8Bit(reason) : QString());
         return nullptr;
     }
     EngineFunctions f;
@@ -72,6 +73,8 @@ const EngineFunctions* loadEngine(QString* problem) {
     resolve(h, "TV_PlayReport", f.PlayReport, &missing);
     resolve(h, "TV_EndDoc", f.EndDoc, &missing);
     resolve(h, "TV_AbortDoc", f.AbortDoc, &missing);
+    resolve(h, "TV_LastError", f.LastError, &missing);
+    resolve(h, "TV_GetErrMsgC", f.GetErrMsgC, &missing);
     if (!missing.isEmpty()) {
         *problem = texts::kEngineIncomplete.arg(path, missing);
         return nullptr;

@@ -11,6 +11,7 @@
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datacombo.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/textbox.h"
 
 #include <QCloseEvent>
@@ -20,10 +21,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,6 +37,7 @@ RecordEditor::RecordEditor(QWidget* opener, Setup setup)
                    Qt::WindowCloseButtonHint);
     // The list that opened the editor requeries when it is active again after this window.
     forms::watchActivation(this, [] {});
+    forms::placeInWorkArea(this);
 }
 
 RecordEditor::~RecordEditor() {
@@ -86,19 +84,11 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
         buttons->addWidget(b);
     }
 
-    // The fields are taller than a 1366 by 768 screen leaves room for: they scroll, the menus and
-    // the buttons stay. They never scroll sideways: the window is at least as wide as they need.
-    auto* area = new QScrollArea(this);
-    area->setObjectName(QStringLiteral("BodyArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(body);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setMinimumWidth(body->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
-
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 0);
+    layout->setSpacing(4);
     layout->setMenuBar(menuBar);
-    layout->addWidget(area, 1);
+    layout->addWidget(body, 1);
     layout->addLayout(buttons);
     if (statusBar != nullptr) {
         statusBar->setParent(this);
@@ -254,17 +244,6 @@ void RecordEditor::unload() {
     core::CloseOwnConnection(connection_);
     if (unloadsSettingsWindow_)
         core::UnloadSettingsWindow();
-}
-
-void RecordEditor::showEvent(QShowEvent* event) {
-    // The window's frame is not known before the window is on the screen: room is kept for a
-    // title bar and borders.
-    if (const QScreen* s = screen(); s != nullptr && !event->spontaneous()) {
-        const QSize room = s->availableGeometry().size() - QSize(16, 40);
-        if (width() > room.width() || height() > room.height())
-            resize(size().boundedTo(room));
-    }
-    QDialog::showEvent(event);
 }
 
 void RecordEditor::closeEvent(QCloseEvent* event) {

@@ -115,8 +115,6 @@ protected:
                      const QList<Lookup>& lookups, const std::function<void(const QString&)>& afterEach);
 
     void closeEvent(QCloseEvent* event) override;
-    // Opens no larger than the screen leaves room for: the fields scroll.
-    void showEvent(QShowEvent* event) override;
 
 private:
     void unload();

@@ -44,11 +44,19 @@ inline const QString kMenuReport = QStringLiteral("表示と印刷(&P)");
 
 // Printing an official form without a usable engine library (%1 its path, %2 a function's name).
 inline const QString kEngineMissing = QStringLiteral("印刷エンジンが見つからないため、印刷できません。\r%1");
+// (%2: the loader's reason)
 inline const QString kEngineUnloadable =
     QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、このコンピュータ"
-                   "ーでは使えません）。\r%1");
+                   "ーでは使えません）。\r%1\r%2");
 inline const QString kEngineIncomplete =
     QStringLiteral("印刷エンジンの版が違うため、印刷できません（%2 がありません）。\r%1");
+
+// A form whose job failed after it started: the engine's code and text (%1, %2), or what stopped
+// the filling of its fields (%1). The job has been cancelled; the editor keeps its edits.
+inline const QString kPrintFailed =
+    QStringLiteral("帳票を印刷できませんでした（印刷エンジンのエラー %1: %2）。");
+inline const QString kPrintFillFailed =
+    QStringLiteral("帳票の項目を用意できなかったため、印刷を取りやめました。\r%1");
 
 // SaveSizeError: two lines in one box.
 inline const QString kSizeLine1 = QStringLiteral("いくつかのデータが定義サイズ超えました。");
@@ -77,7 +85,7 @@ inline constexpr char16_t kTipForPlanAndHistory[] = u"退院療養計画書、�
 inline constexpr char16_t kTipForPlan[] = u"退院療養計画書の印刷に必須";
 
 // The tip of the labels beside the date pickers.
-inline const QString kTipDateExample = QStringLiteral("入力例: 1974/7/19");
+inline constexpr char16_t kTipDateExample[] = u"入力例: 1974/7/19";
 
 // The era label's caption before the editor has set it.
 inline const QString kEraPlaceholder = QStringLiteral("(昭和49年)");
@@ -90,5 +98,21 @@ inline const QString kRegisterOutpatient = QStringLiteral("通院（他科入院
 inline const QString kRegisterInpatient =
     QStringLiteral("入院中の患者として登録します。入院日を必ず記入してください。");
 inline const QString kMenuFileSaveNewPt = QStringLiteral("保存する(&S)");
+// frmNewPt's registration pair, and the captions of its frame 今回の診療情報, which it lays out
+// itself.
+inline constexpr char16_t kNewPtOutpatient[] = u"通院患者";
+inline constexpr char16_t kNewPtInpatient[] = u"入院患者";
+inline constexpr char16_t kNewPtDoctors[] = u"主治医";
+inline constexpr char16_t kNewPtAdmissionDate[] = u"入院日";
+inline constexpr char16_t kNewPtCaseStart[] = u"開始日";
+inline constexpr char16_t kNewPtAdmissionForm[] = u"入院形態";
+inline constexpr char16_t kNewPtLiaisonCase[] = u"コンサルテーションリエゾンケースに登録";
+inline constexpr char16_t kNewPtRoom[] = u"部屋番号";
+inline constexpr char16_t kNewPtPalliativeCase[] = u"緩和ケアケースに登録";
+inline constexpr char16_t kNewPtBed[] = u"ベッド番号";
+inline constexpr char16_t kNewPtDepartment[] = u"診療科";
+inline constexpr char16_t kNewPtProvisionalDiagnosis[] = u"一時診断";
+// The tip of the provisional diagnosis, which several forms print.
+inline constexpr char16_t kTipProvisionalDiagnosis[] = u"入退院記録、入院時サマリー、退院病歴の印刷に必須";
 
 } // namespace editors::texts

@@ -28,7 +28,7 @@ public:
     QPaintDevice* paintDevice() override { return &image_; }
     void startDocument(const QString&) override {}
     void playPage(const PageRecord&, const QTransform&) override {}
-    void endDocument() override {}
+    DocumentResult endDocument() override { return {}; }
     void abortDocument() override {}
 
 private:
@@ -95,9 +95,10 @@ void RecordingDevice::playPage(const PageRecord& page, const QTransform& pageToD
     log_->documents.back().mappings.push_back(pageToDevice);
 }
 
-void RecordingDevice::endDocument() {
+DocumentResult RecordingDevice::endDocument() {
     if (!log_->documents.empty())
         log_->documents.back().ended = true;
+    return log_->refusal;
 }
 
 void RecordingDevice::abortDocument() {

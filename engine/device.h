@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,17 +29,27 @@ struct DeviceMetrics {
     QSize printablePixels; // printable area, device pixels
 };
 
+// What became of a document: code 0 when it went where it was to go (the queue took it, the
+// file holds it whole); else the engine's error code for the loss and the reason in the words of
+// whatever refused it (the file system, the print queue).
+struct DocumentResult {
+    std::int16_t code = 0;
+    QString reason;
+};
+
 class OutputDevice {
 public:
     virtual ~OutputDevice() = default;
     virtual DeviceMetrics metrics() const = 0;
     // The paint device that text is measured on (its resolution is metrics()'s).
     virtual QPaintDevice* paintDevice() = 0;
-    // A document on the device, as a spooler takes it. Results are not reported to callers.
+    // A document on the device, as a spooler takes it. A start that fails is reported by the
+    // document's end.
     virtual void startDocument(const QString& documentName) = 0;
     // One page of the open document: the page is played through `pageToDevice`.
     virtual void playPage(const PageRecord& page, const QTransform& pageToDevice) = 0;
-    virtual void endDocument() = 0;
+    // Hands the document on; what became of it.
+    virtual DocumentResult endDocument() = 0;
     virtual void abortDocument() = 0;
     // Draws records in device units straight onto the device (drawing on a context outside
     // a job). Devices without a current surface ignore it.
@@ -60,7 +71,7 @@ public:
     QPaintDevice* paintDevice() override;
     void startDocument(const QString&) override {}
     void playPage(const PageRecord& page, const QTransform& pageToDevice) override;
-    void endDocument() override {}
+    DocumentResult endDocument() override { return {}; }
     void abortDocument() override {}
     void drawDirect(const PageRecord& r) override;
     const QImage& image() const { return image_; }
@@ -82,6 +93,7 @@ struct DeviceLog {
     std::vector<Document> documents;
     std::vector<QString> direct; // dumps of drawDirect() calls
     int deleted = 0;             // devices of this log destroyed
+    DocumentResult refusal;      // what every document's end answers (a test's refusing printer)
 };
 
 class RecordingDevice : public OutputDevice {
@@ -92,7 +104,7 @@ public:
     QPaintDevice* paintDevice() override;
     void startDocument(const QString& documentName) override;
     void playPage(const PageRecord& page, const QTransform& pageToDevice) override;
-    void endDocument() override;
+    DocumentResult endDocument() override;
     void abortDocument() override;
     void drawDirect(const PageRecord& r) override;
 

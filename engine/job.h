@@ -145,6 +145,9 @@ struct PrintJob {
     std::int16_t previewOriginY = 0;
     DrawState draw;
     std::int32_t deviceDocOpen = 0;
+    // The code of the last output lost (a document the queue refused or its file could not be
+    // written, a metafile page not written); 0 while everything went where it was to go.
+    std::int16_t outputError = 0;
     // The loaded layout: its body, object count and origin (1/300 inch).
     std::int16_t reportCount = 0;
     std::int16_t reportOffsetX = 0;
@@ -221,6 +224,9 @@ QPaintDevice* measuringDevice(PrintJob& j);
 // with slot -1 without owner; with a slot only when its messagesOn is set, owned by its
 // ownerWindow. Does not store the code.
 void showEngineError(int slot, std::int16_t code);
+// The same with a second line: the reason of an output that was lost (the queue's refusal, the
+// file that could not be written).
+void showEngineError(int slot, std::int16_t code, const QString& reason);
 
 // The box shown by showEngineError. Default: a modal critical message box. Tests replace it
 // (and must, as a modal box in an offscreen test never returns).
@@ -255,8 +261,12 @@ void ensureApplication();
 
 // Releases every job, page and kept setting, as unloading the library does.
 void releaseEngine();
-// Claims the free slot for the calling process: its index, or -1 when none is free.
+// Claims the free slot for the calling process: its index, or -1 when none is free. A claim
+// forgets what the last ended job lost.
 int claimFreeSlot();
+// What TV_LastError gives after TV_EndDoc has released a job whose output was lost (0: nothing
+// was, and it gives 1 as for no job).
+void setEndedJobError(std::int16_t code);
 void freeSlot(int index);
 // Adds an entry to the full page table and gives its index.
 int growPageTable();

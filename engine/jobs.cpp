@@ -31,6 +31,7 @@ void claimFor(PrintJob& j, void* ownerWindow) {
     j.pageCount = 0;
     j.pageClosed = 1;
     j.deviceDocOpen = 0;
+    j.outputError = kOk;
 }
 
 void setDocumentName(PrintJob& j, const char* documentName) {
@@ -137,10 +138,22 @@ void startDocument(int s) {
         j.deviceDC->device->startDocument(fromCp932(j.documentName));
 }
 
-void endDocument(int s) {
+DocumentResult endDocument(int s) {
     PrintJob& j = job(s);
-    if (j.deviceDC && j.deviceDC->device)
-        j.deviceDC->device->endDocument();
+    if (!j.deviceDC || !j.deviceDC->device)
+        return {};
+    const DocumentResult r = j.deviceDC->device->endDocument();
+    j.outputError = r.code;
+    return r;
+}
+
+// A document that did not reach its queue or file is reported as the engine's errors are: at
+// once in its box (with the reason), and in lastError.
+void reportDocument(int s, const DocumentResult& r) {
+    if (r.code == kOk)
+        return;
+    job(s).lastError = r.code;
+    showEngineError(s, r.code, r.reason);
 }
 
 void abortDocument(int s) {
@@ -222,9 +235,10 @@ void printPageRange(int s, int first, int last) {
     startDocument(s);
     for (int p = first; p <= last; ++p)
         playPage(s, p);
-    endDocument(s);
+    const DocumentResult r = endDocument(s);
     if (cursor)
         QGuiApplication::restoreOverrideCursor();
+    reportDocument(s, r);
 }
 
 } // namespace tavrin
@@ -367,6 +381,7 @@ void TV_EndPage(void) {
         const bool written = !j.metaFileName.isEmpty() && writer && writer(s, *e.page, j.metaFileName);
         if (!written) {
             j.lastError = kFileNotCreated;
+            j.outputError = kFileNotCreated;
             showEngineError(s, kFileNotCreated);
         }
         freePageEntry(index);
@@ -418,12 +433,14 @@ void TV_EndDoc(void) {
         break;
     default:
         if (j.deviceDocOpen) {
-            endDocument(s);
             j.deviceDocOpen = 0;
+            reportDocument(s, endDocument(s));
         }
         break;
     }
+    const std::int16_t lost = j.outputError;
     TV_AbortDoc();
+    setEndedJobError(lost);
 }
 
 void TV_AbortDoc(void) {
@@ -449,6 +466,7 @@ void TV_AbortDoc(void) {
     j.printerOpen = false;
     freeSlot(s);
     j.lastError = kOk;
+    setEndedJobError(kOk);
 }
 
 void TV_SetMetaFileName(const char* fileName) {

@@ -215,17 +215,37 @@ public:
         p_.restore();
     }
     void operator()(const ImageRecord& r) {
-        const QRect source = r.source.isEmpty() ? r.image.rect() : r.source;
-        QImage image = r.image.copy(source);
-        QRectF target(r.target);
-        const bool flipX = target.width() < 0;
-        const bool flipY = target.height() < 0;
-        if (flipX || flipY)
-            image = image.mirrored(flipX, flipY);
-        p_.drawImage(target.normalized(), image);
+        // Only the pixels that land on the device are drawn, straight from the record's image:
+        // nothing is copied, and the work follows the device's pixels, not the record's numbers.
+        const std::optional<ImagePart> part = visibleImagePart(r, visibleArea());
+        if (!part)
+            return;
+        p_.save();
+        if (part->flipX || part->flipY) {
+            const QPointF c = part->target.center();
+            p_.translate(c);
+            p_.scale(part->flipX ? -1 : 1, part->flipY ? -1 : 1);
+            p_.translate(-c);
+        }
+        p_.drawImage(part->target, r.image, QRectF(part->source));
+        p_.restore();
     }
 
 private:
+    // What of the record's coordinates can reach the device: the device, and the clip within it.
+    QRectF visibleArea() const {
+        bool invertible = false;
+        const QTransform toRecord = p_.combinedTransform().inverted(&invertible);
+        const QPaintDevice* device = p_.device();
+        if (!invertible || !device)
+            return {};
+        // A pixel's margin round it: a picture's edge pixel is drawn where it is partly visible.
+        QRectF area = toRecord.mapRect(QRectF(-1, -1, device->width() + 2, device->height() + 2));
+        if (p_.hasClipping())
+            area = area.intersected(p_.clipBoundingRect());
+        return area;
+    }
+
     Qt::FillRule fillRule() const { return s_.fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
 
     // An inside-frame pen keeps its whole width inside the box.
@@ -297,7 +317,57 @@ private:
     std::vector<ReplayState> saved_;
 };
 
+// One axis of an image part: source pixels [s, s + sw) of an image n pixels long fill
+// [t, t + tw) (tw < 0 mirrors); the part of them that shows within [v0, v1).
+struct AxisPart {
+    int s0, s1;     // source pixels
+    double t0, t1;  // where they go, t0 < t1
+    bool flip;
+};
+
+std::optional<AxisPart> axisPart(std::int64_t s, std::int64_t sw, std::int64_t n, std::int64_t t,
+                                 std::int64_t tw, double v0, double v1) {
+    if (sw <= 0 || tw == 0 || n <= 0 || !(v0 < v1))
+        return std::nullopt;
+    const double k = double(tw) / double(sw); // target units per source pixel
+    auto to = [&](double x) { return double(t) + (x - double(s)) * k; };
+    auto from = [&](double y) { return double(s) + (y - double(t)) / k; };
+    // The pixels the image has.
+    const std::int64_t c0 = std::max<std::int64_t>(s, 0);
+    const std::int64_t c1 = std::min<std::int64_t>(s + sw, n);
+    if (c0 >= c1)
+        return std::nullopt;
+    // Those whose place is visible, whole pixels round it.
+    const double a = to(double(c0)), b = to(double(c1));
+    const double lo = std::max(std::min(a, b), v0);
+    const double hi = std::min(std::max(a, b), v1);
+    if (!(lo < hi))
+        return std::nullopt;
+    const double e0 = std::min(from(lo), from(hi));
+    const double e1 = std::max(from(lo), from(hi));
+    const auto i0 = std::clamp<std::int64_t>(std::int64_t(std::floor(e0)), c0, c1);
+    const auto i1 = std::clamp<std::int64_t>(std::int64_t(std::ceil(e1)), c0, c1);
+    if (i0 >= i1)
+        return std::nullopt;
+    const double p = to(double(i0)), q = to(double(i1));
+    return AxisPart{int(i0), int(i1), std::min(p, q), std::max(p, q), k < 0};
+}
+
 } // namespace
+
+std::optional<ImagePart> visibleImagePart(const ImageRecord& r, const QRectF& visible) {
+    if (r.image.isNull() || visible.isEmpty())
+        return std::nullopt;
+    const QRect source = r.source.isEmpty() ? r.image.rect() : r.source;
+    const auto x = axisPart(source.x(), source.width(), r.image.width(), r.target.x(), r.target.width(),
+                            visible.left(), visible.right());
+    const auto y = axisPart(source.y(), source.height(), r.image.height(), r.target.y(), r.target.height(),
+                            visible.top(), visible.bottom());
+    if (!x || !y)
+        return std::nullopt;
+    return ImagePart{QRect(QPoint(x->s0, y->s0), QPoint(x->s1 - 1, y->s1 - 1)),
+                     QRectF(QPointF(x->t0, y->t0), QPointF(x->t1, y->t1)), x->flip, y->flip};
+}
 
 void PageRecord::replay(QPainter& painter, const QTransform& pageToDevice) const {
     Player player(painter, pageToDevice);

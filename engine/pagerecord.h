@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -95,6 +96,19 @@ struct ImageRecord {
     QImage image;
     QRect source; // part of the image; empty = all of it
 };
+
+// The part of an image record that can show within `visible` (record coordinates): the source
+// cut to the pixels the image has, and to those whose place lies in `visible`, and the box they
+// fill there, at the record's own scale. The rectangles in a record are numbers from a file: all
+// that is drawn, copied or written for it is this part, never more.
+struct ImagePart {
+    QRect source;   // within the image
+    QRectF target;  // normalised
+    bool flipX = false;
+    bool flipY = false;
+};
+// Nothing when no pixel of the image lands in `visible`.
+std::optional<ImagePart> visibleImagePart(const ImageRecord& r, const QRectF& visible);
 
 using Record = std::variant<PenRecord, BrushRecord, FontRecord, TextColorRecord,
                             BackgroundColorRecord, BackgroundModeRecord, PolyFillModeRecord,

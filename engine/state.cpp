@@ -26,6 +26,7 @@ struct Engine {
     std::vector<PageEntry> pages;
     PrinterSetup setup;
     std::unique_ptr<PrinterCatalog> catalog;
+    std::int16_t endedJobError = 0; // what the process's last TV_EndDoc lost
     Engine() { pages.resize(kInitialPages); }
 };
 
@@ -110,7 +111,12 @@ int claimFreeSlot() {
     if (e.slot.slotProcess != 0)
         return -1;
     e.slot.slotProcess = QCoreApplication::applicationPid();
+    e.endedJobError = kOk;
     return 0;
+}
+
+void setEndedJobError(std::int16_t code) {
+    engine().endedJobError = code;
 }
 
 void freeSlot(int index) {
@@ -183,6 +189,10 @@ void setPrinterCatalog(std::unique_ptr<PrinterCatalog> catalog) {
 }
 
 void showEngineError(int slotIndex, std::int16_t code) {
+    showEngineError(slotIndex, code, QString());
+}
+
+void showEngineError(int slotIndex, std::int16_t code, const QString& reason) {
     QWidget* owner = nullptr;
     if (slotIndex >= 0) {
         const PrintJob& j = job(slotIndex);
@@ -191,7 +201,9 @@ void showEngineError(int slotIndex, std::int16_t code) {
         owner = j.ownerWindow;
     }
     const QString caption = QStringLiteral("ERROR%1 - Tavrine Reports").arg(code);
-    const QString text = fromCp932(QByteArray(errorText(code)));
+    QString text = fromCp932(QByteArray(errorText(code)));
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
     if (hooks().message) {
         hooks().message(owner, caption, text);
         return;
@@ -240,7 +252,11 @@ extern "C" {
 
 int16_t TV_LastError(void) {
     const PrintJob* j = currentJob();
-    return j ? j->lastError : std::int16_t(kNoJob);
+    if (j)
+        return j->lastError;
+    // A job whose output was lost keeps saying so after its end, until the next start.
+    const std::int16_t lost = g_engine ? g_engine->endedJobError : std::int16_t(kOk);
+    return lost != kOk ? lost : std::int16_t(kNoJob);
 }
 
 const char* TV_GetErrMsgC(int32_t code) {

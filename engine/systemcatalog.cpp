@@ -5,6 +5,7 @@
 #include "engine/job.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -15,6 +16,11 @@
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace tavrin {
 
@@ -106,9 +112,9 @@ void readSettings(const QPrinter& printer, PrinterSettings& s) {
 }
 
 // Hands a finished document (a PDF file) to the queue, with the options Qt's own print engine
-// gives a queue for the same settings. The spooler's answer is not reported (as no spooler
-// result is).
-void spool(const QPrinter& printer, const QString& file, const QString& title) {
+// gives a queue for the same settings. A queue that refuses it (stopped, rejecting jobs, gone) is
+// reported with the reason the print server gives.
+DocumentResult spool(const QPrinter& printer, const QString& file, const QString& title) {
     const QPageLayout layout = printer.pageLayout();
     cups_option_t* options = nullptr;
     int count = cupsAddOption("media", layout.pageSize().key().toUtf8().constData(), 0, &options);
@@ -125,15 +131,30 @@ void spool(const QPrinter& printer, const QString& file, const QString& title) {
     count = cupsAddOption("sides", sides, count, &options);
     if (layout.orientation() == QPageLayout::Landscape)
         count = cupsAddOption("landscape", "", count, &options);
-    cupsPrintFile(printer.printerName().toUtf8().constData(), QFile::encodeName(file).constData(),
-                  title.toUtf8().constData(), count, options);
+    const int id = cupsPrintFile(printer.printerName().toUtf8().constData(), QFile::encodeName(file).constData(),
+                                 title.toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
+    if (id != 0)
+        return {};
+    return {kPrinterUnusable, printer.printerName() + QStringLiteral(": ") + QString::fromUtf8(cupsLastErrorString())};
+}
+
+// Whether the PDF file was written to its end: a write that failed on the way (a full disk)
+// leaves a file without its closing trailer, which no reader would take.
+bool wholePdf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 8)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 64));
+    return f.readAll().contains("%%EOF");
 }
 
 // A printer. Each document is drawn into a PDF file of its own and only handed on when it ends:
 // to the queue, or to the printer's output file (a PDF printer). An aborted document is thrown
 // away unseen, so nothing of it prints; a print engine that spools whatever was drawn when its
-// painter ends could not promise that.
+// painter ends could not promise that. A file printer's document is drawn under a temporary name
+// beside its target and takes the target's name only when it is whole: a failure leaves the file
+// that was there as it was.
 class PrinterDevice : public OutputDevice {
 public:
     explicit PrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
@@ -155,10 +176,16 @@ public:
     void startDocument(const QString& documentName) override {
         if (painter_)
             return;
-        auto file =
-            std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tavrin32-XXXXXX.pdf")));
-        if (!file->open())
+        startFailure_.reset();
+        const QString target = fileTarget();
+        auto file = std::make_unique<QTemporaryFile>(
+            target.isEmpty() ? QDir::temp().filePath(QStringLiteral("tavrin32-XXXXXX.pdf"))
+                             : QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                                   QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
+        if (!file->open()) {
+            startFailure_ = failure(file->errorString());
             return;
+        }
         file->close(); // the name stays ours until the file object goes
         // The same sheet, margins and resolution as the printer: the page maps as it measured.
         document_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -172,6 +199,7 @@ public:
         if (!painter_->begin(document_.get())) {
             painter_.reset();
             document_.reset();
+            startFailure_ = failure(QString());
             return;
         }
         spoolFile_ = std::move(file);
@@ -186,22 +214,28 @@ public:
         firstPage_ = false;
         page.replay(*painter_, pageToDevice);
     }
-    void endDocument() override {
-        if (!painter_)
-            return;
-        painter_->end();
+    DocumentResult endDocument() override {
+        if (!painter_) {
+            const DocumentResult r = startFailure_.value_or(DocumentResult{});
+            startFailure_.reset();
+            return r;
+        }
+        const bool drawn = painter_->end();
         painter_.reset();
         document_.reset();
-        const QString file = spoolFile_->fileName();
-        if (printer_->outputFormat() == QPrinter::NativeFormat) {
-            spool(*printer_, file, title_);
-        } else if (const QString target = printer_->outputFileName(); !target.isEmpty()) {
-            QFile::remove(target);
-            QFile::copy(file, target);
-        }
-        spoolFile_.reset();
+        const std::unique_ptr<QTemporaryFile> file = std::move(spoolFile_);
+        if (!drawn || !wholePdf(file->fileName()))
+            return failure(QString());
+        if (printer_->outputFormat() == QPrinter::NativeFormat)
+            return spool(*printer_, file->fileName(), title_);
+        const QString target = fileTarget();
+        if (::rename(QFile::encodeName(file->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+            return failure(QString::fromLocal8Bit(std::strerror(errno)));
+        file->setAutoRemove(false); // it is the target now
+        return {};
     }
     void abortDocument() override {
+        startFailure_.reset();
         if (!painter_)
             return;
         painter_->end();
@@ -211,10 +245,24 @@ public:
     }
 
 private:
+    // The file a PDF printer writes; empty for a queue.
+    QString fileTarget() const {
+        return printer_->outputFormat() == QPrinter::NativeFormat ? QString() : printer_->outputFileName();
+    }
+    // The document could not be written: the file it was for, and why when that is known.
+    DocumentResult failure(const QString& why) const {
+        const QString target = fileTarget();
+        QString reason = target.isEmpty() ? QDir::tempPath() : target;
+        if (!why.isEmpty())
+            reason += QStringLiteral(": ") + why;
+        return {kFileNotCreated, reason};
+    }
+
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPrinter> document_;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<QTemporaryFile> spoolFile_;
+    std::optional<DocumentResult> startFailure_;
     QString title_;
     bool firstPage_ = true;
 };

@@ -154,17 +154,29 @@ TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, const char* 
         QByteArray copy = cText(text);
         char* rest = copy.data();
         for (int i = 0; i < lines; ++i) {
+            // The last line's own bytes, before fitting consumes its line break.
+            const QByteArray unbroken = i == lines - 1 ? QByteArray(rest) : QByteArray();
             int lineWidth = 0;
             const int n = fitLine(measure, rest, boxWidth, &lineWidth);
             if (n == 0)
                 break;
+            const char* line = rest;
+            int lineBytes = n;
+            QByteArray cut;
+            if (i == lines - 1 && runsOn(rest + n)) {
+                // The text goes on past the box: the last line says so rather than ending as if
+                // the text were whole.
+                cut = lineWithEllipsis(measure, unbroken.left(n), boxWidth, &lineWidth);
+                line = cut.constData();
+                lineBytes = int(cut.size());
+            }
             int offset = 0;
             if ((format & 3) == 1)
                 offset = (boxWidth - lineWidth) / 2;
             else if ((format & 3) == 2)
                 offset = boxWidth - lineWidth;
             recordGroups(p, measure, wrap16(left + offset),
-                         wrap16(std::int64_t(top) + std::int64_t(2) * height * i), rest, n);
+                         wrap16(std::int64_t(top) + std::int64_t(2) * height * i), line, lineBytes);
             rest += n;
         }
     });

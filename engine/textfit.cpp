@@ -85,6 +85,45 @@ int fitLine(const TextMeasure& measure, char* text, int width, int* lineWidth) {
     return bytes;
 }
 
+bool runsOn(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; p[i] != 0;) {
+        if (p[i] <= 0x20) {
+            ++i;
+        } else if (p[i] == 0x81 && p[i + 1] == 0x40) {
+            i += 2;
+        } else {
+            // A lead byte alone at the end is no character: it is never drawn.
+            return !(isLeadByte(p[i]) && p[i + 1] == 0);
+        }
+    }
+    return false;
+}
+
+QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int width, int* lineWidth) {
+    static const QByteArray kEllipsis("\x81\x63");
+    const qsizetype lineBreak = line.indexOf('\r');
+    if (lineBreak >= 0)
+        line.truncate(lineBreak);
+    const int room = width - measure.width(kEllipsis.constData(), int(kEllipsis.size()));
+    int kept = 0;
+    if (room > 0)
+        kept = fitLine(measure, line.data(), room, nullptr);
+    // Blanks before the cut would only push the "…" away from the text.
+    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+    int end = 0;
+    for (int i = 0; i < kept;) {
+        const bool blank = p[i] <= 0x20 || (p[i] == 0x81 && i + 1 < kept && p[i + 1] == 0x40);
+        i += isLeadByte(p[i]) && i + 1 < kept ? 2 : 1;
+        if (!blank)
+            end = i;
+    }
+    QByteArray out = line.left(end) + kEllipsis;
+    if (lineWidth)
+        *lineWidth = measure.width(out.constData(), int(out.size()));
+    return out;
+}
+
 namespace {
 
 // The grouping counts every byte from 0xE0 up as a lead byte.

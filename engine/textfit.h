@@ -2,6 +2,7 @@
 // text call shares, independent of where the text ends up.
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -40,6 +41,15 @@ QString textForDrawing(const char* bytes, int count);
 // the characters before the break. 0 at the end of the text or when the first character does
 // not fit.
 int fitLine(const TextMeasure& measure, char* text, int width, int* lineWidth);
+
+// Whether anything drawable is left in text: a character other than spaces, control bytes and
+// full-width spaces.
+bool runsOn(const char* text);
+
+// The last line of a box whose text goes on past it: as much of `line` (one line's bytes, up to
+// its line break) as fits `width` together with a closing "…", and the "…". `lineWidth` gets the
+// extent of the whole.
+QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int width, int* lineWidth);
 
 // Draws count bytes of text at (x, y) in groups of (mostly) two characters, each group placed
 // so that it ends where the measured prefix of the text ends. Space, control bytes and the

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tavrin {
@@ -218,6 +220,7 @@ private:
 
 struct RecordWriter {
     MetafileBuilder& m;
+    QRectF sheet; // the page, page units
 
     void operator()(const PenRecord& r) { m.selectPen(r); }
     void operator()(const BrushRecord& r) { m.selectBrush(r); }
@@ -264,11 +267,19 @@ struct RecordWriter {
         m.record(wmf::ExtTextOut, Params().w(r.at.y()).w(r.at.x()).w(int(bytes.size())).w(0).bytes(bytes));
     }
     void operator()(const ImageRecord& r) {
-        const QRect source = r.source.isEmpty() ? r.image.rect() : r.source;
-        QImage image = r.image.copy(source);
-        const QRect target = r.target.normalized();
-        if (r.target.width() < 0 || r.target.height() < 0)
-            image = image.mirrored(r.target.width() < 0, r.target.height() < 0);
+        // Only what shows on the sheet is written: the source cut to the image's own pixels and
+        // to those that land on the page (a file's numbers never size what is copied).
+        const std::optional<ImagePart> part = visibleImagePart(r, sheet);
+        if (!part)
+            return;
+        const QRect target(QPoint(int(std::lround(part->target.left())), int(std::lround(part->target.top()))),
+                           QPoint(int(std::lround(part->target.right())) - 1,
+                                  int(std::lround(part->target.bottom())) - 1));
+        if (target.isEmpty())
+            return;
+        QImage image = r.image.copy(part->source);
+        if (part->flipX || part->flipY)
+            image = image.mirrored(part->flipX, part->flipY);
         if (image.isNull())
             return;
         Params p;
@@ -310,7 +321,7 @@ QByteArray windowsMetafile(const PageRecord& page, std::int16_t width, std::int1
     m.record(wmf::SetBkMode, Params().w(1));
     m.record(wmf::SetPolyFillMode, Params().w(1));
     m.selectBrush(BrushRecord{});
-    RecordWriter writer{m};
+    RecordWriter writer{m, QRectF(0, 0, width, height)};
     for (const Record& r : page.records())
         std::visit(writer, r);
     return m.finish();

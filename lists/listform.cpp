@@ -10,6 +10,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/gridmodel.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/placement.h"
 #include "platform/forms/textbox.h"
 
 #include <QAction>
@@ -179,6 +180,7 @@ void ListForm::buildControls() {
 
     const QSize client(DataGrid1->pixels(kClientWidth), DataGrid1->pixels(kClientHeight));
     setFixedSize(sizeHint().expandedTo(client));
+    forms::placeInWorkArea(this); // centred on the screen when first shown
 }
 
 QString ListForm::modeLabel() const {

@@ -8,7 +8,6 @@
 #include "platform/forms/datagrid.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace lists {
 
@@ -29,8 +28,6 @@ template <Kind kind> QWidget* openListForm() {
         return loaded;
     }
     auto* w = new ListForm(kind);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
     w->show();
     return w;
 }

@@ -1,5 +1,6 @@
 #include "reports/certificatepages.h"
 
+#include "core/conditiongroups.h"
 #include "reports/dbmain.h"
 #include "reports/definitions.h"
 
@@ -38,6 +39,10 @@ ReportDefinition certificateSheet(const QString& name, int headerHeight, int det
 }
 
 // ---- Page 1 of both certificates ----------------------------------------------------------------
+
+// The ICD codes stand a little right of their label "ICDカテゴリー", whose text fills its box in
+// the installed face: at the label's own edge the two would read as one word.
+constexpr int kCodeLeft = 9495;
 
 struct FirstPage {
     QString name;
@@ -108,12 +113,12 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
         hline(0, 1501, 10400).dotted(),
         label(u"(1) 主たる精神障害"_s, 270, 1590, 1545, 225).withFont(kPMincho, 9),
         field(u"主診断名"_s, 1860, 1590, 6300, 225),
-        field(u"主コード"_s, 9405, 1590, p.codeWidth, 225).withFormat(p.codeFormat),
+        field(u"主コード"_s, kCodeLeft, 1590, p.codeWidth, 225).withFormat(p.codeFormat),
         label(u"ICDカテゴリー"_s, 8265, 1605, 1125, 225).withFont(kPMincho, 9),
         hline(0, 1868, 10400).dotted(),
         field(u"従診断名"_s, 1860, 1950, 6300, 225),
         label(u"ICDカテゴリー"_s, 8265, 1950, 1125, 225).withFont(kPMincho, 9),
-        field(u"従コード"_s, 9405, 1950, p.codeWidth, 225).withFormat(p.codeFormat),
+        field(u"従コード"_s, kCodeLeft, 1950, p.codeWidth, 225).withFormat(p.codeFormat),
         label(u"(2) 従たる精神障害"_s, 270, 1965, 1545, 225).withFont(kPMincho, 9),
         hline(0, 2235, 10400).dotted(),
         label(u"(3) 身体合併症"_s, 270, 2310, 1545, 225).withFont(kPMincho, 9),
@@ -130,109 +135,9 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
 
 // ---- Section ③: ten groups, one heading and one item line each ------------------------------------
 
-struct ItemLine {
-    QString text;
-    int width;
-};
-struct ItemMark {
-    QString column;
-    int left;
-    int line = 1; // the item line it circles a number of
-};
-struct OtherText {
-    QString column; // empty: the group has none
-    int left = 0;
-};
-struct ConditionGroup {
-    QString heading;
-    int headingWidth;
-    QList<ItemLine> lines;
-    QString groupMark;
-    QList<ItemMark> items;
-    OtherText other;
-};
-
-// The last item of a group's line: its other text prints between the brackets.
-const QString kOtherItem = u"その他 (　　　　　　　　　　　　　　　　　　　　　　　　　)"_s;
-
-const QList<ConditionGroup> kConditionGroups{
-    {u"(1) 抑うつ状態"_s,
-     1365,
-     {{u"1 思考・運動抑制　2 刺激性・興奮　3 憂うつ気分　4 "_s + kOtherItem, 7860}},
-     u"○抑うつ状態"_s,
-     {{u"思考運動抑制"_s, 480},
-      {u"刺激性興奮"_s, 1920},
-      {u"憂うつ気分"_s, 3195},
-      {u"その他(抑うつ状態)チェック"_s, 4320}},
-     {u"その他(抑うつ状態)0"_s, 5265}},
-    {u"(2) そう状態"_s,
-     1185,
-     {{u"1 行為心迫　2 多弁　3 感情高揚・刺激性　4 "_s + kOtherItem, 7335}},
-     u"○そう状態"_s,
-     {{u"行為心迫"_s, 480},
-      {u"多弁"_s, 1455},
-      {u"感情高揚刺激性"_s, 2085},
-      {u"その他(そう状態)チェック"_s, 3720}},
-     {u"その他(そう状態)0"_s, 4725}},
-    {u"(3) 幻覚妄想状態"_s,
-     1665,
-     {{u"1 幻覚　2 妄想　3 "_s + kOtherItem, 7815}},
-     u"○幻覚妄想状態"_s,
-     {{u"幻覚"_s, 480}, {u"妄想"_s, 1110}, {u"その他(幻覚妄想状態)チェック"_s, 1755}},
-     {u"その他(幻覚妄想状態)0"_s, 2730}},
-    {u"(4) 精神運動興奮及び昏迷の状態"_s,
-     2820,
-     {{u"1 興奮　2 昏迷　3 拒絶　4 "_s + kOtherItem, 7860}},
-     u"○精神運動興奮"_s,
-     {{u"興奮"_s, 480}, {u"昏迷"_s, 1110}, {u"拒絶"_s, 1755}, {u"その他(精神運動興奮)チェック"_s, 2340}},
-     {u"その他(精神運動興奮)0"_s, 3330}},
-    {u"(5) 分裂病等残遺状態"_s,
-     2055,
-     {{u"1 自閉　2 感情鈍麻　3 意欲の減退　4 "_s + kOtherItem, 8115}},
-     u"○残遺症状"_s,
-     {{u"自閉"_s, 480},
-      {u"感情鈍麻"_s, 1080},
-      {u"意欲の減退"_s, 2070},
-      {u"その他(残遺症状)チェック"_s, 3270}},
-     {u"その他(残遺症状)0"_s, 4260}},
-    {u"(6) 情動及び行動の障害"_s,
-     2205,
-     {{u"1 爆発性　2 暴力・衝動行為　3 多動　4 食行動の異常　5 "_s + kOtherItem, 8190}},
-     u"○情動行動"_s,
-     {{u"爆発性"_s, 480},
-      {u"暴力衝動行為"_s, 1290},
-      {u"多動"_s, 2685},
-      {u"食行動異常"_s, 3345},
-      {u"その他(情動行動)チェック"_s, 4665}},
-     {u"その他(情動行動)"_s, 5700}},
-    {u"(7) 不安及び不隠"_s,
-     1545,
-     {{u"1 強度の不安・恐怖感　2 強迫体験　3 "_s + kOtherItem, 8100}},
-     u"○不安不隠"_s,
-     {{u"不安恐怖"_s, 480}, {u"強迫体験"_s, 2250}, {u"その他(不安不隠)チェック"_s, 3225}},
-     {u"その他(不安不隠)"_s, 4230}},
-    {u"(8) けいれん及び意識障害"_s,
-     2235,
-     {{u"1 けいれん　2 意識障害　3 "_s + kOtherItem, 7830}},
-     u"○痙攣意識障害"_s,
-     {{u"痙攣"_s, 480}, {u"意識障害"_s, 1425}, {u"その他(痙攣意識障害)チェック"_s, 2430}},
-     {u"その他(痙攣意識障害)"_s, 3405}},
-    {u"(9) 精神作用物質の乱用及び依存"_s,
-     2835,
-     {{u"1 アルコール　2 覚せい剤　3 有機溶剤　4 "_s + kOtherItem, 7410}},
-     u"○乱用依存"_s,
-     {{u"アルコール"_s, 480},
-      {u"覚せい剤"_s, 1590},
-      {u"有機溶剤"_s, 2580},
-      {u"その他(乱用依存)チェック"_s, 3570}},
-     {u"その他(乱用依存)"_s, 4560}},
-    {u"(10) 知能障害"_s,
-     1260,
-     {{u"1 知的障害（精神遅滞）　ア 軽度　イ 中等度　ウ 重度"_s, 4215}, {u"2 痴呆"_s, 720}},
-     u"○知能障害"_s,
-     {{u"精神遅滞"_s, 480}, {u"軽度"_s, 2400}, {u"中度"_s, 3075}, {u"重度"_s, 3915}, {u"痴呆"_s, 480, 2}},
-     {}},
-};
+// Where a grown other text may run on the lines after its first: up to the right edge of the
+// free texts of the page.
+constexpr int kOtherTextRight = 10305;
 
 QList<Control> conditionSection(const FirstPage& p) {
     const auto circle = [](const QString& column, int left, int top) {
@@ -244,19 +149,25 @@ QList<Control> conditionSection(const FirstPage& p) {
             .withFont(kPMincho, 9),
         hline(0, p.conditionLineTop, 10400).dotted(),
     };
-    for (qsizetype n = 0; n < kConditionGroups.size(); ++n) {
-        const ConditionGroup& g = kConditionGroups[n];
+    const QList<core::ConditionGroup>& groups = core::conditionGroups();
+    for (qsizetype n = 0; n < groups.size(); ++n) {
+        const core::ConditionGroup& g = groups[n];
         const int heading = p.groupTop + p.groupPitch * static_cast<int>(n);
         const auto lineTop = [heading](int line) { return heading + 300 * line; };
-        out.append(circle(g.groupMark, 240, heading - 75));
+        out.append(circle(QString::fromUtf16(g.head.column), 240, heading - 75));
         out.append(label(g.heading, 300, heading, g.headingWidth, 225).withFont(kPMincho, 9));
         for (qsizetype l = 0; l < g.lines.size(); ++l)
             out.append(label(g.lines[l].text, 600, lineTop(static_cast<int>(l) + 1), g.lines[l].width, 225)
                            .withFont(kPMincho, 9));
-        for (const ItemMark& m : g.items)
-            out.append(circle(m.column, m.left, lineTop(m.line) - 75));
-        if (!g.other.column.isEmpty())
-            out.append(field(g.other.column, g.other.left, lineTop(1), 2880, 240).growing());
+        for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other})
+            if (m.column != nullptr)
+                out.append(circle(QString::fromUtf16(m.column), m.left, lineTop(m.line) - 75));
+        // The other text starts in its bracket and goes on below it, to the right edge; its box
+        // reaches down to the next group's heading before it grows.
+        if (g.otherText.column != nullptr)
+            out.append(field(QString::fromUtf16(g.otherText.column), g.otherText.left, lineTop(1), 2880,
+                             p.groupPitch - 300)
+                           .growingWider(kOtherTextRight - g.otherText.left));
     }
     return out;
 }

@@ -183,7 +183,7 @@ struct Cell {
     int width;
 };
 struct Group {
-    QString caption;
+    QString caption; // the kind of doctor, then on a line of its own the fee in parentheses
     int left;
     int width;
     int height;
@@ -224,7 +224,8 @@ ReportDefinition checkSheet(const QString& name, const QString& command, const Q
     r.detail.height = 300;
     r.detail.controls = {
         field(u"氏名"_s, 567, 0, nameWidth, 300),
-        field(u"入院日"_s, 2268, 0, 1140, 300).withFormat(u"yy/MM/dd"_s),
+        // At 11 points the date ends clear of the first box beside it.
+        field(u"入院日"_s, 2268, 0, 1080, 300).withFormat(u"yy/MM/dd"_s).withFont(kDefaultFace, 11),
     };
     for (const Group& g : groups)
         for (const Cell& b : g.boxes)
@@ -232,7 +233,7 @@ ReportDefinition checkSheet(const QString& name, const QString& command, const Q
     return r;
 }
 
-const QString kDesignated30 = u"指定医が３０分以上 （入院精神療法Ⅰ）"_s;
+const QString kDesignated30 = u"指定医が３０分以上\n（入院精神療法Ⅰ）"_s;
 const QList<Cell> kThreeTreatments{{3402, 1125}, {4535, 1140}, {5669, 1125}};
 const QList<Cell> kThreeCells{{3402, 3390}, {4535, 1140}};
 const QList<Cell> kTwoTreatments{{7937, 1125}, {9071, 1140}};
@@ -243,7 +244,7 @@ ReportDefinition rptAdmPsy1() {
                       6236, 3411, 1134, 1701,
                       {
                           {kDesignated30, 3402, 2265, 570, kThreeTreatments, kThreeCells},
-                          {u"指定医が３０分未満または非指定医 （入院精神療法Ⅱ）"_s, 7937, 3969, 567,
+                          {u"指定医が３０分未満または非指定医\n（入院精神療法Ⅱ）"_s, 7937, 3969, 567,
                            kTwoTreatments, kTwoCells},
                       });
 }
@@ -254,8 +255,8 @@ ReportDefinition rptAdmPsy2() {
         3399, 1140, 1695,
         {
             {kDesignated30, 3402, 2265, 570, kThreeTreatments, kThreeCells},
-            {u"指定医が３０分未満（入院精神療法Ⅱ）"_s, 7937, 2070, 570, kTwoTreatments, kTwoCells},
-            {u"非指定医 （入院精神療法Ⅱ）"_s, 11339, 2295, 555, {{11339, 1125}}, {{11339, 1140}}},
+            {u"指定医が３０分未満\n（入院精神療法Ⅱ）"_s, 7937, 2070, 570, kTwoTreatments, kTwoCells},
+            {u"非指定医\n（入院精神療法Ⅱ）"_s, 11339, 2295, 555, {{11339, 1125}}, {{11339, 1140}}},
         });
 }
 
@@ -264,13 +265,13 @@ ReportDefinition rptAdmPsy3() {
         u"rptAdmPsy3"_s, command::kThreeMonths, texts::kCaptionAdmPsy3, texts::kTitleAdmPsy3, 5670, 3405,
         1140, 1701,
         {
-            {u"指定医　　　　　　　　　（入院精神療法Ⅱ）"_s,
+            {u"指定医\n（入院精神療法Ⅱ）"_s,
              3402,
              2265,
              555,
              {{3402, 1125}, {4535, 1140}},
              {{3402, 2267}, {4535, 1140}}},
-            {u"非指定医　　　　　　 （入院精神療法Ⅱ）"_s, 7937, 2070, 570, {{7937, 1125}}, {{7937, 1140}}},
+            {u"非指定医\n（入院精神療法Ⅱ）"_s, 7937, 2070, 570, {{7937, 1125}}, {{7937, 1140}}},
         });
 }
 

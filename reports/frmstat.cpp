@@ -7,6 +7,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/placement.h"
 #include "reports/statements.h"
 #include "reports/texts.h"
 
@@ -18,12 +19,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -210,6 +209,7 @@ void frmStat::build() {
     connect(Command4, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
 
     setFixedSize(sizeHint().expandedTo(QSize(px(kClientSide), px(kClientSide))));
+    forms::placeInWorkArea(this);
 }
 
 void frmStat::Command1_Click() {
@@ -330,8 +330,6 @@ void frmStat::release() {
 
 void OpenStatistics() {
     frmStat window;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
     window.exec();
 }
 

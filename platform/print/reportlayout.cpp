@@ -39,6 +39,9 @@ int textHeight(const QString& text, const QFont& font, int width) {
 
 namespace {
 
+// A band continued on a new page starts this far below the page's body.
+constexpr int kContinuedTop = 120;
+
 bool isText(ControlKind k) {
     return k == ControlKind::Label || k == ControlKind::Field || k == ControlKind::Mark;
 }
@@ -78,6 +81,16 @@ public:
                 finishPage();
                 startPage(header, footer);
                 band = build(detail, row);
+            }
+            if (y_ + band.height > bodyBottom_)
+                band = fitted(detail, row, std::move(band), bodyBottom_ - y_);
+            // Still too tall: it goes on on the next page, parted between two controls.
+            for (int cut = splitPoint(band, bodyBottom_ - y_); y_ + band.height > bodyBottom_ && cut > 0;
+                 cut = splitPoint(band, bodyBottom_ - y_)) {
+                place(part(band, 0, cut), y_, bodyBottom_);
+                finishPage();
+                startPage(header, footer);
+                band = part(band, cut, band.height);
             }
             place(band, y_, bodyBottom_);
             y_ += band.height;
@@ -142,8 +155,10 @@ private:
 
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
-    // by as much (growths below one another add up).
-    BandInstance build(const PreparedBand& p, int row) const {
+    // by as much (growths below one another add up), as does one that starts inside it and ends
+    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing text that grows takes at most `points` (0: its
+    // own size).
+    BandInstance build(const PreparedBand& p, int row, double points = 0) {
         const Band& band = *p.band;
         BandInstance b;
         b.height = band.height;
@@ -153,6 +168,7 @@ private:
         const qsizetype n = band.controls.size();
         b.items.reserve(n);
         struct Growth {
+            int top;    // design top
             int bottom; // design bottom
             int shiftAndGrowth;
         };
@@ -163,7 +179,8 @@ private:
             item.kind = c.kind;
             item.band = band.name;
             item.name = c.name;
-            item.rect = QRect(c.left, c.top, c.width, c.height);
+            item.rect = QRect(c.left, c.top, std::max(c.width, c.grows ? c.laterWidth : 0), c.height);
+            item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
             item.font = p.fonts[i];
             item.align = c.align;
             item.style = c.style;
@@ -176,28 +193,119 @@ private:
             }
             b.items.append(std::move(item));
         }
+        // What moves a control: a grown one above it, or one that it starts inside of and reaches
+        // below (a mark standing a little above the heading it circles, under a grown text).
+        const auto shiftOf = [&growths](int top, int bottom) {
+            int shift = 0;
+            for (const Growth& g : growths)
+                if (g.bottom <= top || (g.top < top && g.bottom < bottom))
+                    shift = std::max(shift, g.shiftAndGrowth);
+            return shift;
+        };
         // Growth in the order of the tops, so a control below a grown one is moved before it grows.
         int extra = 0;
         for (const qsizetype i : p.byTop) {
             const Control& c = band.controls[i];
             PlacedItem& item = b.items[i];
-            int shift = 0;
-            for (const Growth& g : growths)
-                if (g.bottom <= c.top)
-                    shift = std::max(shift, g.shiftAndGrowth);
+            const int shift = shiftOf(c.top, c.top + c.height);
             item.rect.translate(0, shift);
             int growth = 0;
             if (c.grows && isText(c.kind) && !item.text.isEmpty()) {
-                const int needed = TextBlock::measure(item.text, out_.fonts[item.font],
-                                                      out_.metrics[item.font], c.width, c.align, item.wraps);
+                int needed = neededHeight(item, c);
+                const int oneLine = static_cast<int>(
+                    std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
+                if (points > 0 && needed > oneLine) {
+                    FontSpec smaller = out_.fontSpecs[item.font];
+                    if (smaller.points > points) {
+                        smaller.points = points;
+                        item.font = fontIndex(smaller);
+                        needed = neededHeight(item, c);
+                    }
+                }
                 growth = std::max(0, needed - c.height);
                 item.rect.setHeight(c.height + growth);
-                growths.append({c.top + c.height, shift + growth});
+                growths.append({c.top, c.top + c.height, shift + growth});
             }
             extra = std::max(extra, shift + growth);
         }
+        // Boxes and vertical lines reaching below a grown control, after every growth is known.
+        for (qsizetype i = 0; i < n; ++i) {
+            const Control& c = band.controls[i];
+            const bool vertical = c.kind == ControlKind::Line && c.width == 0;
+            if (c.kind == ControlKind::Box || vertical) {
+                QRect& r = b.items[i].rect;
+                const int bottom = c.top + c.height;
+                r.setBottom(r.bottom() + shiftOf(bottom, bottom) - shiftOf(c.top, c.top + c.height));
+            }
+        }
         b.height += extra;
         return b;
+    }
+
+    int neededHeight(const PlacedItem& item, const Control& c) const {
+        return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
+                                  item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+    }
+
+    // A row's band that does not fit `room` laid out again with its texts of more than one line a
+    // quarter point smaller at a time, until it fits or they reach the smallest size.
+    BandInstance fitted(const PreparedBand& p, int row, BandInstance band, int room) {
+        double largest = 0;
+        for (qsizetype i = 0; i < band.items.size(); ++i) {
+            const Control& c = p.band->controls[i];
+            if (c.grows && band.items[i].rect.height() > c.height)
+                largest = std::max(largest, out_.fontSpecs[band.items[i].font].points);
+        }
+        for (double points = std::floor(largest * 4 - 1) / 4; band.height > room && points >= kSmallestGrowingPoints;
+             points -= 0.25)
+            band = build(p, row, points);
+        return band;
+    }
+
+    // Where a band too tall for `room` may be parted: the lowest top of a text, a mark or a line
+    // within the room that no text or mark reaches across; 0 when there is none.
+    static int splitPoint(const BandInstance& band, int room) {
+        int best = 0;
+        for (const PlacedItem& candidate : band.items) {
+            const int y = candidate.rect.top();
+            if (candidate.kind == ControlKind::Box || y <= kContinuedTop || y > room - kContinuedTop || y <= best)
+                continue;
+            const bool across = std::any_of(band.items.cbegin(), band.items.cend(), [y](const PlacedItem& i) {
+                return isText(i.kind) && i.rect.top() < y && i.rect.top() + i.rect.height() > y;
+            });
+            if (!across)
+                best = y;
+        }
+        return best;
+    }
+
+    // The part of a band from `from` to `to`, as a band of its own: the controls that start in it
+    // (moved up, below a margin when it is a continuation), and the boxes and vertical lines that
+    // reach across its edges, cut to keep their distances from the band's edges, so that a frame
+    // round the band closes on each page.
+    static BandInstance part(const BandInstance& band, int from, int to) {
+        const int margin = from > 0 ? kContinuedTop : 0;
+        BandInstance out;
+        out.height = to - from + margin;
+        for (const qsizetype i : band.drawing) {
+            PlacedItem item = band.items[i];
+            const bool spans = item.kind == ControlKind::Box ||
+                               (item.kind == ControlKind::Line && item.rect.width() == 0);
+            const int top = item.rect.top();
+            const int bottom = top + item.rect.height();
+            if (spans && top < to && bottom > from) {
+                const int newTop = top >= from ? top - from + margin : top;
+                const int newBottom = bottom <= to ? bottom - from + margin : out.height - (band.height - bottom);
+                item.rect = QRect(item.rect.left(), newTop, item.rect.width(), std::max(0, newBottom - newTop));
+            } else if (!spans && top >= from && top < to) {
+                item.rect.translate(0, margin - from);
+            } else {
+                continue;
+            }
+            out.drawing.append(out.items.size());
+            out.items.append(std::move(item));
+        }
+        return out;
     }
 
     // Puts a band on the current page at `top`, cut at `limit`.

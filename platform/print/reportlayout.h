@@ -3,7 +3,10 @@
 // detail band per row as long as it fits above the page footer, which closes every page. A detail
 // band is never split: one that does not fit starts a new page, and one taller than a page is
 // placed once at the top of a page and cut at the footer. Growing labels and fields make their
-// band taller and move the controls below them down by as much.
+// band taller and move the controls below them down by as much; a box or a vertical line that
+// reaches below a grown control stretches with it, so a frame drawn around the band grows with it.
+// A band that would pass the bottom of an empty page is laid out again with its grown texts in
+// smaller sizes, a quarter point at a time down to 7 pt, before anything of it is cut.
 //
 // Within a band the boxes lie under the other controls: they are drawn first (in their order),
 // then the rest in theirs, so a filled box never hides a text that reaches into it.
@@ -60,6 +63,7 @@ struct PlacedItem {
     QString band;  // the band's name
     QString name;  // the control's name, if it has one
     QRect rect;    // on the page, twips; a text's rect has the height it grew to
+    int firstWidth = 0; // a text growing wider: the width of its first line (0: the rect's)
     QRect clip;    // the band's area on the page: nothing is drawn outside it
     QString text;  // labels, fields and marks; %P still to be replaced when pageCount is set
     int font = -1; // index into LaidOutReport::fonts

@@ -26,6 +26,12 @@ Control Control::growing() const {
     return c;
 }
 
+Control Control::growingWider(int w) const {
+    Control c = growing();
+    c.laterWidth = w;
+    return c;
+}
+
 Control Control::withFormat(const QString& f) const {
     Control c = *this;
     c.format = f;

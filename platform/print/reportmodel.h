@@ -46,6 +46,7 @@ struct Control {
     QString format;  // field: its format ("#", "yyyy/MM/dd", ...); mark: the mark ("○", "／")
     Align align = Align::Left;
     bool grows = false;                 // labels and fields: the height extends to the text
+    int laterWidth = 0;                 // growing texts: the width of the lines after the first (0: width)
     std::optional<FontSpec> font;       // the report's default font when not given
     LineStyle style = LineStyle::Solid; // lines
     QColor fill;                        // boxes: no fill when invalid
@@ -56,6 +57,9 @@ struct Control {
     Control right() const;
     Control centre() const;
     Control growing() const;
+    // Grows, its lines after the first running `w` wide from the same left: a text written into a
+    // bracket goes on below it, as far as the band has room to its right.
+    Control growingWider(int w) const;
     Control withFormat(const QString& f) const;
     Control withFont(const QString& face, double points, bool bold = false) const;
     Control dotted() const;
@@ -99,6 +103,9 @@ struct ReportDefinition {
 
 // The control `name` of the band `band`, or nullptr.
 Control* findControl(ReportDefinition& report, const QString& band, const QString& name);
+// The smallest size a growing text takes so that its band still fits on a page.
+inline constexpr double kSmallestGrowingPoints = 7.0;
+
 // Sets a label's caption at run time; false when the band has no such control.
 bool setCaption(ReportDefinition& report, const QString& band, const QString& name, const QString& caption);
 

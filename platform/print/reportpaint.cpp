@@ -62,7 +62,9 @@ void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
         if (!text.isEmpty()) {
             const QFont& font = report_.fonts[item.font];
             painter_.setPen(Qt::black);
-            TextBlock(text, font, item.rect.width(), item.align, item.wraps)
+            const bool wider = item.firstWidth > 0;
+            TextBlock(text, font, wider ? item.firstWidth : item.rect.width(), item.align, item.wraps,
+                      wider ? item.rect.width() : 0)
                 .draw(painter_, item.rect.topLeft(), item.rect.height());
         }
         break;

@@ -48,7 +48,8 @@ constexpr char16_t kIdeographicSpace = u'\u3000';
 
 } // namespace
 
-TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps)
+TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps,
+                     int laterWidth)
     : layout_(withLineSeparators(text), font) {
     QTextOption option(alignmentOf(align));
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -72,7 +73,7 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
     layout_.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-        line.setLineWidth(width);
+        line.setLineWidth(laterWidth > 0 && line.lineNumber() > 0 ? laterWidth : width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -80,13 +81,13 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
 }
 
 int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
-                       Align align, bool wraps) {
+                       Align align, bool wraps, int laterWidth) {
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
     const double advance =
         metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
     if (oneLine && (!wraps || advance <= width))
         return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
-    return TextBlock(text, font, width, align, wraps).height();
+    return TextBlock(text, font, width, align, wraps, laterWidth).height();
 }
 
 int TextBlock::height() const {

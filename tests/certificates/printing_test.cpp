@@ -284,7 +284,7 @@ TEST_F(Printing, AMissingLayoutGetsTheEnginesBoxAndTheOtherSheetStillPrints) {
                                      ended += pageimage::currentPage() != nullptr ? 1 : 0;
                                      TV_AbortDoc();
                                  },
-                                 &TV_AbortDoc});
+                                 &TV_AbortDoc, &TV_LastError, &TV_GetErrMsgC});
     ASSERT_TRUE(QDir().mkpath(fx.folder.file(QStringLiteral("rpts"))));
     const QString built = qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/rpts/Report32_1.TVR");
     ASSERT_TRUE(QFile::copy(built, fx.folder.file(QStringLiteral("rpts/Report32_1.TVR"))))

@@ -60,40 +60,6 @@ void endAsPicture() {
     TV_AbortDoc();
 }
 
-// One-line values at the length the layouts are sized for, by field; notes come from kSentences.
-const struct {
-    const char16_t* field;
-    const char16_t* text;
-} kValues[] = {
-    {u"病院名", u"医療法人社団　緑風会　みどりの丘病院"},
-    {u"診療科名", u"精神神経科"},
-    {u"病院郵便番号", u"222-0033"},
-    {u"病院所在地", u"神奈川県横浜市港北区新横浜三丁目１９番地"},
-    {u"病院電話番号", u"045-123-4567"},
-    {u"郵便番号", u"223-0061"},
-    {u"住所", u"神奈川県横浜市港北区日吉本町四丁目１２−３"},
-    {u"電話番号", u"045-561-2345"},
-    {u"生保担当者", u"港北区福祉保健センター　田中"},
-    {u"ケアマネ", u"日吉ケアプラン　佐藤　美和"},
-    {u"キーパーソン", u"妻　山田　花子（同居）"},
-    {u"ワーカー", u"中村　健一"},
-    {u"健康保険", u"国民健康保険（本人）"},
-    {u"特定疾患内容", u"パーキンソン病"},
-    {u"障害年金種類", u"障害基礎年金"},
-    {u"職業", u"会社員（営業職）"},
-    {u"心理士", u"小林　恵"},
-    {u"一時診断", u"幻覚妄想状態（統合失調症疑い）"},
-    {u"書類上の病名", u"統合失調症（妄想型）"},
-    {u"予定入院期間", u"約３か月"},
-    {u"入院回数", u"3"},
-    // The palliative-care team's.
-    {u"緩和カルテID", u"K-2007-0123"},
-    {u"緩和麻酔科医", u"麻酔科　高木　正人"},
-    {u"緩和NS", u"緩和ケア認定看護師　森"},
-    {u"緩和依頼医", u"消化器内科　松本　浩二"},
-    {u"緩和依頼NS", u"７階東病棟　石井　真理"},
-};
-
 // Marks ticked on every form that prints them.
 const char16_t* const kTicked[] = {u"32条C",     u"手帳C",     u"自殺企図C",
                                    u"カウンセC", u"服薬指導C", u"緩和退院有C"};
@@ -138,9 +104,9 @@ QString note(int lines, const Sentences& sentences) {
 }
 
 int linesOf(const QString& field) {
-    for (const layout_tests::Realistic& r : layout_tests::kRealistic)
-        if (!r.layout && QString::fromUtf16(r.field) == field && r.size == layout_tests::Size::Lines)
-            return r.count;
+    for (const layout_tests::Longest& r : layout_tests::kLongest)
+        if (!r.layout && QString::fromUtf16(r.field) == field && r.lines > 0)
+            return r.lines;
     return 0;
 }
 
@@ -151,9 +117,11 @@ void fillRealistic(const std::function<QWidget*(const char*)>& control,
                    const Sentences& sentences = Sentences(std::begin(kSentences), std::end(kSentences))) {
     for (const editors::ReportField& f : fields) {
         const QString name = QString::fromUtf16(f.name);
+        // One-line values at their longest (the layouts' table); notes from `sentences`.
         QString text;
-        for (const auto& v : kValues)
-            if (name == QString::fromUtf16(v.field))
+        for (const layout_tests::Longest& v : layout_tests::kLongest)
+            if (!v.layout && v.text && f.rule == editors::FieldRule::Text && name == QString::fromUtf16(v.field) &&
+                qobject_cast<const forms::TextBox*>(control(f.control)))
                 text = QString::fromUtf16(v.text);
         if (const int lines = linesOf(name); text.isEmpty() && lines > 0)
             text =
@@ -180,7 +148,8 @@ protected:
             engineBoxes.append(caption + u' ' + text);
         });
         editors::useEngineFunctions(editors::EngineFunctions{&startOnSheet, &TV_LoadReport, &TV_RepSetText,
-                                                             &TV_PlayReport, &endAsPicture, &TV_AbortDoc});
+                                                             &TV_PlayReport, &endAsPicture, &TV_AbortDoc,
+                                                             &TV_LastError, &TV_GetErrMsgC});
         const QString env = qEnvironmentVariable("KOVLU_FORM_SHOTS");
         shots = env.isEmpty() ? QStringLiteral(KOVLU_SHOTS_DIR "/forms") : env;
         ASSERT_TRUE(QDir().mkpath(shots));

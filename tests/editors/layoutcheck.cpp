@@ -10,8 +10,10 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QRect>
 
 #include <algorithm>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -23,32 +25,8 @@ QString decoded(const std::string& cp932) {
     return db::fromCp932(QByteArray::fromStdString(cp932));
 }
 
-// Rare kanji, one per field, whose drawn copies tell the fields' texts apart on the page; for
-// fields sized in half-width characters, half-width katakana.
-QList<QChar> halfWidthCandidates() {
-    QList<QChar> out;
-    for (char16_t c = 0xFF66; c <= 0xFF9D; ++c)
-        out.append(QChar(c));
-    return out;
-}
-
-QList<QChar> markerCandidates() {
-    QList<QChar> out;
-    for (int lead : {0x98, 0x99}) {
-        for (int trail = lead == 0x98 ? 0x9F : 0x40; trail <= 0xFC; ++trail) {
-            if (trail == 0x7F)
-                continue;
-            const char code[2] = {char(lead), char(trail)};
-            const QString c = db::fromCp932(QByteArray(code, 2));
-            if (c.size() == 1)
-                out.append(c.front());
-        }
-    }
-    return out;
-}
-
-// The characters drawn, per character, per line (the y of the glyph groups).
-using Drawn = QHash<QChar, QMap<int, int>>;
+// What a page drew, text by text, in drawing order.
+using Drawn = QList<std::pair<QPoint, QString>>;
 
 // Plays the layout with the given texts set, in a job that prints nothing. The engine's own boxes
 // (a picture file it cannot read, say) become problems.
@@ -68,11 +46,9 @@ Drawn play(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& 
             TV_RepSetText(name.constData(), text.constData());
         TV_PlayReport();
         if (const tavrin::PageRecord* page = pageimage::currentPage()) {
-            for (const tavrin::Record& r : page->records()) {
+            for (const tavrin::Record& r : page->records())
                 if (const auto* t = std::get_if<tavrin::TextRecord>(&r))
-                    for (QChar c : t->text)
-                        ++drawn[c][t->at.y()];
-            }
+                    drawn.append({t->at, t->text});
         }
     }
     TV_AbortDoc();
@@ -80,26 +56,30 @@ Drawn play(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& 
     return drawn;
 }
 
-int total(const QMap<int, int>& perLine) {
-    int n = 0;
-    for (int v : perLine)
-        n += v;
-    return n;
+// What `filled` drew beyond `baseline`: the page is the same but for one object's texts.
+QString added(const Drawn& baseline, const Drawn& filled) {
+    qsizetype front = 0;
+    while (front < baseline.size() && front < filled.size() && baseline[front] == filled[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < baseline.size() - front && back < filled.size() - front &&
+           baseline[baseline.size() - 1 - back] == filled[filled.size() - 1 - back])
+        ++back;
+    QString out;
+    for (qsizetype i = front; i < filled.size() - back; ++i)
+        out += filled[i].second;
+    return out;
 }
 
-const Realistic* realisticSize(const LayoutRules& rules, const QString& field) {
-    const QString& layout = rules.layout;
-    static constexpr Realistic kMark = {nullptr, u"", Size::Chars, 1};
-    const Realistic* general = rules.marks.contains(field) ? &kMark : nullptr;
-    for (const Realistic& r : kRealistic) {
-        if (QString::fromUtf16(r.field) != field)
-            continue;
-        if (!r.layout)
-            general = &r;
-        else if (QString::fromLatin1(r.layout) == layout)
-            return &r;
-    }
-    return general;
+// A text as the page shows it: blanks and line breaks take room but draw nothing.
+QString visible(QString text) {
+    text.remove(u' ').remove(u'\u3000').remove(u'\r').remove(u'\n');
+    return text;
+}
+
+QRect rectOf(const tvr::Object& o) {
+    return QRect(QPoint(std::min<int>(o.left, o.left + o.width), std::min<int>(o.top, o.top + o.height)),
+                 QPoint(std::max<int>(o.left, o.left + o.width) - 1, std::max<int>(o.top, o.top + o.height) - 1));
 }
 
 } // namespace
@@ -115,12 +95,14 @@ LayoutRules rulesFor(const QString& layoutName) {
         if (!prints)
             continue;
         rules.printedBy.append(QString::fromLatin1(p.editor));
+        QSet<QString>& own = rules.sentBy.emplace_back();
         for (const editors::ReportField& f : p.fields()) {
             const bool mark = f.rule == editors::FieldRule::Check || f.rule == editors::FieldRule::Tick;
             for (const char16_t* name : {f.name, f.tickedName}) {
                 if (!name)
                     continue;
                 rules.sent.insert(QString::fromUtf16(name));
+                own.insert(QString::fromUtf16(name));
                 if (mark)
                     rules.marks.insert(QString::fromUtf16(name));
             }
@@ -179,69 +161,87 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
     if (!problems.isEmpty())
         return problems;
 
-    // Each field filled with more of its own character than the object can hold: what the engine
-    // draws of it is what the object holds.
-    QStringList baselineProblems;
-    const Drawn baseline = play(path, {}, baselineProblems);
-    problems.append(baselineProblems);
-    QList<QChar> full, half;
-    for (QChar c : markerCandidates())
-        if (!baseline.contains(c))
-            full.append(c);
-    for (QChar c : halfWidthCandidates())
-        if (!baseline.contains(c))
-            half.append(c);
-    QList<const Realistic*> sizes;
-    QList<QChar> markers;
-    QList<std::pair<QByteArray, QByteArray>> texts;
+    // Each field filled alone with its longest value: what the page draws beyond the empty
+    // layout is what the engine fitted of it, and it must be the whole value.
+    const Drawn baseline = play(path, {}, problems);
     for (const tvr::Object* o : fields) {
-        const Realistic* size = realisticSize(rules, decoded(o->name));
-        QList<QChar>& pool = size && size->size == Size::HalfWidth ? half : full;
-        if (pool.isEmpty())
-            return problems
-                   << QStringLiteral("too few characters to tell %1 fields apart").arg(fields.size());
-        const QChar marker = pool.takeFirst();
-        const int count = size && size->size == Size::HalfWidth ? o->capacity + 2 : o->capacity / 2 + 2;
-        sizes.append(size);
-        markers.append(marker);
-        texts.append({QByteArray::fromStdString(o->name), db::toCp932(QString(count, marker))});
-    }
-    const Drawn filled = play(path, texts, problems);
-
-    for (int i = 0; i < fields.size(); ++i) {
-        const tvr::Object& o = *fields[i];
-        const QString name = decoded(o.name);
-        const Realistic* size = sizes[i];
-        if (!size) {
-            problems.append(
-                QStringLiteral("%1: no realistic size in tests/editors/layoutfields.h").arg(name));
+        const QString name = decoded(o->name);
+        const std::optional<QString> value = longestValue(rules, *o);
+        if (!value) {
+            problems.append(QStringLiteral("%1: no longest value in tests/editors/layoutfields.h").arg(name));
             continue;
         }
-        const QMap<int, int> perLine = filled.value(markers[i]);
-        const int drawn = total(perLine);
-        const int lines = int(perLine.size());
-        const int perFirstLine = perLine.isEmpty() ? 0 : perLine.first();
-        const QString what = QStringLiteral("(capacity %1 bytes, %2 line(s) of %3 characters at height %4)")
-                                 .arg(o.capacity)
-                                 .arg(lines)
-                                 .arg(perFirstLine)
-                                 .arg(o.textHeight);
-        if (size->size != Size::Lines && drawn < size->count)
-            problems.append(QStringLiteral("%1: holds %2 of its %3 %4 characters %5")
+        if (o->textHeight < kSmallestHeight)
+            problems.append(QStringLiteral("%1: %2 pt is too small to read")
                                 .arg(name)
-                                .arg(drawn)
-                                .arg(size->count)
-                                .arg(size->size == Size::Chars ? QStringLiteral("full-width")
-                                                               : QStringLiteral("half-width"))
-                                .arg(what));
-        if (size->size == Size::Lines && (perFirstLine == 0 || drawn < size->count * perFirstLine))
-            problems.append(QStringLiteral("%1: holds %2 characters, not its %3 full lines %4")
-                                .arg(name)
-                                .arg(drawn)
-                                .arg(size->count)
-                                .arg(what));
+                                .arg(o->textHeight * 72.0 / 300.0, 0, 'f', 1));
+        const Drawn filled = play(path, {{QByteArray::fromStdString(o->name), db::toCp932(*value)}}, problems);
+        const QString drawn = visible(added(baseline, filled));
+        const QString whole = visible(*value);
+        if (drawn != whole)
+            problems.append(QStringLiteral("%1: draws \"%2\" of \"%3\" (%4 line(s) of height %5 in %6 wide)")
+                                .arg(name, drawn, whole)
+                                .arg(o->height / std::max<int>(1, o->textHeight))
+                                .arg(o->textHeight)
+                                .arg(o->width));
     }
+
+    // Two fields that one editor fills may not share room: the longer would print over the other.
+    for (const QSet<QString>& own : rules.sentBy) {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            const QString a = decoded(fields[i]->name);
+            if (!own.contains(a) || rules.marks.contains(a))
+                continue;
+            for (qsizetype k = i + 1; k < fields.size(); ++k) {
+                const QString b = decoded(fields[k]->name);
+                if (own.contains(b) && !rules.marks.contains(b) &&
+                    rectOf(*fields[i]).intersects(rectOf(*fields[k])))
+                    problems.append(QStringLiteral("%1: overlaps %2").arg(a, b));
+            }
+        }
+    }
+    problems.removeDuplicates();
     return problems;
+}
+
+std::optional<QString> longestValue(const LayoutRules& rules, const tvr::Object& field) {
+    const QString name = decoded(field.name);
+    const Longest* chosen = nullptr;
+    for (const Longest& r : kLongest) {
+        if (QString::fromUtf16(r.field) != name)
+            continue;
+        if (!r.layout && !chosen)
+            chosen = &r;
+        else if (r.layout && QString::fromLatin1(r.layout) == rules.layout)
+            chosen = &r;
+    }
+    if (!chosen)
+        return rules.marks.contains(name) ? std::optional<QString>(QStringLiteral("○")) : std::nullopt;
+    if (chosen->text)
+        return QString::fromUtf16(chosen->text);
+    if (chosen->chars > 0)
+        return freeText(chosen->chars);
+    // Full lines of the box: its width holds that many full-width characters a line.
+    return freeText(chosen->lines * (field.width / std::max<int>(1, field.textHeight)));
+}
+
+QList<std::pair<QByteArray, QByteArray>> longestTexts(const QString& path, const LayoutRules& rules,
+                                                      const QSet<QString>& sent) {
+    QList<std::pair<QByteArray, QByteArray>> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray bytes = file.readAll();
+    std::vector<tvr::Object> objects;
+    std::string error;
+    if (!tvr::read(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
+                   objects, error))
+        return out;
+    for (const tvr::Object& o : objects)
+        if (o.kind == tvr::Text && sent.contains(decoded(o.name)))
+            if (const std::optional<QString> value = longestValue(rules, o))
+                out.append({QByteArray::fromStdString(o.name), db::toCp932(*value)});
+    return out;
 }
 
 } // namespace layout_tests

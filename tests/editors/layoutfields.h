@@ -1,15 +1,14 @@
 #pragma once
 // What the layout checks hold every report layout (rpts/*.TVR) to: which editors print it with
-// which fields, and how much text each field's object must hold.
+// which fields, and the longest value a real department sends in each field.
 //
-// Adding a layout: the editor's print menu names it, and its fields are then known. Sizing a
-// field: a row of kRealistic below, for one layout (its name) or for every layout (nullptr); the
-// row of the layout wins. Chars: that many full-width characters on the object's lines (a date
-// "2008年04月01日" is 7, a "○" is 1); HalfWidth: that many half-width ones (digits, "-");
-// Lines: that many full lines of the object's own width. A check box's mark is one character
-// without a row.
-// The engine's own line fitting and capacity decide whether the object holds them.
-
+// Adding a layout: the editor's print menu names it, and its fields are then known. A field's
+// value: a row of kLongest below, for one layout (its name) or for every layout (nullptr); the
+// row of the layout wins. A one-line value is given as it is sent; a free text as what a doctor
+// writes on the paper form: a number of characters, or a number of lines of the form's own box
+// (full lines of its width). A check box's mark needs no row.
+// The layout checks fill each field with its value and read back what the engine drew: every
+// character of it must be on the page.
 #include "certificates/tables.h"
 #include "editors/frminpt_tables.h"
 #include "editors/frmkanwapt_tables.h"
@@ -18,6 +17,9 @@
 #include "editors/reportfields.h"
 
 #include <QList>
+#include <QString>
+
+#include <iterator>
 
 namespace layout_tests {
 
@@ -39,191 +41,205 @@ inline const QList<FormPrinter>& formPrinters() {
     return p;
 }
 
-enum class Size { Chars, HalfWidth, Lines };
-
-struct Realistic {
+struct Longest {
     const char* layout; // nullptr: every layout without a row of its own
     const char16_t* field;
-    Size size;
-    int count;
+    const char16_t* text; // the value as sent; nullptr for a free text
+    int chars = 0;        // a free text of that many characters
+    int lines = 0;        // a free text of that many full lines of the field's box
 };
 
+// The names, addresses and masters of a real department at their longest.
+inline constexpr char16_t kPatientName[] = u"長宗我部　左衛門三郎太";
+inline constexpr char16_t kPersonName[] = u"長宗我部　左衛門三郎"; // doctors, nurses, psychologists
+inline constexpr char16_t kDiagnosis[] =
+    u"F19.2 多剤使用及びその他の精神作用物質使用による精神及び行動の障害 依存症候群";
+inline constexpr char16_t kDate[] = u"2008年04月01日";
+
 // clang-format off
-inline constexpr Realistic kRealistic[] = {
-    // Dates, marks, numbers and codes.
-    {nullptr, u"今日", Size::Chars, 7},
-    {nullptr, u"生年月日", Size::Chars, 7},
-    {nullptr, u"初診日", Size::Chars, 7},
-    {nullptr, u"32条申請日", Size::Chars, 7},
-    {nullptr, u"手帳申請日", Size::Chars, 7},
-    {nullptr, u"入院日", Size::Chars, 7},
-    {nullptr, u"退院日", Size::Chars, 7},
-    {nullptr, u"注意開始日", Size::Chars, 7},
-    {nullptr, u"開始日", Size::Chars, 7},
-    {nullptr, u"終了日", Size::Chars, 7},
-    {nullptr, u"32条C", Size::Chars, 1},
-    {nullptr, u"手帳C", Size::Chars, 1},
-    {nullptr, u"介護保険C", Size::Chars, 1},
-    {nullptr, u"特定疾患C", Size::Chars, 1},
-    {nullptr, u"障害年金C", Size::Chars, 1},
-    {nullptr, u"自殺企図C", Size::Chars, 1},
-    {nullptr, u"保護室使用C", Size::Chars, 1},
-    {nullptr, u"ECT使用C", Size::Chars, 1},
-    {nullptr, u"カウンセC", Size::Chars, 1},
-    {nullptr, u"服薬指導C", Size::Chars, 1},
-    {nullptr, u"栄養指導C", Size::Chars, 1},
-    {nullptr, u"注意C", Size::Chars, 1},
-    {nullptr, u"リエゾンC", Size::Chars, 1},
-    {nullptr, u"緩和C", Size::Chars, 1},
-    {nullptr, u"年齢", Size::HalfWidth, 3},        // "103"
-    {nullptr, u"入院回数", Size::HalfWidth, 2},
-    {nullptr, u"カルテID", Size::Chars, 8},         // "カルテID: 123456"
-    {nullptr, u"郵便番号", Size::HalfWidth, 8},
-    {nullptr, u"病院郵便番号", Size::HalfWidth, 8},
-    {nullptr, u"電話番号", Size::HalfWidth, 13},   // "090-1234-5678"
-    {nullptr, u"病院電話番号", Size::HalfWidth, 12},
-    // Names and one-line texts.
-    {nullptr, u"病院名", Size::Chars, 16},
-    {nullptr, u"診療科名", Size::Chars, 6},
-    {nullptr, u"病院所在地", Size::Chars, 24},
-    {nullptr, u"かな", Size::Chars, 12},
-    {nullptr, u"氏名", Size::Chars, 8},
-    {nullptr, u"住所", Size::Chars, 28},
-    {nullptr, u"生保担当者", Size::Chars, 12},
-    {nullptr, u"ケアマネ", Size::Chars, 12},
-    {nullptr, u"キーパーソン", Size::Chars, 12},
-    {nullptr, u"ワーカー", Size::Chars, 8},
-    {nullptr, u"健康保険", Size::Chars, 10},
-    {nullptr, u"特定疾患内容", Size::Chars, 12},
-    {nullptr, u"障害年金種類", Size::Chars, 8},
-    {nullptr, u"職業", Size::Chars, 12},
-    {nullptr, u"心理士", Size::Chars, 6},
-    {nullptr, u"一時診断", Size::Chars, 16},
-    {nullptr, u"書類上の病名", Size::Chars, 16},
-    {nullptr, u"予定入院期間", Size::Chars, 8},
+inline constexpr Longest kLongest[] = {
+    // Dates, numbers and codes.
+    {nullptr, u"今日", kDate},
+    {nullptr, u"生年月日", kDate},
+    {nullptr, u"初診日", kDate},
+    {nullptr, u"32条申請日", kDate},
+    {nullptr, u"手帳申請日", kDate},
+    {nullptr, u"入院日", kDate},
+    {nullptr, u"退院日", kDate},
+    {nullptr, u"注意開始日", kDate},
+    {nullptr, u"開始日", kDate},
+    {nullptr, u"終了日", kDate},
+    {nullptr, u"緩和入院日", kDate},
+    {nullptr, u"緩和退院日", kDate},
+    {nullptr, u"年齢", u"103"},
+    {nullptr, u"入院回数", u"28"},
+    {nullptr, u"カルテID", u"カルテID: 1234567"},
+    {nullptr, u"緩和カルテID", u"K-2007-01234"},
+    {nullptr, u"郵便番号", u"048-1511"},
+    {nullptr, u"病院郵便番号", u"190-1221"},
+    {nullptr, u"電話番号", u"0136-44-1234(呼)"},
+    {nullptr, u"病院電話番号", u"042-555-1234(代)"},
+    // The hospital.
+    {nullptr, u"病院名", u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"},
+    {nullptr, u"診療科名", u"精神神経科・心療内科"},
+    {nullptr, u"病院所在地",
+     u"東京都西多摩郡瑞穂町大字箱根ケ崎字狭山二丁目１２３４番地の５６　青葉会北多摩メディカルビル本館３階東病棟"},
+    // The patient and the people around.
+    {nullptr, u"氏名", kPatientName},
+    {nullptr, u"かな", u"ちょうそがべ　さえもんのじょうさぶろうたろうきちじ"},
+    {nullptr, u"住所",
+     u"北海道虻田郡ニセコ町字ニセコ東山４８５番地１０　ニセコ東山ハイツ第二ビル東棟１２０３号室（長女　長宗我部方）"},
+    {nullptr, u"生保担当者", u"瑞穂町福祉事務所　長宗我部　左衛門"},
+    {nullptr, u"ケアマネ", u"ひだまりケアプラン　長宗我部　花子"},
+    {nullptr, u"キーパーソン", u"長女　長宗我部　花子（同居・日中不在）"},
+    {nullptr, u"ワーカー", kPersonName},
+    {nullptr, u"健康保険", u"国民健康保険（退職者医療・本人）"},
+    {nullptr, u"特定疾患内容", u"パーキンソン病（ヤール重症度３度）"},
+    {nullptr, u"障害年金種類", u"障害基礎年金・障害厚生年金"},
+    {nullptr, u"職業", u"無職（元会社員・営業職）"},
+    {nullptr, u"心理士", kPersonName},
+    {nullptr, u"一時診断", u"幻覚妄想状態（統合失調症の疑い、アルコール依存症の合併）"},
+    {nullptr, u"書類上の病名", u"統合失調症（妄想型）、アルコール依存症、２型糖尿病"},
+    {nullptr, u"予定入院期間", u"約３か月（病状により延長の可能性あり）"},
     // Master texts as the combos show them.
-    {nullptr, u"性別", Size::Chars, 2},
-    {nullptr, u"手帳等級", Size::Chars, 2},
-    {nullptr, u"障害年金等級", Size::Chars, 2},
-    {nullptr, u"介護度", Size::Chars, 4},
-    {nullptr, u"主治医①", Size::Chars, 6},
-    {nullptr, u"主治医②", Size::Chars, 6},
-    {nullptr, u"入院形態", Size::Chars, 6},
-    {nullptr, u"部屋番号", Size::Chars, 3},          // "保護室"
-    {nullptr, u"ベッド番号", Size::Chars, 2},
-    {nullptr, u"診断名①", Size::Chars, 21},       // "F10 アルコール使用による精神及び行動の障害"
-    {nullptr, u"診断名②", Size::Chars, 21},
-    {nullptr, u"診断名③", Size::Chars, 21},
-    {nullptr, u"来院頻度", Size::Chars, 8},
-    {nullptr, u"転帰", Size::Chars, 4},
-    {nullptr, u"扱別", Size::Chars, 6},
-    {nullptr, u"診療科", Size::Chars, 6},
-    // Notes, in lines of their box.
-    {nullptr, u"社会資源", Size::Lines, 3},
-    {nullptr, u"生育歴", Size::Lines, 5},
-    {nullptr, u"性格", Size::Lines, 3},
-    {nullptr, u"身体活動", Size::Lines, 3},
-    {nullptr, u"社会心理", Size::Lines, 3},
-    {nullptr, u"内服薬", Size::Lines, 4},
-    {nullptr, u"既往歴", Size::Lines, 4},
-    {nullptr, u"家族歴", Size::Lines, 4},
-    {nullptr, u"家族関係", Size::Lines, 4},
-    {nullptr, u"備考", Size::Lines, 3},
-    {nullptr, u"現病歴", Size::Lines, 8},
-    {nullptr, u"現在の治療", Size::Lines, 16},
-    {nullptr, u"血液検査", Size::Lines, 15},
-    {nullptr, u"脳波検査", Size::Lines, 15},
-    {nullptr, u"レントゲン", Size::Lines, 15},
-    {nullptr, u"心理検査", Size::Lines, 15},
-    {nullptr, u"CT", Size::Lines, 15},
-    {nullptr, u"MRI", Size::Lines, 15},
-    {nullptr, u"核医学検査", Size::Lines, 15},
-    {nullptr, u"その他", Size::Lines, 15},
-    {nullptr, u"注意事項", Size::Lines, 2},
-    {nullptr, u"入院時主訴", Size::Lines, 4},
-    {nullptr, u"入院治療計画", Size::Lines, 6},
-    {nullptr, u"入院検査予定", Size::Lines, 3},
-    {nullptr, u"退院計画", Size::Lines, 4},
-    {nullptr, u"診断書発行", Size::Lines, 3},
-    {nullptr, u"退院時処方", Size::Lines, 6},
-    {nullptr, u"退院注意点", Size::Lines, 3},
-    {nullptr, u"退院サービス", Size::Lines, 3},
-    // The palliative-care team's own.
-    {nullptr, u"緩和カルテID", Size::HalfWidth, 12},  // "K-2007-0123"
-    {nullptr, u"緩和麻酔科医", Size::Chars, 12},
-    {nullptr, u"緩和NS", Size::Chars, 12},
-    {nullptr, u"緩和入院日", Size::Chars, 7},
-    {nullptr, u"緩和退院日", Size::Chars, 7},
-    {nullptr, u"緩和依頼医", Size::Chars, 12},     // "消化器内科　松本　浩二"
-    {nullptr, u"緩和依頼NS", Size::Chars, 12},
-    {nullptr, u"緩和依頼内容", Size::Lines, 4},
-    {nullptr, u"緩和告知患者", Size::Lines, 3},
-    {nullptr, u"緩和告知家族", Size::Lines, 3},
-    {nullptr, u"緩和予後", Size::Lines, 3},
-    {nullptr, u"緩和治療方針", Size::Lines, 5},
-    {nullptr, u"緩和疼痛部位", Size::Lines, 3},
-    {nullptr, u"緩和もと鎮痛", Size::Lines, 3},
-    {nullptr, u"緩和現在鎮痛", Size::Lines, 3},
-    {nullptr, u"緩和精神内容", Size::Lines, 3},
-    {nullptr, u"緩和精神治療", Size::Lines, 3},
-    {nullptr, u"緩和下剤", Size::Lines, 2},
+    {nullptr, u"性別", u"不明"},
+    {nullptr, u"手帳等級", u"３級"},
+    {nullptr, u"障害年金等級", u"２級"},
+    {nullptr, u"介護度", u"要介護５"},
+    {nullptr, u"主治医①", kPersonName},
+    {nullptr, u"主治医②", kPersonName},
+    {nullptr, u"入院形態", u"緊急措置入院"},
+    {nullptr, u"部屋番号", u"西病棟３０２号室"},
+    {nullptr, u"ベッド番号", u"窓側Ｂ"},
+    {nullptr, u"診断名①", kDiagnosis},
+    {nullptr, u"診断名②", kDiagnosis},
+    {nullptr, u"診断名③", kDiagnosis},
+    {nullptr, u"来院頻度", u"月に１回以上（夜間）"},
+    {nullptr, u"転帰", u"転医・転院"},
+    {nullptr, u"扱別", u"医療保護入院"},
+    {nullptr, u"診療科", u"消化器・一般外科"},
+    // The palliative-care team's.
+    {nullptr, u"緩和麻酔科医", kPersonName},
+    {nullptr, u"緩和NS", kPersonName},
+    {nullptr, u"緩和依頼医", kPersonName},
+    {nullptr, u"緩和依頼NS", kPersonName},
     // The certificates.
-    {nullptr, u"主病名", Size::Chars, 21},
-    {nullptr, u"従病名", Size::Chars, 21},
-    {nullptr, u"身体合併症", Size::Chars, 42},     // the window's limit
-    {nullptr, u"発病年月", Size::Chars, 10},       // "平成１５年の春"
-    {nullptr, u"抑うつ他", Size::Chars, 20},
-    {nullptr, u"そう他", Size::Chars, 20},
-    {nullptr, u"幻妄他", Size::Chars, 20},
-    {nullptr, u"興奮昏迷他", Size::Chars, 20},
-    {nullptr, u"残遺他", Size::Chars, 20},
-    {nullptr, u"情動行動他", Size::Chars, 20},
-    {nullptr, u"不安他", Size::Chars, 20},
-    {nullptr, u"痙攣意識他", Size::Chars, 20},
-    {nullptr, u"依存他", Size::Chars, 20},
-    {nullptr, u"施設名", Size::Chars, 14},
-    {nullptr, u"生活他", Size::Chars, 14},
-    {nullptr, u"診断医", Size::Chars, 10},
-    {nullptr, u"病歴", Size::Lines, 14},
-    {nullptr, u"状態像", Size::Lines, 8},
-    {nullptr, u"投薬内容", Size::Lines, 6},
-    {nullptr, u"精神療法", Size::Lines, 4},
-    {nullptr, u"治療方針", Size::Lines, 4},
-    {nullptr, u"福祉サービス", Size::Lines, 4},
+    {nullptr, u"主病名", kDiagnosis},
+    {nullptr, u"従病名", kDiagnosis},
+    {nullptr, u"身体合併症", u"２型糖尿病（内服加療中）、高血圧症、脂質異常症、逆流性食道炎、腰椎椎間板ヘルニア"},
+    {nullptr, u"発病年月", u"平成１５年の春頃から"},
+    {nullptr, u"抑うつ他", u"希死念慮、罪業妄想、日内変動（朝方に増悪）、早朝覚醒"},
+    {nullptr, u"そう他", u"誇大的な言動、浪費、睡眠欲求の減少、観念奔逸、易怒性"},
+    {nullptr, u"幻妄他", u"注察念慮、被害関係念慮、思考伝播、作為体験、体感幻覚"},
+    {nullptr, u"興奮昏迷他", u"緘黙、常同姿勢、反響言語、拒食、衒奇症、命令自動"},
+    {nullptr, u"残遺他", u"思考の貧困、社会的ひきこもり、無為、自発性の著しい低下"},
+    {nullptr, u"情動行動他", u"自傷行為（リストカット）、器物損壊、万引き、家出の反復"},
+    {nullptr, u"不安他", u"パニック発作、広場恐怖、心気的な訴え、離人感、予期不安"},
+    {nullptr, u"痙攣意識他", u"複雑部分発作（月２回程度）、もうろう状態、発作後の健忘"},
+    {nullptr, u"依存他", u"ベンゾジアゼピン系睡眠薬、市販の鎮咳薬、ガス（ライター）"},
+    {nullptr, u"施設名", u"社会福祉法人北多摩福祉会　グループホームひだまりの家　第二棟"},
+    {nullptr, u"生活他", u"知人宅に寄宿（家賃の半分を本人が負担）"},
+    {nullptr, u"診断医", kPersonName},
+    // Free texts, in lines of the paper form's box.
+    {nullptr, u"社会資源", nullptr, 0, 3},
+    {nullptr, u"生育歴", nullptr, 0, 5},
+    {nullptr, u"性格", nullptr, 0, 3},
+    {nullptr, u"身体活動", nullptr, 0, 3},
+    {nullptr, u"社会心理", nullptr, 0, 3},
+    {nullptr, u"内服薬", nullptr, 0, 4},
+    {nullptr, u"既往歴", nullptr, 0, 4},
+    {nullptr, u"家族歴", nullptr, 0, 4},
+    {nullptr, u"家族関係", nullptr, 0, 4},
+    {nullptr, u"備考", nullptr, 0, 3},
+    {nullptr, u"現病歴", nullptr, 0, 8},
+    {nullptr, u"現在の治療", nullptr, 0, 16},
+    {nullptr, u"血液検査", nullptr, 0, 15},
+    {nullptr, u"脳波検査", nullptr, 0, 15},
+    {nullptr, u"レントゲン", nullptr, 0, 15},
+    {nullptr, u"心理検査", nullptr, 0, 15},
+    {nullptr, u"CT", nullptr, 0, 15},
+    {nullptr, u"MRI", nullptr, 0, 15},
+    {nullptr, u"核医学検査", nullptr, 0, 15},
+    {nullptr, u"その他", nullptr, 0, 15},
+    {nullptr, u"注意事項", nullptr, 0, 2},
+    {nullptr, u"入院時主訴", nullptr, 0, 4},
+    {nullptr, u"入院治療計画", nullptr, 0, 6},
+    {nullptr, u"入院検査予定", nullptr, 0, 3},
+    {nullptr, u"退院計画", nullptr, 0, 4},
+    {nullptr, u"診断書発行", nullptr, 0, 3},
+    {nullptr, u"退院時処方", nullptr, 0, 6},
+    {nullptr, u"退院注意点", nullptr, 0, 3},
+    {nullptr, u"退院サービス", nullptr, 0, 3},
+    {nullptr, u"緩和依頼内容", nullptr, 0, 4},
+    {nullptr, u"緩和告知患者", nullptr, 0, 3},
+    {nullptr, u"緩和告知家族", nullptr, 0, 3},
+    {nullptr, u"緩和予後", nullptr, 0, 3},
+    {nullptr, u"緩和治療方針", nullptr, 0, 5},
+    {nullptr, u"緩和疼痛部位", nullptr, 0, 3},
+    {nullptr, u"緩和もと鎮痛", nullptr, 0, 3},
+    {nullptr, u"緩和現在鎮痛", nullptr, 0, 3},
+    {nullptr, u"緩和精神内容", nullptr, 0, 3},
+    {nullptr, u"緩和精神治療", nullptr, 0, 3},
+    {nullptr, u"緩和下剤", nullptr, 0, 2},
+    {nullptr, u"病歴", nullptr, 0, 14},
+    {nullptr, u"状態像", nullptr, 0, 8},
+    {nullptr, u"投薬内容", nullptr, 0, 6},
+    {nullptr, u"精神療法", nullptr, 0, 4},
+    {nullptr, u"治療方針", nullptr, 0, 4},
+    {nullptr, u"福祉サービス", nullptr, 0, 4},
+    // The admission plan: what a doctor writes in each of its plan fields.
+    {"ReportAdmPlan", u"入院時主訴", nullptr, 400},
+    {"ReportAdmPlan", u"入院治療計画", nullptr, 400},
+    {"ReportAdmPlan", u"入院検査予定", nullptr, 400},
     // Forms that give a field more or less room than elsewhere.
-    {"ReportAdmSum", u"現病歴", Size::Lines, 12},
-    {"ReportAdmSum", u"生育歴", Size::Lines, 4},
-    {"ReportAdmSum", u"性格", Size::Lines, 4},
-    {"ReportGenoEco", u"家族歴", Size::Lines, 5},
-    {"ReportIhoAdm1", u"生育歴", Size::Lines, 4},
-    {"ReportIhoAdm2", u"生育歴", Size::Lines, 4},
-    {"ReportIhoCondition_1", u"生育歴", Size::Lines, 4},
-    {"ReportIhoCondition_1", u"現在の治療", Size::Lines, 18},
-    {"ReportSochiCertificate_1", u"生育歴", Size::Lines, 4},
-    {"ReportSochiCondition_1", u"生育歴", Size::Lines, 4},
-    {"ReportSochiCondition_1", u"現在の治療", Size::Lines, 18},
-    {"ReportIhoDis", u"退院サービス", Size::Lines, 5},
-    {"Report32_2", u"備考", Size::Lines, 4},
-    {"ReportWelfare_1", u"病歴", Size::Lines, 12},
-    {"ReportWelfare_1", u"状態像", Size::Lines, 10},
-    {"ReportKanwaProf_1", u"緩和依頼内容", Size::Lines, 5},
-    {"ReportKanwaProf_1", u"緩和告知患者", Size::Lines, 5},
-    {"ReportKanwaProf_1", u"緩和告知家族", Size::Lines, 5},
-    {"ReportKanwaProf_1", u"緩和予後", Size::Lines, 5},
-    {"ReportKanwaSum_2", u"退院計画", Size::Lines, 5},
-    {"ReportKanwaSum_2", u"退院時処方", Size::Lines, 5},
-    {"ReportKanwaSum_2", u"退院注意点", Size::Lines, 4},
-    {"ReportKanwaSum_2", u"退院サービス", Size::Lines, 4},
-    {"ReportKanwaPsySum", u"緩和依頼内容", Size::Lines, 3},
-    {"ReportKanwaPsySum", u"現病歴", Size::Lines, 6},
-    {"ReportKanwaPsySum", u"緩和精神内容", Size::Lines, 5},
-    {"ReportKanwaPsySum", u"緩和精神治療", Size::Lines, 5},
-    {"ReportKanwaPsySum", u"現在の治療", Size::Lines, 10},
-    {"ReportKanwaPsySum", u"退院計画", Size::Lines, 4},
-    {"ReportKanwaPsySum", u"退院時処方", Size::Lines, 4},
-    {"ReportKanwaPsySum", u"退院注意点", Size::Lines, 2},
-    {"ReportKanwaPsySum", u"退院サービス", Size::Lines, 2},
+    {"ReportAdmSum", u"現病歴", nullptr, 0, 12},
+    {"ReportAdmSum", u"生育歴", nullptr, 0, 4},
+    {"ReportAdmSum", u"性格", nullptr, 0, 4},
+    {"ReportGenoEco", u"家族歴", nullptr, 0, 5},
+    {"ReportIhoAdm1", u"生育歴", nullptr, 0, 4},
+    {"ReportIhoAdm2", u"生育歴", nullptr, 0, 4},
+    {"ReportIhoCondition_1", u"生育歴", nullptr, 0, 4},
+    {"ReportIhoCondition_1", u"現在の治療", nullptr, 0, 18},
+    {"ReportSochiCertificate_1", u"生育歴", nullptr, 0, 4},
+    {"ReportSochiCondition_1", u"生育歴", nullptr, 0, 4},
+    {"ReportSochiCondition_1", u"現在の治療", nullptr, 0, 18},
+    {"ReportIhoDis", u"退院サービス", nullptr, 0, 5},
+    {"Report32_2", u"備考", nullptr, 0, 4},
+    {"ReportWelfare_1", u"病歴", nullptr, 0, 12},
+    {"ReportWelfare_1", u"状態像", nullptr, 0, 10},
+    {"ReportKanwaProf_1", u"緩和依頼内容", nullptr, 0, 5},
+    {"ReportKanwaProf_1", u"緩和告知患者", nullptr, 0, 5},
+    {"ReportKanwaProf_1", u"緩和告知家族", nullptr, 0, 5},
+    {"ReportKanwaProf_1", u"緩和予後", nullptr, 0, 5},
+    {"ReportKanwaSum_2", u"退院計画", nullptr, 0, 5},
+    {"ReportKanwaSum_2", u"退院時処方", nullptr, 0, 5},
+    {"ReportKanwaSum_2", u"退院注意点", nullptr, 0, 4},
+    {"ReportKanwaSum_2", u"退院サービス", nullptr, 0, 4},
+    {"ReportKanwaPsySum", u"緩和依頼内容", nullptr, 0, 3},
+    {"ReportKanwaPsySum", u"現病歴", nullptr, 0, 6},
+    {"ReportKanwaPsySum", u"緩和精神内容", nullptr, 0, 5},
+    {"ReportKanwaPsySum", u"緩和精神治療", nullptr, 0, 5},
+    {"ReportKanwaPsySum", u"現在の治療", nullptr, 0, 10},
+    {"ReportKanwaPsySum", u"退院計画", nullptr, 0, 4},
+    {"ReportKanwaPsySum", u"退院時処方", nullptr, 0, 4},
+    {"ReportKanwaPsySum", u"退院注意点", nullptr, 0, 2},
+    {"ReportKanwaPsySum", u"退院サービス", nullptr, 0, 2},
 };
 // clang-format on
+
+// A free text as a doctor writes it: clinical sentences, all full-width, cut to `chars`.
+inline QString freeText(int chars) {
+    static const char16_t* const kSentences[] = {
+        u"２００５年頃より不眠と被害的な訴えが出現し、近医精神科で抗精神病薬の内服を開始した。",
+        u"服薬は不規則で、本年２月頃より「隣人に監視されている」と訴え、夜間に大声を出すようになった。",
+        u"食事量が減り、体重が３か月で５ｋｇ減少したため、家族に付き添われて当院外来を受診した。",
+        u"入院後は病棟での生活に徐々に慣れ、睡眠も改善し、作業療法への参加が見られるようになった。",
+        u"幻聴は軽減したが被害的な解釈はなお残っており、服薬の必要性について繰り返し説明している。",
+    };
+    QString out;
+    for (int i = 0; out.size() < chars; ++i)
+        out += QString::fromUtf16(kSentences[i % std::size(kSentences)]);
+    return out.left(chars);
+}
 
 } // namespace layout_tests

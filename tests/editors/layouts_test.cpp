@@ -4,6 +4,9 @@
 #include "editors/layoutcheck.h"
 #include "editors/layoutfields.h"
 
+#include "engine/tavrin32.h"
+#include "platform/data/textexport.h"
+#include "tools/pageimage.h"
 #include "tools/tvrsource.h"
 
 #include <QDir>
@@ -67,12 +70,16 @@ TEST_F(Layouts, EachRuleBrokenIsNamedWithItsObject) {
         std::string from, to;
         const char16_t* problem;
     } cases[] = {
-        // Too narrow for eight characters, too small a capacity, too few lines.
-        {"氏名 at 30 40 size 60 6", "氏名 at 30 40 size 20 6", u"氏名: holds 5 of its 8"},
-        {"capacity 40", "capacity 10", u"氏名: holds 5 of its 8"},
-        {"size 160 30", "size 160 15", u"入院治療計画: holds"},
-        {"text 今日 at 140 40 size 40 6", "text 今日 at 140 40 size 40 3", u"今日: holds 0 of its 7"},
-        {"size 10 6 capacity 4", "size 10 6 capacity 2", u"年齢: holds 2 of its 3 half-width"},
+        // Too narrow for the name, too small a capacity, too few lines, too small a face.
+        {"氏名 at 30 40 size 60 6", "氏名 at 30 40 size 20 6", u"氏名: draws \"長宗我部…\" of"},
+        {"capacity 40", "capacity 10", u"氏名: draws \"長宗我部\" of"},
+        {"size 160 30", "size 160 15", u"入院治療計画: draws"},
+        {"text 今日 at 140 40 size 40 6", "text 今日 at 140 40 size 40 3", u"今日: draws \"\" of"},
+        {"size 10 6 capacity 4", "size 10 6 capacity 2", u"年齢: draws \"10\" of \"103\""},
+        {"氏名 at 30 40 size 60 6 capacity 40", "氏名 at 30 40 size 60 6 capacity 40 height 6.5pt",
+         u"氏名: 6.5 pt is too small to read"},
+        // Two fields on the same room.
+        {"text 今日 at 140 40", "text 今日 at 80 40", u"氏名: overlaps 今日"},
         // Names: unknown, filled, twice, on a shape.
         {"", "text 患者名 at 30 60 size 60 6", u"患者名: stores no text, and no editor"},
         {"size 60 6 capacity 40", "size 60 6 capacity 40 \"山田\"",
@@ -109,30 +116,41 @@ TEST_F(Layouts, ALayoutNoPrintItemNamesIsAProblem) {
     EXPECT_FALSE(rulesFor(QStringLiteral("ReportAdmPlan")).sent.contains(s(u"開始日")));
 }
 
-TEST(LayoutFields, EverySentFieldHasARealisticSizeForEveryLayout) {
-    QStringList names;
+TEST(LayoutFields, EverySentFieldHasALongestValueForEveryLayout) {
     for (const FormPrinter& p : formPrinters())
-        for (const editors::ReportField& f : p.fields())
-            if (f.rule != editors::FieldRule::Check && f.rule != editors::FieldRule::Tick) // a mark's is one
-                names.append(QString::fromUtf16(f.name));
-    for (const QString& name : names) {
-        const bool general =
-            std::any_of(std::begin(kRealistic), std::end(kRealistic), [&](const Realistic& r) {
-                return !r.layout && QString::fromUtf16(r.field) == name && r.count > 0;
+        for (const editors::ReportField& f : p.fields()) {
+            if (f.rule == editors::FieldRule::Check || f.rule == editors::FieldRule::Tick) // a mark's is "○"
+                continue;
+            const bool general = std::any_of(std::begin(kLongest), std::end(kLongest), [&](const Longest& r) {
+                return !r.layout && QString::fromUtf16(r.field) == QString::fromUtf16(f.name) &&
+                       ((r.text && *r.text) || r.chars > 0 || r.lines > 0);
             });
-        EXPECT_TRUE(general) << name.toStdString();
-    }
+            EXPECT_TRUE(general) << p.editor << ": " << QString::fromUtf16(f.name).toStdString();
+        }
 }
 
 // Every layout the build produced, whatever its name.
 TEST(CompiledLayouts, EachHoldsWhatItsEditorsSendWithinThePrintableArea) {
     const QDir rpts(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/rpts"));
     const QStringList files = rpts.entryList({QStringLiteral("*.TVR")}, QDir::Files, QDir::Name);
+    const QString shots = QStringLiteral(KOVLU_SHOTS_DIR "/forms");
+    ASSERT_TRUE(QDir().mkpath(shots));
     for (const QString& file : files) {
         const QString name = file.chopped(4);
-        const QStringList problems = checkLayout(rpts.filePath(file), rulesFor(name));
+        const LayoutRules rules = rulesFor(name);
+        const QStringList problems = checkLayout(rpts.filePath(file), rules);
         EXPECT_TRUE(problems.isEmpty())
             << name.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+        // The page with every field of its first editor at its longest, to look at.
+        if (rules.sentBy.isEmpty())
+            continue;
+        ASSERT_EQ(pageimage::startSheetJob("longest"), 0);
+        ASSERT_EQ(TV_LoadReport(0, 0, db::toCp932(rpts.filePath(file)).constData()), 0) << file.toStdString();
+        for (const auto& [field, text] : longestTexts(rpts.filePath(file), rules, rules.sentBy.first()))
+            TV_RepSetText(field.constData(), text.constData());
+        TV_PlayReport();
+        EXPECT_TRUE(pageimage::drawCurrentPage(150).save(shots + u'/' + name + QStringLiteral("_longest.png")));
+        TV_AbortDoc();
     }
     std::printf("%d layouts checked\n", int(files.size()));
 }

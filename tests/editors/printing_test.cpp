@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace editor_tests {
 namespace {
 
@@ -250,6 +252,49 @@ TEST_F(Printing, TheEnginesErrorsEndTheSequenceWhereTheEngineLeavesIt) {
     EXPECT_TRUE(e->isVisible());
 }
 
+// Once the job is open, a play or an end that fails, or a fill that throws, cancels the job where
+// the engine left it open and tells the user that the form was not printed; the editor stays.
+TEST_F(Printing, AJobThatFailsAfterItsStartIsCancelledAndReported) {
+    frmInPt* e = openWithEngine();
+    struct Case {
+        const char* what;
+        int16_t afterPlay, afterEnd;
+        bool throwing;
+        QByteArrayList tail; // the last calls
+        QString message;
+    };
+    const QString notPrinted = QStringLiteral("帳票を印刷できませんでした（印刷エンジンのエラー ");
+    const Case cases[] = {
+        {"a play without a layout", 21, 1, false, {"TV_PlayReport", "TV_AbortDoc"}, notPrinted + QStringLiteral("21: ）。")},
+        {"a document the queue refused or its file lost", 0, 26, false, {"TV_PlayReport", "TV_EndDoc"},
+         notPrinted + QStringLiteral("26: ファイルの作成に失敗しました.）。")},
+        {"an end refused while a preview is open", 0, 17, false, {"TV_EndDoc", "TV_AbortDoc"},
+         notPrinted + QStringLiteral("17: ）。")},
+        {"a fill that throws", 0, 1, true, {"TV_LoadReport", "TV_AbortDoc"},
+         QStringLiteral("帳票の項目を用意できなかったため、印刷を取りやめました。\nno such control")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        engine->clear();
+        engine->errors(k.afterPlay, k.afterEnd);
+        fx.boxes.clear();
+        if (k.throwing)
+            editors::PrintOfficialForm(e, QStringLiteral("ReportProf"),
+                                       [](const editors::ReportTexts&) { throw std::runtime_error("no such control"); });
+        else
+            print(e, "mnuReportSocial");
+        const QByteArrayList names = engine->names();
+        ASSERT_GE(names.size(), 2);
+        EXPECT_EQ(names.mid(names.size() - 2), k.tail);
+        EXPECT_LE(names.count("TV_AbortDoc"), 1); // never an abort of a job that has ended
+        ASSERT_EQ(fx.boxes.size(), 1);
+        EXPECT_EQ(fx.boxes[0].text, k.message);
+        EXPECT_EQ(fx.boxes[0].style, 16);
+        EXPECT_TRUE(e->isVisible());
+    }
+    engine->errors(0, 1);
+}
+
 TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
     frmInPt* e = open(episode);
     const QString library = fx.folder.file(QStringLiteral("libtavrin32.so"));
@@ -269,10 +314,12 @@ TEST_F(Printing, AMissingOrUnusableEngineIsReportedAndTheEditorKeepsItsEdits) {
     junk.close();
     print(e, "mnuReportSocial");
     ASSERT_EQ(fx.boxes.size(), 2);
-    EXPECT_EQ(fx.boxes[1].text,
-              QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、"
-                             "このコンピューターでは使えません）。\n") +
-                  library);
+    // The loader's own words close the message ("…: invalid ELF header" or the like).
+    const QString unloadable = QStringLiteral("印刷エンジンを読み込めないため、印刷できません（ファイルが壊れているか、"
+                                              "このコンピューターでは使えません）。\n") +
+                               library + QLatin1Char('\n');
+    EXPECT_TRUE(fx.boxes[1].text.startsWith(unloadable)) << fx.boxes[1].text.toStdString();
+    EXPECT_TRUE(fx.boxes[1].text.mid(unloadable.size()).contains(library)) << fx.boxes[1].text.toStdString();
 
     EXPECT_TRUE(e->isVisible());
     EXPECT_EQ(address->text(), s(u"大阪府"));

@@ -31,7 +31,8 @@ public:
         call_ = reinterpret_cast<const char* (*)(int)>(dlsym(handle_, "tvrec_call"));
         clear_ = reinterpret_cast<void (*)()>(dlsym(handle_, "tvrec_clear"));
         results_ = reinterpret_cast<void (*)(int16_t, int16_t)>(dlsym(handle_, "tvrec_results"));
-        if (!count_ || !call_ || !clear_ || !results_)
+        errors_ = reinterpret_cast<void (*)(int16_t, int16_t)>(dlsym(handle_, "tvrec_errors"));
+        if (!count_ || !call_ || !clear_ || !results_ || !errors_)
             throw std::runtime_error("the recording engine lacks its own functions");
     }
     ~RecordingEngine() { dlclose(handle_); }
@@ -69,6 +70,8 @@ public:
     }
     void clear() { clear_(); }
     void results(int16_t start, int16_t load) { results_(start, load); }
+    // What TV_LastError answers after TV_PlayReport and after TV_EndDoc (at first 0 and 1: well).
+    void errors(int16_t afterPlay, int16_t afterEnd) { errors_(afterPlay, afterEnd); }
 
 private:
     void* handle_ = nullptr;
@@ -76,6 +79,7 @@ private:
     const char* (*call_)(int) = nullptr;
     void (*clear_)() = nullptr;
     void (*results_)(int16_t, int16_t) = nullptr;
+    void (*errors_)(int16_t, int16_t) = nullptr;
 };
 
 } // namespace editor_tests

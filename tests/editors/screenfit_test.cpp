@@ -1,6 +1,8 @@
-// Every window of the program is usable on a 1366 by 768 screen, common in clinics: at its
-// smallest it fits the screen less a task bar, title bar and frame included, and a window whose
-// content is taller than that scrolls it.
+// Every window of the program as a clerk's laptop shows it: a screen of 1366 by 768 with a task
+// bar, and a window manager that frames each window (tests/support/desktop_session.sh). Each window
+// opens with its whole frame, title bar included, inside the screen's work area, and can be made
+// no larger than that; the tabs of an editor show every control inside the page, with no scroll
+// bar around them. The pictures of every page are kept in build/screenshots/screenfit/.
 
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
@@ -15,42 +17,74 @@
 #include "editors/frmnewpt.h"
 #include "editors/frmoutpt.h"
 #include "lists/listform.h"
+#include "platform/forms/placement.h"
+#include "platform/forms/textbox.h"
+#include "reports/frmstat.h"
+#include "support/layoutcheck.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
 
-#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace editor_tests {
 namespace {
 
-// 1366 by 768 less a task bar of 40 pixels (the test's screen, smallscreen.json), and the frame a
-// window manager puts around a window: a title bar of 30 pixels and borders of 4.
-constexpr QSize kScreen(1366, 768 - 40);
-constexpr QSize kFrame(2 * 4, 30 + 4);
+// The work area the desktop session leaves: 1366 by 768 less a task bar of 40 pixels.
+constexpr QRect kWorkArea(0, 0, 1366, 728);
+// A memo box shows at least this many lines, with its own scroll bar for the rest (a box without
+// a scroll bar, two lines).
+constexpr int kMemoLines = 3;
 
-// The smallest size the window can be given: fixed, or what its layout needs.
-QSize smallest(const QWidget* w) {
-    return w->minimumSizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+QString rectText(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The controls of the window that take input (not the panels that hold them) lying outside the
-// window and outside any scrolled area: what a user could not reach.
-QStringList unreachable(QWidget* w) {
+// Shown, mapped and framed by the window manager; false when it did not happen in a minute.
+bool shownByWindowManager(QWidget* w) {
+    w->show();
+    return QTest::qWaitFor(
+        [w] {
+            const QWindow* handle = w->windowHandle();
+            return handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
+        },
+        60000);
+}
+
+// Memo boxes of the page that show fewer than kMemoLines lines.
+QStringList crampedMemos(const QWidget* page) {
     QStringList out;
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        const bool control = c->focusPolicy() != Qt::NoFocus && c->findChildren<QWidget*>().size() <= 2;
-        if (!control || !c->isVisibleTo(w))
-            continue;
-        bool scrolled = false;
-        for (QWidget* p = c->parentWidget(); p != w && !scrolled; p = p->parentWidget())
-            scrolled = qobject_cast<QAbstractScrollArea*>(p) != nullptr;
-        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
-        if (!scrolled && !w->rect().contains(at))
-            out << c->objectName();
+    for (const forms::MemoBox* m : page->findChildren<forms::MemoBox*>())
+        if (const int lines = m->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 2 : kMemoLines;
+            m->isVisibleTo(page) && m->viewport()->height() < lines * m->fontMetrics().lineSpacing())
+            out << QStringLiteral("%1 is %2 px high").arg(m->objectName()).arg(m->viewport()->height());
+    return out;
+}
+
+// Empty bands across a page, where no control stands at any width (an expanding strip, say),
+// taller than the gap between the frames of a page.
+QStringList emptyBands(const QWidget* page) {
+    constexpr int kTallest = 60;
+    QList<QRect> placed;
+    for (const QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisibleTo(page) &&
+            (w->findChildren<QWidget*>().isEmpty() || w->focusPolicy() != Qt::NoFocus))
+            placed << QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+    std::sort(placed.begin(), placed.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    QStringList out;
+    int bottom = placed.isEmpty() ? 0 : placed.front().bottom();
+    for (const QRect& r : placed) {
+        if (r.top() - bottom > kTallest)
+            out << QStringLiteral("%1 px above %2").arg(r.top() - bottom - 1).arg(rectText(r));
+        bottom = std::max(bottom, r.bottom());
     }
     return out;
 }
@@ -62,34 +96,42 @@ protected:
         episode = addEpisode(7, {{QStringLiteral("入院日"), QStringLiteral("2024-07-01")}});
         insertRow(QStringLiteral("32条診断書"), {{QStringLiteral("カルテID"), 7}});
     }
-    // Checks the window at its smallest, on each page of its tabs, then closes it.
+
+    // Checks the window as it opens and each page of its tabs, then closes it.
     void check(const char* name, QWidget* w) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(w->screen()->availableGeometry().size(), kScreen);
-        w->show();
-        const QSize least = smallest(w);
-        EXPECT_LE(least.width() + kFrame.width(), kScreen.width()) << least.width();
-        EXPECT_LE(least.height() + kFrame.height(), kScreen.height()) << least.height();
-        // It opens no larger than such a screen either.
-        EXPECT_LE(w->width() + kFrame.width(), kScreen.width()) << w->width();
-        EXPECT_LE(w->height() + kFrame.height(), kScreen.height()) << w->height();
-        w->resize(least);
-        QList<QTabWidget*> tabs = w->findChildren<QTabWidget*>();
-        if (tabs.isEmpty())
-            tabs << nullptr;
-        for (QTabWidget* t : tabs)
-            for (int i = 0; i < (t ? t->count() : 1); ++i) {
-                if (t)
-                    t->setCurrentIndex(i);
-                EXPECT_EQ(unreachable(w).join(QLatin1Char(' ')).toStdString(), "")
-                    << (t ? t->tabText(i).toStdString() : std::string());
-            }
         QPointer<QWidget> alive(w);
+        ASSERT_TRUE(shownByWindowManager(w)) << "the window manager did not show the window";
+        ASSERT_EQ(w->screen()->availableGeometry(), kWorkArea);
+
+        // Where it opened, title bar and borders included.
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(kWorkArea.contains(frame)) << "the frame lies at " << rectText(frame).toStdString();
+        // Made as small as it can be, it still fits.
+        const QMargins margins = w->windowHandle()->frameMargins();
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
+        EXPECT_LE(least.width() + margins.left() + margins.right(), kWorkArea.width()) << least.width();
+        EXPECT_LE(least.height() + margins.top() + margins.bottom(), kWorkArea.height()) << least.height();
+        // The fields do not scroll as a whole.
+        EXPECT_TRUE(w->findChildren<QScrollArea*>().isEmpty()) << "a scroll area holds the controls";
+
+        const QString shot = QStringLiteral("screenfit/") + QString::fromLatin1(name);
+        const QList<QTabWidget*> tabs = w->findChildren<QTabWidget*>();
+        if (tabs.isEmpty())
+            testing_support::expectLaidOut(w, shot);
+        for (QTabWidget* t : tabs)
+            for (int i = 0; i < t->count(); ++i) {
+                SCOPED_TRACE(t->tabText(i).toStdString());
+                t->setCurrentIndex(i);
+                testing_support::expectLaidOut(w, QStringLiteral("%1_tab%2").arg(shot).arg(i));
+                EXPECT_EQ(crampedMemos(t->widget(i)).join(QStringLiteral(", ")).toStdString(), "");
+                EXPECT_EQ(emptyBands(t->widget(i)).join(QStringLiteral(", ")).toStdString(), "");
+            }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete alive.data();
     }
-    // An editor loaded on the episode, or a certificate window on its patient's certificate.
+
     template <typename Editor> Editor* loaded(const QVariant& key) {
         auto* e = new Editor;
         e->load(key);
@@ -98,8 +140,10 @@ protected:
     qlonglong episode = 0;
 };
 
-TEST_F(ScreenFit, EveryWindowFitsA1366By768Screen) {
-    check("frmSplash", new core::frmSplash);
+TEST_F(ScreenFit, EveryWindowOpensWholeInsideTheWorkAreaOfA1366By768Screen) {
+    auto* splash = new core::frmSplash;
+    splash->Timer1->setInterval(24 * 3600 * 1000); // its tick would open the next window
+    check("frmSplash", splash);
     check("frmSelector", new core::frmSelector);
     check("frmAbout", new core::frmAbout);
     check("frmOptions", new core::frmOptions);
@@ -116,8 +160,35 @@ TEST_F(ScreenFit, EveryWindowFitsA1366By768Screen) {
     check("frm32New", loaded<certificates::frm32New>(7));
     check("frmWelfare", loaded<certificates::frmWelfare>(7));
     check("frmJiritsu", loaded<certificates::frmJiritsu>(7));
-    check("frmConvCheck", new upgrade::frmConvCheck);
+    check("frmStat", new reports::frmStat);
+    auto* checker = new upgrade::frmConvCheck;
+    checker->Timer1->stop(); // its tick would check the database
+    check("frmConvCheck", checker);
     check("frmConv", new upgrade::frmConv(QStringLiteral("5.420")));
+}
+
+// The placement itself, for window managers whose frames differ from the session's.
+TEST(Placement, CentresTheFrameAndKeepsTheTitleBarOnTheScreen) {
+    const QRect area(0, 0, 1366, 728);
+    const QMargins frame(4, 30, 4, 4);
+    struct Case {
+        const char* what;
+        QSize size, least;
+        QRect expected;
+    } cases[] = {
+        {"a small window, centred with its frame", {400, 300}, {0, 0}, {{483, 227}, QSize(400, 300)}},
+        {"too tall: shrunk to the room the frame leaves", {960, 720}, {0, 0}, {{203, 30}, QSize(960, 694)}},
+        {"too wide and tall", {1500, 900}, {0, 0}, {{4, 30}, QSize(1358, 694)}},
+        // A window that cannot shrink enough: its title bar stays on the screen, the rest hangs out.
+        {"larger than the screen at its smallest", {960, 800}, {960, 760}, {{203, 30}, QSize(960, 760)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(forms::placement(c.size, c.least, frame, area), c.expected);
+    }
+    // A work area that does not start at the corner (a task bar at the top or left).
+    EXPECT_EQ(forms::placement({1500, 900}, {0, 0}, frame, QRect(60, 40, 1306, 728)),
+              QRect(QPoint(64, 70), QSize(1298, 694)));
 }
 
 } // namespace

@@ -143,6 +143,15 @@ public:
         return {};
     }
 
+    // Runs an administration command of the server's (cupsreject, cupsaccept, ...): empty when it
+    // did what it was asked, else what it said.
+    static QString admin(const QString& command, const QStringList& args) {
+        const QString program = QStandardPaths::findExecutable(command, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+        if (program.isEmpty())
+            return command + QStringLiteral(" not found (cups-client: scripts/deps.sh)");
+        return run(program, args);
+    }
+
     QString log() const {
         return QStringLiteral("\nserver log:\n") +
                QString::fromLocal8Bit(readAll(dir_.path() + QStringLiteral("/log/error_log")).right(2000));
@@ -243,6 +252,23 @@ TEST_F(Spooling, AnAbortedEachPageJobLeavesNothingPrinted) {
     EXPECT_EQ(TV_Start(nullptr, "next", "tv,CUPS,tv:", kPrintEachPage, 0, 0), 4); // cancels the first
     TV_AbortDoc();
     EXPECT_TRUE(newJobs().empty());
+}
+
+// A queue that takes no jobs refuses the document when it ends: the loss is told in the engine's
+// box with the server's own reason, and TV_LastError says so after the job has ended.
+TEST_F(Spooling, AQueueThatRefusesTheDocumentIsReportedWithItsReason) {
+    ASSERT_EQ(PrintServer::admin(QStringLiteral("cupsreject"), {QStringLiteral("tv")}), QString());
+    printTwoPages();
+    TV_EndDoc();
+    const QString refusal = boxes_.join(QLatin1Char('\n'));
+    boxes_.clear();
+    EXPECT_EQ(PrintServer::admin(QStringLiteral("cupsaccept"), {QStringLiteral("tv")}), QString());
+    EXPECT_TRUE(newJobs().empty());
+    // The server's words after the queue's name ("Destination "tv" is not accepting jobs.").
+    const QString box = QStringLiteral("ERROR12 - Tavrine Reports プリンタが使用できません.\ntv: ");
+    EXPECT_TRUE(refusal.startsWith(box)) << refusal.toStdString();
+    EXPECT_GT(refusal.size(), box.size() + 5) << refusal.toStdString();
+    EXPECT_EQ(TV_LastError(), 12);
 }
 
 } // namespace

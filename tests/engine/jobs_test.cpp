@@ -3,11 +3,16 @@
 #include "enginefixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWidget>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace enginetest;
 using tavrin::currentJob;
@@ -393,6 +398,86 @@ TEST_F(Jobs, APrinterPrintsTheRecordedPagesAsOneRun) {
     EXPECT_EQ(content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3);
 }
 
+// A PDF printer's file is written beside it under another name and takes its place only when
+// whole: a failure keeps the file that was there, leaves nothing behind, and is reported in the
+// box (with the file and the reason) and by TV_LastError, also after TV_EndDoc.
+TEST_F(Jobs, APdfPrinterReplacesItsFileOnlyWithAWholeDocument) {
+    struct Case {
+        const char* what;
+        const char* target;   // in the test's folder
+        bool existing;        // the target exists as a file holding "old"
+        bool folderTarget;    // the target is a folder
+        bool diskFull;        // writes stop after a few hundred bytes
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"a new file", "out.pdf", false, false, false, true},
+        {"an old file replaced", "out.pdf", true, false, false, true},
+        {"a folder that does not exist", "missing/out.pdf", false, false, false, false},
+        {"a full disk", "out.pdf", true, false, true, false},
+        {"a folder in the file's place", "out.pdf", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.filePath(QString::fromLatin1(c.target));
+        if (c.existing) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        if (c.folderTarget) {
+            ASSERT_TRUE(QDir().mkpath(target));
+        }
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(target);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        auto* dc = new tv_dc_s{tavrin::makePrinterDevice(std::move(printer)), QFont()};
+        ASSERT_EQ(TV_StartDC(nullptr, dc, "doc", kPrintAtEnd), 0);
+        draw(100);
+        TV_EndPage();
+        rlimit was{};
+        if (c.diskFull) {
+            ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+            rlimit full = was;
+            full.rlim_cur = 300;
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+        }
+        TV_EndDoc();
+        if (c.diskFull) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &was), 0);
+        }
+
+        const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (c.replaced) {
+            EXPECT_TRUE(boxes_.empty());
+            EXPECT_EQ(TV_LastError(), 1);
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+            EXPECT_EQ(left, QStringList{QStringLiteral("out.pdf")});
+            continue;
+        }
+        EXPECT_EQ(TV_LastError(), 26);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].caption, QStringLiteral("ERROR26 - Tavrine Reports"));
+        EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("ファイルの作成に失敗しました.\n") + target))
+            << boxes_[0].text.toStdString();
+        if (c.existing) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "old");
+        }
+        EXPECT_EQ(QFileInfo(target).isDir(), c.folderTarget);
+        const QStringList expected = c.existing || c.folderTarget ? QStringList{QStringLiteral("out.pdf")} : QStringList{};
+        EXPECT_EQ(left, expected);
+    }
+}
+
 TEST_F(Jobs, StartDCWithoutAContextShowsTwelveAndClaimsNoSlot) {
     QWidget owner;
     EXPECT_EQ(TV_StartDC(&owner, nullptr, "doc", 0), 12);
@@ -438,7 +523,10 @@ TEST_F(Jobs, MetaFileJobWritesEachPageToTheNamedFile) {
     TV_SetMetaFileName(QByteArray(300, 'n').constData());
     EXPECT_EQ(job().metaFileName, QByteArray(255, 'n'));
     TV_EndDoc();
-    EXPECT_EQ(TV_LastError(), 1);
+    EXPECT_EQ(TV_LastError(), 26); // pages were lost: the ended job still says so ...
+    ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
+    TV_AbortDoc();
+    EXPECT_EQ(TV_LastError(), 1); // ... until the next job
 }
 
 TEST_F(Jobs, StartsCancelEachOthersJobsWhateverTheirKind) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tavrin;
 
 namespace {
@@ -124,6 +126,73 @@ TEST(PageRecord, TextIsDrawnBelowItsTopLeftCorner) {
             }
     EXPECT_GE(darkTop, 10);
     EXPECT_LT(darkTop, 30);
+}
+
+// A picture record's rectangles are a file's numbers: what is drawn of it is the part of its
+// source the image has, at the record's scale, and of that only what lands in the visible area.
+TEST(PageRecord, AnImageShowsOnlyThePixelsItHasWhereTheyAreVisible) {
+    const QImage image(2, 2, QImage::Format_RGB32);
+    const QRectF page(0, 0, 1000, 1000);
+    struct Case {
+        const char* what;
+        QRect target, source;
+        QRectF visible;
+        std::optional<ImagePart> part;
+    };
+    const Case cases[] = {
+        {"whole image", QRect(10, 10, 100, 50), QRect(), page, ImagePart{QRect(0, 0, 2, 2), QRectF(10, 10, 100, 50)}},
+        {"a source of 30000 pixels on 2", QRect(0, 0, 30000, 30000), QRect(0, 0, 30000, 30000), page,
+         ImagePart{QRect(0, 0, 2, 2), QRectF(0, 0, 2, 2)}},
+        {"a source starting left of the image", QRect(0, 0, 40, 20), QRect(-2, 0, 4, 2), page,
+         ImagePart{QRect(0, 0, 2, 2), QRectF(20, 0, 20, 20)}},
+        {"a box half off the page", QRect(-100, 0, 200, 20), QRect(), page,
+         ImagePart{QRect(1, 0, 1, 2), QRectF(0, 0, 100, 20)}},
+        {"a mirrored box half visible", QRect(100, 0, -100, 20), QRect(), QRectF(50, 0, 100, 100),
+         ImagePart{QRect(0, 0, 1, 2), QRectF(50, 0, 50, 20), true, false}},
+        {"a box beyond the page", QRect(2000, 0, 10, 10), QRect(), page, std::nullopt},
+        {"a source beside the image", QRect(0, 0, 10, 10), QRect(5, 5, 2, 2), page, std::nullopt},
+        {"a box of no width", QRect(0, 0, 0, 10), QRect(), page, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ImagePart> part = visibleImagePart(ImageRecord{c.target, image, c.source}, c.visible);
+        ASSERT_EQ(part.has_value(), c.part.has_value());
+        if (!part)
+            continue;
+        EXPECT_EQ(part->source, c.part->source);
+        EXPECT_NEAR(part->target.left(), c.part->target.left(), 1e-9);
+        EXPECT_NEAR(part->target.top(), c.part->target.top(), 1e-9);
+        EXPECT_NEAR(part->target.width(), c.part->target.width(), 1e-9);
+        EXPECT_NEAR(part->target.height(), c.part->target.height(), 1e-9);
+        EXPECT_EQ(part->flipX, c.part->flipX);
+        EXPECT_EQ(part->flipY, c.part->flipY);
+    }
+}
+
+TEST(PageRecord, ReplayDrawsAPartialOrMirroredImageInPlace) {
+    QImage picture(2, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y) {
+        picture.setPixel(0, y, qRgb(255, 0, 0));
+        picture.setPixel(1, y, qRgb(0, 0, 255));
+    }
+    auto play = [&](const ImageRecord& r) {
+        QImage out(60, 30, QImage::Format_RGB32);
+        out.fill(Qt::white);
+        PageRecord page;
+        page.append(r);
+        QPainter painter(&out);
+        page.replay(painter, 1.0);
+        return out;
+    };
+    // The right column and a column the image lacks: the lacking half stays blank.
+    const QImage partial = play(ImageRecord{QRect(0, 0, 40, 20), picture, QRect(1, 0, 2, 2)});
+    EXPECT_EQ(partial.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(partial.pixel(30, 5), qRgb(255, 255, 255));
+    // Mirrored across: the left column on the right.
+    const QImage mirrored = play(ImageRecord{QRect(40, 0, -40, 20), picture, QRect()});
+    EXPECT_EQ(mirrored.pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(mirrored.pixel(30, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(mirrored.pixel(50, 5), qRgb(255, 255, 255));
 }
 
 } // namespace

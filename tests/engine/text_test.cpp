@@ -38,11 +38,11 @@ protected:
 } // namespace
 
 TEST_F(Text, OnlyWholeLinesOfTheFontHeightFitTheBox) {
-    // 10 mm = 236 page units; lines are 60 high: 3 lines.
+    // 10 mm = 236 page units; lines are 60 high: 3 lines, the last saying that more follows.
     TV_OutputFormat(0, 0, 100, 10, "1\r\n2\r\n3\r\n4\r\n5", 0);
     const auto drawn = recorded<TextRecord>();
     // A group takes the character after it even when that is a space (here a consumed break).
-    ASSERT_EQ(texts(drawn), (std::vector<QString>{u"1 "_s, u"2 "_s, u"3 "_s}));
+    ASSERT_EQ(texts(drawn), (std::vector<QString>{u"1 "_s, u"2 "_s, u"3…"_s}));
     EXPECT_EQ(drawn[0].at, QPoint(0, 0));
     EXPECT_EQ(drawn[1].at, QPoint(0, 60));
     EXPECT_EQ(drawn[2].at, QPoint(0, 120));
@@ -55,6 +55,49 @@ TEST_F(Text, LinesRunDownFromTheFirstCornerWhicheverWayTheBoxIsGiven) {
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].at, QPoint(200, 200));
     EXPECT_EQ(drawn[1].at, QPoint(200, 260));
+}
+
+// A text that runs past its box ends its last line with "…" inside the box; a text that the box
+// holds whole, blanks and line breaks after it included, ends as it is.
+TEST_F(Text, TheLastLineOfATextLongerThanItsBoxEndsWithAnEllipsis) {
+    TV_SetScale(1, 1);
+    const int boxWidth = measured(sjis(u"あいうえ"_s)) + 10; // four characters and a little room
+    const float right = float(boxWidth) / 2.0f;
+    const struct {
+        QString text;
+        int lines;
+        std::int16_t format;
+        std::vector<QString> drawn;
+    } cases[] = {
+        // Wrapped: the fourth character makes room for the "…".
+        {u"あいうえおかきくけこ"_s, 2, 0, {u"あい"_s, u"うえ"_s, u"おか"_s, u"き…"_s}},
+        // Cut at a line break: the break is not drawn, the "…" follows the text.
+        {u"あい\r\nうえ\r\nおか"_s, 2, 0, {u"あい"_s, u"うえ"_s, u"…"_s}},
+        // Blanks before the cut are dropped, so the "…" stays by the text.
+        {u"あいうえ　　　かき"_s, 1, 0, {u"あい"_s, u"う…"_s}},
+        // Held whole: exactly, or with only blanks and breaks left over.
+        {u"あいうえおかきく"_s, 2, 0, {u"あい"_s, u"うえ"_s, u"おか"_s, u"きく"_s}},
+        {u"あいうえ\r\n　 \r\n"_s, 1, 0, {u"あい"_s, u"うえ"_s}},
+        // Aligned by the cut line's own width.
+        {u"あいうえおか"_s, 1, 2, {u"あい"_s, u"う…"_s}},
+    };
+    for (const auto& c : cases) {
+        TV_AbortDoc();
+        SetUp();
+        TV_SetScale(1, 1);
+        // A line is 60 page units: 30 user units at scale 1.
+        TV_OutputFormat(0, 0, right, float(30 * c.lines), sjis(c.text).constData(), c.format);
+        const auto drawn = recorded<TextRecord>();
+        EXPECT_EQ(texts(drawn), c.drawn) << c.text.toStdString();
+        if (drawn.empty())
+            continue;
+        // Every line, the cut one too, ends inside the box; the right-aligned one at its edge.
+        const int lastEnd = drawn.back().at.x() + measured(sjis(drawn.back().text));
+        EXPECT_LE(lastEnd, boxWidth) << c.text.toStdString();
+        if (c.format == 2) {
+            EXPECT_NEAR(lastEnd, boxWidth, 1) << c.text.toStdString();
+        }
+    }
 }
 
 TEST_F(Text, NothingIsDrawnWhenTheFirstCharacterIsWiderThanTheBoxOrNoLineFits) {

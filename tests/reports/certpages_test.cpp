@@ -8,7 +8,9 @@
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
 #include "certificates/launch.h"
+#include "core/conditiongroups.h"
 #include "core/hospitaldata.h"
+#include "core/schema.h"
 #include "platform/forms/textbox.h"
 #include "platform/print/reportpaint.h"
 #include "platform/print/reportpreview.h"
@@ -22,11 +24,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPrinter>
+#include <QTextItem>
 #include <QTimer>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace reports_tests {
@@ -42,6 +49,230 @@ using reports::CertificatePage;
 constexpr int kLeft = 720;
 constexpr int kTop1 = 700 + 465;
 constexpr int kTop2 = 700;
+
+// What a page's painter drew, in twips: every text run with the box of its glyphs and whether a
+// clip cut it, and every filled rectangle. It is what reaches the paper, so a line that the text
+// block left out or a clip cut off is seen as missing.
+struct PaintedText {
+    int item = -1; // the index of the laid-out item it belongs to
+    QString text;
+    QRectF box;
+    bool cut = false;
+};
+struct PaintedRect {
+    QRectF rect;
+    QColor fill;
+    bool cut = false;
+};
+struct PaintedPage {
+    QList<PaintedText> texts;
+    QList<PaintedRect> rects;
+    // Every text of the page run together in drawing order: a text drawn whole on several lines
+    // appears unbroken.
+    QString all() const {
+        QString out;
+        for (const PaintedText& t : texts)
+            out += t.text;
+        return out;
+    }
+};
+
+class PaintRecorder : public QPaintEngine {
+public:
+    PaintRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QList<PaintedPage> pages{PaintedPage{}};
+    int current = -1; // the item being drawn
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& changed) override {
+        if (changed.state() & QPaintEngine::DirtyTransform)
+            transform_ = changed.transform();
+        if (changed.state() & QPaintEngine::DirtyBrush)
+            brush_ = changed.brush();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QRectF box = transform_.mapRect(
+            QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        pages.last().texts.append({current, item.text(), box, isCut(box)});
+    }
+    void drawRects(const QRectF* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QRectF r = transform_.mapRect(rects[i]);
+            pages.last().rects.append({r, brush_.style() == Qt::NoBrush ? QColor() : brush_.color(), isCut(r)});
+        }
+    }
+    void drawRects(const QRect* rects, int count) override {
+        for (int i = 0; i < count; ++i) {
+            const QRectF r(rects[i]);
+            drawRects(&r, 1);
+        }
+    }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+
+private:
+    bool isCut(const QRectF& box) const {
+        return painter()->hasClipping() &&
+               !transform_.mapRect(painter()->clipBoundingRect()).adjusted(-1, -1, 1, 1).contains(box);
+    }
+
+    QTransform transform_;
+    QBrush brush_;
+};
+
+// An A4 sheet one twip to the device unit, whose painter records what is drawn on it.
+class RecordingSheet : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return 11906;
+        case PdmHeight:
+            return 16838;
+        case PdmWidthMM:
+            return 210;
+        case PdmHeightMM:
+            return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return print::kTwipsPerInch;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+    mutable PaintRecorder engine;
+};
+
+// The painter's canvas telling the recorder which item it draws.
+class TaggingCanvas : public print::Canvas {
+public:
+    TaggingCanvas(print::PainterCanvas& canvas, PaintRecorder& recorder) : canvas_(canvas), recorder_(recorder) {}
+    void beginPage(int number) override {
+        recorder_.current = -1;
+        canvas_.beginPage(number);
+    }
+    void draw(const print::PlacedItem& item, const QString& text) override {
+        ++recorder_.current;
+        canvas_.draw(item, text);
+    }
+
+private:
+    print::PainterCanvas& canvas_;
+    PaintRecorder& recorder_;
+};
+
+QList<PaintedPage> paintedPages(const print::LaidOutReport& laid) {
+    RecordingSheet sheet;
+    QPainter painter(&sheet);
+    print::PainterCanvas canvas(painter, laid, 1.0, [&sheet] { sheet.engine.pages.append(PaintedPage{}); });
+    TaggingCanvas tagging(canvas, sheet.engine);
+    print::paintReport(laid, tagging);
+    painter.end();
+    return sheet.engine.pages;
+}
+
+// A sheet's frame, a black box with a white one 20 twips inside it on every side, drawn uncut
+// inside the printable area, and every text uncut inside that area and, below the page header,
+// inside the frame. The inside of the frame.
+QRectF expectFramedWithin(const PaintedPage& page, const QRectF& printable) {
+    QRectF black;
+    QRectF white;
+    for (const PaintedRect& r : page.rects) {
+        EXPECT_FALSE(r.cut);
+        if (r.fill == QColor(Qt::black) && r.rect.height() > black.height())
+            black = r.rect;
+        if (r.fill == QColor(Qt::white) && r.rect.height() > white.height())
+            white = r.rect;
+    }
+    EXPECT_FALSE(white.isEmpty());
+    EXPECT_TRUE(printable.contains(black)) << "frame bottom " << black.bottom();
+    EXPECT_TRUE(black.adjusted(19, 19, -19, -19).contains(white)) << "the frame is drawn all round";
+    for (const PaintedText& t : page.texts) {
+        SCOPED_TRACE(t.text.toStdString());
+        EXPECT_FALSE(t.cut);
+        EXPECT_TRUE(printable.contains(t.box));
+        if (t.box.top() >= black.top()) {
+            EXPECT_TRUE(white.contains(t.box)) << t.box.top() << " to " << t.box.bottom();
+        }
+    }
+    return white;
+}
+
+// The texts of section ③ on a sheet overlap nothing but where a mark circles an item or a text
+// starts in the bracket of its item line; each group's ○ is drawn just before its heading and
+// reaches above and below it, wherever the group has moved.
+void expectSectionThreeApart(const PaintedPage& page, const QList<print::PlacedItem>& items, const QRectF& frame) {
+    const QString bracket = core::kConditionOtherItem.left(5);
+    const auto inBracket = [&](const PaintedText& a, const PaintedText& b) {
+        return items[a.item].text.contains(bracket) && items[b.item].kind == print::ControlKind::Field;
+    };
+    QList<PaintedText> section;
+    bool in = false;
+    for (const PaintedText& t : page.texts) {
+        in = in || t.text.startsWith(u"③"_s) || items[t.item].text == core::conditionGroups().first().heading;
+        if (in && t.text != u"○"_s && t.box.top() > frame.top())
+            section.append(t);
+    }
+    for (qsizetype i = 0; i < section.size(); ++i)
+        for (qsizetype j = i + 1; j < section.size(); ++j) {
+            const PaintedText& a = section[i];
+            const PaintedText& b = section[j];
+            if (a.item == b.item || inBracket(a, b) || inBracket(b, a))
+                continue;
+            const QRectF both = a.box.intersected(b.box);
+            EXPECT_TRUE(both.width() < 20 || both.height() < 20)
+                << a.text.toStdString() << " over " << b.text.toStdString();
+        }
+    for (const core::ConditionGroup& g : core::conditionGroups()) {
+        qsizetype heading = -1;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (items[i].text == g.heading)
+                heading = i;
+        if (heading < 0)
+            continue; // on the other sheet
+        SCOPED_TRACE(g.heading.toStdString());
+        ASSERT_GT(heading, 0);
+        EXPECT_EQ(items[heading - 1].text, u"○"_s);
+        QRectF headingBox;
+        QRectF circleBox;
+        for (const PaintedText& t : page.texts) {
+            if (t.item == heading)
+                headingBox |= t.box;
+            if (t.item == heading - 1)
+                circleBox |= t.box;
+        }
+        EXPECT_LT(circleBox.top(), headingBox.top());
+        EXPECT_GT(circleBox.bottom(), headingBox.bottom());
+    }
+}
+
+// The pages as a person sees them, a tenth of a twip to the pixel.
+void savePicture(const print::LaidOutReport& laid, const QString& file) {
+    for (qsizetype p = 0; p < laid.pages.size(); ++p) {
+        QImage image(laid.paper / 10, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        print::LaidOutReport one = laid;
+        one.pages = {laid.pages[p]};
+        print::PainterCanvas canvas(painter, one, 0.1, {});
+        print::paintReport(one, canvas);
+        painter.end();
+        EXPECT_TRUE(image.save(p == 0 ? file : QString(file).replace(u".png"_s, u"_%1.png"_s.arg(p + 1))));
+    }
+}
 
 // A page window as the user saw it.
 struct Shown {
@@ -330,7 +561,7 @@ TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
         {u"女"_s, {9330, 180}},
         {u"150-0001"_s, {1890, 745}},
         {u"統合失調症"_s, {1860, 1590}},
-        {u"F20"_s, {9405, 1590}}, // a code is no number: printed as it is
+        {u"F20"_s, {9495, 1590}}, // a code is no number: printed as it is
         {u"平成10年春"_s, {1650, 3045}},
         {u"平成31年4月30日"_s, {1470, 3420}},
     };
@@ -343,20 +574,115 @@ TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
     // No secondary diagnosis (an older row without the "-" default): its name and code print
     // nothing, and neither do false marks.
     for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Field))
-        if (d.item.rect.left() == kLeft + 9405 && d.item.rect.top() == kTop1 + 1950) {
+        if (d.item.rect.left() == kLeft + 9495 && d.item.rect.top() == kTop1 + 1950) {
             EXPECT_EQ(d.text, QString());
         }
     for (const Drawn& d : welfare.items(reports::kDetail, 1, print::ControlKind::Mark))
         EXPECT_EQ(d.text, QString());
 
-    // The long other-text of group 1 wraps: group 2's heading moves down by as much as it grew.
+    // The long other-text of group 1 wraps: group 2's heading moves down by as much as it grew
+    // past its box, which reaches down to group 2's heading.
     const QList<Drawn> other = withText(welfare, kLongOther);
     ASSERT_EQ(other.size(), 1);
-    const int growth = other[0].item.rect.height() - 240;
+    const int growth = other[0].item.rect.height() - (600 - 300);
     EXPECT_GT(growth, 0);
     const QList<Drawn> heading2 = withText(welfare, u"(2) そう状態"_s);
     ASSERT_EQ(heading2.size(), 1);
     EXPECT_EQ(heading2[0].item.rect.top(), kTop1 + 6525 + 600 + growth);
+}
+
+// Every other text of section ③ at the size of its column, every mark true, a long history and
+// the hospital's data: each page still prints on one sheet, every text whole and every ○ inside
+// the black frame, which has grown with the band, and inside the margins; a grown text moves the
+// groups below it, marks included, and overlaps nothing. Pictures:
+// build/screenshots/certificates/<page>_limits.png.
+TEST_F(CertPagesTest, EveryOtherTextAtItsColumnsSizePrintsWholeInsideTheFrame) {
+    hospital();
+    setToday(QDate(2024, 5, 8));
+    const QString phrase = u"夜間に不安が強まり、家族へ何度も電話をかけて確認を求める。外出を避け、"_s;
+    QStringList assignments;
+    QStringList others;
+    for (const core::ConditionGroup& g : core::conditionGroups()) {
+        if (g.otherText.column == nullptr)
+            continue;
+        const QString column = QString::fromUtf16(g.otherText.column);
+        const schema::Column* defined = schema::findColumn(u"32条診断書"_s, column);
+        ASSERT_NE(defined, nullptr) << column.toStdString();
+        QString text = QString::number(others.size() + 1) + phrase.repeated(4);
+        text.truncate(defined->size);
+        others.append(text);
+        assignments.append(u"\""_s + column + u"\" = '"_s + text + u"'"_s);
+    }
+    ASSERT_EQ(others.size(), 9);
+    certificate(7, u"長宗我部　左衛門三郎太"_s, assignments.join(u", "_s));
+    QStringList marks;
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
+                                    CertificatePage::RptWelfare1, CertificatePage::RptWelfare2})
+        for (const print::Control& control : reports::certificatePage(p).detail.controls)
+            if (control.kind == print::ControlKind::Mark && !marks.contains(control.column))
+                marks.append(control.column);
+    for (const QString& column : marks)
+        c.execute(u"UPDATE \"32条診断書\" SET \""_s + column + u"\" = -1 WHERE カルテID = 7"_s);
+
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/certificates");
+    QDir().mkpath(dir);
+    const QRectF printable(720, 700, 11906 - 1440, 16838 - 1400);
+    const auto withoutSpaces = [](QString t) {
+        t.removeIf([](QChar ch) { return ch.isSpace(); });
+        return t;
+    };
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
+                                    CertificatePage::RptWelfare1, CertificatePage::RptWelfare2}) {
+        print::ReportDefinition report = reports::certificatePage(p);
+        SCOPED_TRACE(report.name.toStdString());
+        print::setCaption(report, reports::kDetail, reports::kLabelToday, u"令和 6 年 5 月 8 日"_s);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalName, u"県立みなと病院"_s);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalAddress,
+                          u"東京都港区海岸一丁目1番1号"_s);
+        print::setCaption(report, reports::kDetail, reports::kLabelHospitalPhone, u"03-1234-5678"_s);
+        reports::SetPrmNo(u"7"_s);
+        const print::RecordsetRows rows(reports::dbMain().open(reports::command::kCertificate));
+        const print::LaidOutReport laid =
+            print::layoutReport(report, rows, {QSize(11906, 16838), app::now().date()});
+        reports::dbMain().close(reports::command::kCertificate);
+        savePicture(laid, dir + u'/' + report.name + u"_limits.png"_s);
+        const QList<PaintedPage> painted = paintedPages(laid);
+        // Section ③ of the handbook's first page has no room for all nine at once even at 7 pt:
+        // the page goes on on a second sheet rather than lose anything.
+        ASSERT_EQ(painted.size(), p == CertificatePage::RptWelfare1 ? 2 : 1);
+        const bool first = p == CertificatePage::Rpt32New || p == CertificatePage::RptWelfare1;
+        QStringList texts; // every item's drawn text, all sheets
+        for (qsizetype sheet = 0; sheet < painted.size(); ++sheet) {
+            SCOPED_TRACE(sheet + 1);
+            const PaintedPage& page = painted[sheet];
+            const QList<print::PlacedItem>& items = laid.pages[sheet].items;
+            const QRectF frame = expectFramedWithin(page, printable);
+
+            // Every text the sheet holds is drawn whole, each ○ of a true mark included: an
+            // item's runs together are its text.
+            QStringList drawn(items.size());
+            int circles = 0;
+            for (const PaintedText& t : page.texts) {
+                drawn[t.item] += t.text;
+                circles += t.text == u"○"_s ? 1 : 0;
+            }
+            int trueMarks = 0;
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                EXPECT_EQ(withoutSpaces(drawn[i]), withoutSpaces(items[i].text)) << items[i].text.toStdString();
+                trueMarks += items[i].kind == print::ControlKind::Mark && items[i].text == u"○"_s ? 1 : 0;
+            }
+            EXPECT_EQ(circles, trueMarks);
+            texts += drawn;
+            if (first)
+                expectSectionThreeApart(page, items, frame);
+        }
+        if (!first)
+            continue;
+        for (const QString& other : others)
+            EXPECT_TRUE(texts.contains(other)) << other.toStdString();
+        for (const core::ConditionGroup& g : core::conditionGroups())
+            EXPECT_TRUE(texts.contains(g.heading)) << g.heading.toStdString();
+    }
 }
 
 TEST_F(CertPagesTest, AKeyWithNoCertificateRowPrintsPageOnesHeaderAlone) {

@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <climits>
 
 namespace reports_tests {
 namespace {
@@ -59,6 +62,52 @@ TEST_F(ReportsTest, EveryListReportPrintsToPdf) {
         print::printReport(laid, printer);
         reports::dbMain().close(report.dataMember);
         EXPECT_TRUE(QFile::exists(printer.outputFileName()));
+    }
+}
+
+// The check sheets over admissions of every length: each heading of a kind of doctor breaks only
+// where its caption does (each of its lines fits the heading's width), and the admission date of a
+// row ends clear of the first box to tick beside it.
+TEST_F(ReportsTest, TheCheckSheetsHeadingsAndDatesKeepApart) {
+    gen::Options o;
+    o.patients = 200;
+    o.seed = 29;
+    gen::generate(c, o);
+    const QSize a4(11906, 16838);
+    for (const ReportId id : {ReportId::RptAdmPsy1, ReportId::RptAdmPsy2, ReportId::RptAdmPsy3}) {
+        const print::ReportDefinition report = reports::reportDefinition(id);
+        const print::RecordsetRows rows(reports::dbMain().open(report.dataMember));
+        ASSERT_GT(rows.count(), 0) << report.name.toStdString();
+        const print::LaidOutReport laid = print::layoutReport(report, rows, {a4.transposed(), app::now().date()});
+        reports::dbMain().close(report.dataMember);
+        int headings = 0;
+        int dates = 0;
+        for (const print::LaidOutPage& page : laid.pages) {
+            int firstBox = INT_MAX;
+            for (const print::PlacedItem& item : page.items)
+                if (item.band == reports::kDetail && item.kind == print::ControlKind::Box)
+                    firstBox = std::min(firstBox, item.rect.left());
+            for (const print::PlacedItem& item : page.items) {
+                if (item.font < 0)
+                    continue;
+                const QFontMetricsF& m = laid.metrics[item.font];
+                if (item.band == reports::kPageHeader && item.text.contains(u"（入院精神療法"_s)) {
+                    ++headings;
+                    for (const QString& line : item.text.split(u'\n'))
+                        EXPECT_LE(m.horizontalAdvance(line), item.rect.width())
+                            << report.name.toStdString() << ": \"" << line.toStdString() << "\"";
+                }
+                if (item.band == reports::kDetail && item.kind == print::ControlKind::Field &&
+                    QRegularExpression(u"^\\d\\d/\\d\\d/\\d\\d$"_s).match(item.text).hasMatch()) {
+                    ++dates;
+                    // A millimetre at least between the date and the box.
+                    EXPECT_LE(item.rect.left() + m.horizontalAdvance(item.text) + 57, firstBox)
+                        << report.name.toStdString() << " " << item.text.toStdString();
+                }
+            }
+        }
+        EXPECT_GE(headings, 2) << report.name.toStdString();
+        EXPECT_GT(dates, 0) << report.name.toStdString();
     }
 }
 

@@ -1,0 +1,95 @@
+#include "platform/forms/placement.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+bool framed(const QWidget* w) {
+    const Qt::WindowType type = w->windowType();
+    return !w->windowFlags().testFlag(Qt::FramelessWindowHint) && type != Qt::Popup && type != Qt::ToolTip &&
+           type != Qt::SplashScreen;
+}
+
+// The frame of a shown window once the window manager has framed it (none before).
+QMargins frameOf(const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    return handle != nullptr && w->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+QMargins largest(const QMargins& a, const QMargins& b) {
+    return {std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+            std::max(a.bottom(), b.bottom())};
+}
+
+// A title bar and borders as large as window managers commonly draw them. The frames differ
+// between windows of one window manager (a window that cannot be resized may lack the bottom
+// handle), so a frame seen around another window only raises it.
+constexpr QMargins kCommonFrame(8, 32, 8, 8);
+QMargins& largestFrameSeen() {
+    static QMargins frame = kCommonFrame;
+    return frame;
+}
+
+class PlacementFilter : public QObject {
+public:
+    explicit PlacementFilter(QWidget* window) : QObject(window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_)
+            return false;
+        if (event->type() == QEvent::Show && !event->spontaneous() && !placed_) {
+            placed_ = true;
+            place();
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            largestFrameSeen() = largest(largestFrameSeen(), frameOf(window_));
+        }
+        return false;
+    }
+
+private:
+    void place() {
+        const QScreen* screen = window_->screen();
+        if (screen == nullptr)
+            return;
+        const QSize least =
+            window_->minimumSize().expandedTo(window_->minimumSizeHint()).boundedTo(window_->maximumSize());
+        // The client area: before the window manager has framed the window, Qt places that, and
+        // the frame goes around it.
+        window_->setGeometry(
+            placement(window_->size(), least, expectedFrame(window_), screen->availableGeometry()));
+    }
+
+    QWidget* window_;
+    bool placed_ = false;
+};
+
+} // namespace
+
+QMargins expectedFrame(const QWidget* window) {
+    if (!framed(window))
+        return {};
+    const QMargins own = frameOf(window);
+    return own.isNull() ? largestFrameSeen() : own;
+}
+
+QRect placement(QSize size, QSize least, QMargins frame, QRect area) {
+    const QSize fitted = size.boundedTo(area.size().shrunkBy(frame)).expandedTo(least);
+    const QSize outer = fitted.grownBy(frame);
+    const int x = std::max(area.left(), area.left() + (area.width() - outer.width()) / 2);
+    const int y = std::max(area.top(), area.top() + (area.height() - outer.height()) / 2);
+    return {QPoint(x + frame.left(), y + frame.top()), fitted};
+}
+
+void placeInWorkArea(QWidget* window) {
+    window->installEventFilter(new PlacementFilter(window));
+}
+
+} // namespace forms

@@ -1,0 +1,95 @@
+// Picture files the engine did not write, taken all the way to its outputs: a placeable metafile
+// (or a bitmap file, told apart by its first bytes) drawn into a box of a page as TV_MetaFile and
+// TV_Bitmap draw it, then the page written as a metafile file's bytes, replayed onto a printer's
+// sheet and painted as the preview paints it, at its largest and smallest zoom. Every output must
+// stay within the fuzzer's limits on memory and time whatever the file's numbers say.
+#include "engine/bmpformat.h"
+#include "engine/pagerecord.h"
+#include "engine/wmfformat.h"
+#include "engine/wmfplayer.h"
+#include "engine/wmfwriter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// An A4 sheet in page units (1/600 inch), as a job measures it.
+constexpr int kPageWidth = 4960;
+constexpr int kPageHeight = 7015;
+
+QImage toImage(const bmp::Image& decoded) {
+    QImage image(decoded.width, decoded.height, QImage::Format_RGB32);
+    for (int y = 0; y < decoded.height; ++y)
+        std::memcpy(image.scanLine(y), decoded.pixels.data() + std::size_t(y) * std::size_t(decoded.width),
+                    std::size_t(decoded.width) * 4);
+    return image;
+}
+
+// The page a picture file makes in the box (x1, y1)-(x2, y2); false when the file is refused.
+bool drawFile(const unsigned char* data, std::size_t size, int x1, int y1, int x2, int y2, tavrin::PageRecord& page) {
+    tvfile::MemorySource source(data, size);
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        bmp::Image decoded;
+        if (bmp::readFile(source, decoded) != bmp::Ok || decoded.pixels.empty())
+            return false;
+        page.append(tavrin::ImageRecord{QRect(x1, y1, x2 - x1, y2 - y1), toImage(decoded), QRect()});
+        return true;
+    }
+    wmf::Metafile mf;
+    if (wmf::readFile(source, mf) != wmf::Ok)
+        return false;
+    tavrin::playMetafile(mf, wmf::mappingFor(mf.bounds, std::int16_t(x1), std::int16_t(y1), std::int16_t(x2),
+                                             std::int16_t(y2)),
+                         page);
+    return true;
+}
+
+void replayOnto(QImage& surface, const tavrin::PageRecord& page, const QTransform& pageToDevice, const QRect& clip) {
+    QPainter painter(&surface);
+    painter.setClipRect(clip);
+    page.replay(painter, pageToDevice);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Text needs an application; no screen is asked for.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    // The whole sheet, and a box of it mirrored both ways.
+    const int boxes[][4] = {{0, 0, kPageWidth, kPageHeight}, {3000, 3000, 600, 600}};
+    for (const auto& b : boxes) {
+        tavrin::PageRecord page;
+        if (!drawFile(data, size, b[0], b[1], b[2], b[3], page))
+            return 0;
+        // A metafile job's file.
+        volatile qsizetype written = tavrin::placeableHeader(kPageWidth, kPageHeight).size() +
+                                     tavrin::windowsMetafile(page, kPageWidth, kPageHeight).size();
+        static_cast<void>(written);
+        // A printer's sheet at 75 dots per inch, from its printable corner.
+        QImage sheet(kPageWidth / 8, kPageHeight / 8, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QTransform printer = QTransform::fromScale(75.0 / 600, 75.0 / 600);
+        printer.translate(-100, -100);
+        replayOnto(sheet, page, printer, sheet.rect());
+        // The preview's client area at its largest and smallest zoom (percent / 600 pixels a unit).
+        QImage window(1366, 640, QImage::Format_RGB32);
+        for (const double zoom : {300.0, 25.0}) {
+            window.fill(Qt::darkGray);
+            QTransform preview = QTransform::fromScale(zoom / 600, zoom / 600);
+            preview.translate(60, 60);
+            replayOnto(window, page, preview, window.rect());
+        }
+    }
+    return 0;
+}
