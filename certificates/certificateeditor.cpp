@@ -9,6 +9,7 @@
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QBoxLayout>
 #include <QGroupBox>
@@ -106,7 +107,7 @@ void CertificateEditor::wire() {
     control("Frame1")->setToolTip(QString::fromUtf16(texts::kTipBasicData));
     // Key, age and postal code take no Japanese input.
     for (const char* name : {"Text1", "Text4", "Text25"})
-        control(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control(name));
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->hide();
     Text2->setEnabled(false); // the name is edited in the record editors

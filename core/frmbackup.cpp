@@ -14,10 +14,14 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace core {
@@ -26,10 +30,22 @@ namespace {
 
 FileDialog& fileDialog() {
     static FileDialog dialog = [](QWidget* parent, bool save, const QString& proposed) {
-        return save ? QFileDialog::getSaveFileName(parent, {}, proposed, texts::kBackupFilter)
-                    : QFileDialog::getOpenFileName(parent, {}, proposed, texts::kBackupFilter);
+        const std::unique_ptr<QFileDialog> d = createBackupFileDialog(parent, save, proposed);
+        return d->exec() == QDialog::Accepted ? d->selectedFiles().value(0) : QString();
     };
     return dialog;
+}
+
+// The dialog's size on a screen of 1366 by 768 pixels with a task bar: its list's columns whole.
+constexpr QSize kFileDialogSize(900, 540);
+
+// The width of a window whose caption shows whole in a title bar, in the bold type title bars use,
+// beside the window menu and three buttons.
+int captionWidth(const QWidget* window) {
+    constexpr int kTitleBarControls = 150;
+    QFont title = window->font();
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(window->windowTitle()) + kTitleBarControls;
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
@@ -43,11 +59,18 @@ void showMainMenu() {
 }
 
 // The errors of a maintenance step that leave the window open for another try: a file another
-// copy of the program or another program holds, or a copy refused because it would lose data.
+// copy of the program or another program holds, a file busy on another PC, a full disk (nothing
+// changed), or a copy refused because it would lose data (told in its own words, as is a lock
+// file this user may not write).
 bool reportRecoverable(const db::Error& e) {
-    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile ||
-        e.number() == db::kLocked) {
+    if (TellFileBusy(e))
+        return true;
+    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);
+        return true;
+    }
+    if (e.number() == db::kDiskFull) {
+        forms::msgBox(texts::kDiskFull, forms::vbCritical);
         return true;
     }
     if (e.number() == db::kFileAccess) {
@@ -67,6 +90,27 @@ void setFileDialog(FileDialog dialog) {
     fileDialog() = std::move(dialog);
 }
 
+std::unique_ptr<QFileDialog> createBackupFileDialog(QWidget* parent, bool save, const QString& proposed) {
+    auto d = std::make_unique<QFileDialog>(parent, QString(), QString(), texts::kBackupFilter);
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!proposed.isEmpty())
+        d->selectFile(proposed);
+    QSize size = kFileDialogSize;
+    if (const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    d->resize(size);
+    // The details list: the name takes the room the size, type and date leave.
+    for (QTreeView* details : d->findChildren<QTreeView*>()) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column)
+            header->setSectionResizeMode(column,
+                                         column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    return d;
+}
+
 // ---- frmBackup ------------------------------------------------------------------------------------
 
 frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
@@ -80,7 +124,8 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Command1);
     layout->addWidget(Command3);
     layout->addWidget(Command2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Narrower than its caption, the window would have it cut short in its title bar.
+    setFixedSize(sizeHint().expandedTo(QSize(captionWidth(this), 0)));
     connect(Command1, &QPushButton::clicked, this, &frmBackup::backup);
     connect(Command3, &QPushButton::clicked, this, &frmBackup::restore);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);

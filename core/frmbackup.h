@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QLabel;
 class QPushButton;
 
@@ -15,6 +17,9 @@ namespace core {
 // The file dialog, replaceable by tests: (save?, proposed name) -> chosen path, empty when cancelled.
 using FileDialog = std::function<QString(QWidget* parent, bool save, const QString& proposed)>;
 void setFileDialog(FileDialog dialog);
+// The dialog the program shows (save or open, the name proposed), not yet shown: large enough on a
+// laptop's screen for the files' sizes, types and dates to show whole.
+std::unique_ptr<QFileDialog> createBackupFileDialog(QWidget* parent, bool save, const QString& proposed);
 
 class frmBackup : public QWidget {
 public:

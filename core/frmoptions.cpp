@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -246,7 +247,12 @@ QWidget* frmOptions::buildMaintenanceTab() {
         {"Label29", texts::kOptionsPlace}, {"Label28", texts::kOptionsSize}, {"Label27", texts::kOptionsModified}};
     QLabel* values[3] = {Label24 = named(new QLabel(facts), "Label24"), Label25 = named(new QLabel(facts), "Label25"),
                          Label26 = named(new QLabel(facts), "Label26")};
+    // The figures in one font: digits followed by Japanese (the size's " バイト") would otherwise be
+    // drawn in the Japanese font, narrower than the digits of the path and the date.
+    QFont figures = facts->font();
+    figures.setFamilies({QFontInfo(figures).family()});
     for (int i = 0; i < 3; ++i) {
+        values[i]->setFont(figures);
         grid->addWidget(named(new QLabel(captions[i].second, facts), captions[i].first), i, 0, Qt::AlignTop);
         values[i]->setWordWrap(true);
         values[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -406,6 +412,8 @@ void frmOptions::cmdApply_Click() {
     try {
         save(false);
     } catch (const db::Error& e) {
+        if (TellFileBusy(e))
+            return;
         if (!isRefusedSave(e.number()))
             FatalErrorExit();
         forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
@@ -420,15 +428,7 @@ void frmOptions::unload() {
     unloaded_ = true;
     if (loadedSettingsWindow() == this)
         detachSettingsWindow();
-    try {
-        save(true);
-    } catch (const db::Error& e) {
-        if (!isRefusedSave(e.number()))
-            FatalErrorExit();
-        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
-    } catch (const std::exception&) {
-        FatalErrorExit();
-    }
+    saveBeforeUnload();
     for (int n : gridNumbers())
         if (grids_[n] != nullptr)
             grids_[n]->setRecordset(nullptr);
@@ -439,7 +439,27 @@ void frmOptions::unload() {
     CloseOwnConnection(connection_);
 }
 
+bool frmOptions::saveBeforeUnload() {
+    try {
+        save(true);
+    } catch (const db::Error& e) {
+        if (TellFileBusy(e))
+            return false;
+        if (!isRefusedSave(e.number()))
+            FatalErrorExit();
+        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
+    } catch (const std::exception&) {
+        FatalErrorExit();
+    }
+    return true;
+}
+
 void frmOptions::closeEvent(QCloseEvent* e) {
+    // A save the file refused because another PC is busy with it keeps the window and its edits.
+    if (!unloaded_ && !saveBeforeUnload()) {
+        e->ignore();
+        return;
+    }
     unload();
     QDialog::done(QDialog::Rejected);
     e->accept();
@@ -448,13 +468,13 @@ void frmOptions::closeEvent(QCloseEvent* e) {
 void frmOptions::reject() { close(); }
 
 void frmOptions::Command2_Click() {
-    close();
-    OpenMaintenanceWindow(MaintenanceWindow::Backup);
+    if (close())
+        OpenMaintenanceWindow(MaintenanceWindow::Backup);
 }
 
 void frmOptions::Command3_Click() {
-    close();
-    OpenMaintenanceWindow(MaintenanceWindow::Optimization);
+    if (close())
+        OpenMaintenanceWindow(MaintenanceWindow::Optimization);
 }
 
 } // namespace core

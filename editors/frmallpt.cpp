@@ -9,6 +9,7 @@
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -70,7 +71,7 @@ void frmAllPt::wire() {
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})
-        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control<forms::TextBox>(name));
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);

@@ -10,6 +10,7 @@
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -70,7 +71,7 @@ void frmInPt::wire() {
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})
-        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control<forms::TextBox>(name));
 
     wireEnablingRules(this, controls_, inpt::enablingRules());
     for (const inpt::EraPair& pair : inpt::eraPairs()) {

@@ -9,6 +9,7 @@
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -126,7 +127,7 @@ void frmKanwaPt::shapeControls() {
     postal->setMaxLength(8);
     postal->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
     for (const char* name : {"Text10", "Text12", "Text55"})
-        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control<forms::TextBox>(name));
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);

@@ -12,6 +12,7 @@
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QAction>
 #include <QEvent>
@@ -191,7 +192,7 @@ void frmNewPt::shapeControls() {
     Text6->setFocusPolicy(Qt::ClickFocus);
     control<forms::TextBox>("Text10")->setMaxLength(8);
     for (const char* name : {"Text10", "Text12"})
-        control<forms::TextBox>(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control<forms::TextBox>(name));
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setMaximumHeight(insurance->fontMetrics().lineSpacing() * 3 + 12);

@@ -9,6 +9,7 @@
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -109,7 +110,7 @@ void frmOutPt::styleControls() {
     postal->setMaxLength(8);
     postal->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
     for (const char* name : {"Text10", "Text12"})
-        control(name)->setAttribute(Qt::WA_InputMethodEnabled, false);
+        ime::switchOffAtFocus(control(name));
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);

@@ -89,6 +89,13 @@ NameEntry::NameEntry(QLineEdit* name, QLineEdit* reading, QObject* parent)
     // The name box switches the input method on, the reading box sets hiragana: the same call.
     ime::switchOnAtFocus(name_);
     ime::switchOnAtFocus(reading_);
+    // A name emptied by the user in any way (cut, Delete, undo, the context menu) leaves no
+    // reading behind: a save right after must not keep the old one. Text set by the program (the
+    // record's binding) is no edit.
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.isEmpty())
+            reading_->clear();
+    });
 }
 
 bool NameEntry::eventFilter(QObject* watched, QEvent* event) {

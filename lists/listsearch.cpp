@@ -5,6 +5,7 @@
 
 #include "core/conventions.h"
 #include "lists/texts.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/messagebox.h"
 #include "platform/ime/inputmethod.h"
@@ -149,8 +150,10 @@ void ListForm::search() {
 void ListForm::toggleSort(const QString& field) {
     const db::SortOrder& now = list().sort();
     const bool descending = now.size() == 1 && now.first().column == field && !now.first().descending;
+    forms::setBusy(true); // a long list takes a while to sort in Japanese order
     list().setSort({{field, descending}});
     DataGrid1->refresh();
+    forms::setBusy(false);
 }
 
 } // namespace lists

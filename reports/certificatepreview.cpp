@@ -4,6 +4,7 @@
 #include "core/hospitaldata.h"
 #include "platform/context/appcontext.h"
 #include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
 #include "platform/print/reportformat.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepages.h"
@@ -40,6 +41,7 @@ void showPage(print::ReportDefinition page, const print::Rows& row, QWidget* edi
     print::ReportPreview window(std::move(page), row, editor);
     window.setObjectName(window.report().name);
     forms::watchActivation(&window, [] {});
+    forms::setBusy(false); // read and laid out
     window.exec();
 }
 
@@ -47,6 +49,7 @@ void showPage(print::ReportDefinition page, const print::Rows& row, QWidget* edi
 
 void PreviewCertificate(Certificate certificate, const QLineEdit& keyBox, const QLineEdit& nameBox) {
     try {
+        forms::setBusy(true);
         const Pages pages = pagesOf(certificate);
         QWidget* editor = keyBox.window();
         SetPrmNo(keyBox.text());
@@ -61,6 +64,7 @@ void PreviewCertificate(Certificate certificate, const QLineEdit& keyBox, const 
         showPage(std::move(first), row, editor);
 
         // Page 2 is prepared once page 1 has closed: its day is the day it opens.
+        forms::setBusy(true);
         print::ReportDefinition second = certificatePage(pages.second);
         second.caption = nameBox.text() + pages.secondCaption;
         print::setCaption(second, kDetail, kLabelToday,
@@ -72,6 +76,7 @@ void PreviewCertificate(Certificate certificate, const QLineEdit& keyBox, const 
         showPage(std::move(second), row, editor);
         env.close(command::kCertificate);
     } catch (const std::exception&) {
+        forms::setBusy(false);
         core::FatalErrorExit();
     }
 }

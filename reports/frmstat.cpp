@@ -4,6 +4,7 @@
 #include "core/settingsfile.h"
 #include "engine/facenames.h"
 #include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
@@ -44,6 +45,10 @@ constexpr int kButtonWidth = 975;
 constexpr int kButtonHeight = 375;
 constexpr int kCloseWidth = 1455;
 constexpr int kPickerWidth = 1455;
+// The frame stands 120 twips from the window's sides and the grid 120 inside the frame; the
+// controls of a row of populations stand about 100 twips apart.
+constexpr int kMargin = 120;
+constexpr int kRowSpacing = 60;
 
 // Both pickers hold this day until the user picks another.
 const QDate kStoredDay(2005, 4, 10);
@@ -171,22 +176,30 @@ void frmStat::build() {
     Command1 = button(texts::kStatPeriodButton, "Command1", kButtonWidth);
     Command4 = button(texts::kStatClose, "Command4", kCloseWidth);
 
+    // Each row of populations on its own, at its texts' widths: shared columns would widen the
+    // window past its side.
     auto* plots = new QHBoxLayout;
     plots->addWidget(DataGrid1);
     plots->addWidget(MSChart1, 1);
-    // Two rows of populations, their buttons in one column at the right.
-    auto* rows = new QGridLayout;
-    rows->addWidget(Label5, 0, 0);
-    rows->addWidget(Command2, 0, 1, Qt::AlignLeft);
-    rows->addWidget(Label6, 0, 2, 1, 3, Qt::AlignRight);
-    rows->addWidget(Command3, 0, 5);
-    rows->addWidget(Label4, 1, 0);
-    rows->addWidget(DTPicker1, 1, 1);
-    rows->addWidget(Label1, 1, 2);
-    rows->addWidget(DTPicker2, 1, 3);
-    rows->addWidget(Label2, 1, 4);
-    rows->addWidget(Command1, 1, 5);
-    rows->setColumnStretch(3, 1);
+    auto* inWard = new QHBoxLayout;
+    inWard->addWidget(Label5);
+    inWard->addWidget(Command2);
+    inWard->addStretch(1);
+    inWard->addWidget(Label6);
+    inWard->addWidget(Command3);
+    auto* period = new QHBoxLayout;
+    period->addWidget(Label4);
+    period->addWidget(DTPicker1);
+    period->addWidget(Label1);
+    period->addWidget(DTPicker2);
+    period->addWidget(Label2);
+    period->addStretch(1);
+    period->addWidget(Command1);
+    for (QHBoxLayout* row : {inWard, period})
+        row->setSpacing(px(kRowSpacing));
+    auto* rows = new QVBoxLayout;
+    rows->addLayout(inWard);
+    rows->addLayout(period);
     auto* frame = new QVBoxLayout(Frame1);
     frame->addLayout(plots);
     frame->addWidget(Line1);
@@ -194,7 +207,9 @@ void frmStat::build() {
     auto* close = new QHBoxLayout;
     close->addStretch();
     close->addWidget(Command4);
+    frame->setContentsMargins(px(kMargin), px(kMargin), px(kMargin), px(kMargin));
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(px(kMargin), px(kMargin), px(kMargin), px(kMargin));
     outer->addWidget(Frame1);
     outer->addLayout(close);
 
@@ -208,7 +223,8 @@ void frmStat::build() {
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
 
-    setFixedSize(sizeHint().expandedTo(QSize(px(kClientSide), px(kClientSide))));
+    // The window's square of 7455 twips; wider only where a font leaves a text no room in it.
+    setFixedSize(QSize(px(kClientSide), px(kClientSide)).expandedTo(minimumSizeHint()));
     forms::placeInWorkArea(this);
 }
 
@@ -230,6 +246,8 @@ void frmStat::reject() {
 
 void frmStat::count(Population population) {
     MSChart1->setVisible(true);
+    // A count over every episode takes seconds in a large database: the hourglass while it runs.
+    forms::setBusy(true);
     try {
         auto connection = std::make_unique<db::Connection>(core::OpenOwnConnection());
         std::unique_ptr<db::Recordset> rows;
@@ -252,6 +270,7 @@ void frmStat::count(Population population) {
         DataGrid1->setRecordset(result_.get(), DataGrid1->gridModel()->columns());
         drawChart();
     } catch (const db::Error& e) {
+        forms::setBusy(false);
         const int button = static_cast<int>(population);
         for (const Handled& h : kHandled)
             if (h.button == button && h.number == e.number()) {
@@ -261,8 +280,10 @@ void frmStat::count(Population population) {
             }
         core::FatalErrorExit();
     } catch (const std::exception&) {
+        forms::setBusy(false);
         core::FatalErrorExit();
     }
+    forms::setBusy(false);
 }
 
 void frmStat::drawChart() {
@@ -297,6 +318,7 @@ void frmStat::drawChart() {
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(codes);
+    x->setTruncateLabels(false); // a code is never cut short: it has its bar's width and more
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;

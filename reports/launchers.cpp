@@ -3,6 +3,8 @@
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
+#include "platform/forms/busycursor.h"
+#include "platform/forms/placement.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
@@ -11,7 +13,9 @@
 #include "reports/texts.h"
 
 #include <QPointer>
+#include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <memory>
@@ -29,6 +33,20 @@ QPointer<print::ReportPreview>& windowOf(ReportId id) {
 
 enum class Show { Modal, Modeless };
 
+// The check sheets open together: the first at the work area's top left corner, each next one a
+// title bar's height below and right of it, so that every caption shows, all of one size that
+// keeps each frame within the work area.
+void cascade(print::ReportPreview* window, int earlier) {
+    const QMargins frame = forms::expectedFrame(window);
+    const int step = std::max(frame.top(), 24) + 6;
+    const QRect area = window->screen()->availableGeometry();
+    constexpr int kSheets = 3;
+    const QSize client(area.width() - (kSheets - 1) * step - frame.left() - frame.right(),
+                       area.height() - (kSheets - 1) * step - frame.top() - frame.bottom());
+    window->resize(window->size().boundedTo(client));
+    window->move(area.topLeft() + QPoint(step, step) * earlier);
+}
+
 // Runs the report's command (or takes its open rows), lays the report out and shows its preview.
 // When the window closes the report ends: it closes its command's recordset, so that the next
 // showing queries again.
@@ -40,9 +58,12 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
         open->activateWindow();
         return;
     }
+    // Reading the rows and laying the pages out takes a while over a large database.
+    forms::setBusy(true);
     const QString command = report.dataMember;
     auto rows = std::make_shared<print::RecordsetRows>(dbMain().open(command));
     auto* window = new print::ReportPreview(std::move(report), *rows);
+    forms::setBusy(false);
     window->setObjectName(window->report().name);
     window->setAttribute(Qt::WA_DeleteOnClose);
     forms::watchActivation(window, [] {});
@@ -50,6 +71,10 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
     QObject::connect(window, &QDialog::finished, window, [command, rows] { dbMain().close(command); });
     open = window;
     if (how == Show::Modeless) {
+        int earlier = 0;
+        for (const QPointer<print::ReportPreview>& w : windows)
+            earlier += w && w != window && !w->isModal() && w->isVisible() ? 1 : 0;
+        cascade(window, earlier);
         window->show();
         return;
     }
@@ -61,6 +86,7 @@ template <typename Steps> void launch(Steps steps) {
     try {
         steps();
     } catch (const std::exception&) {
+        forms::setBusy(false);
         core::FatalErrorExit();
     }
 }

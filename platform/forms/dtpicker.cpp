@@ -77,14 +77,35 @@ QChar dateCharacter(QChar c) {
     return {};
 }
 
+// Keys that leave the field as it was entered: the shift keys, and Home and End, which put the
+// caret at an end of the whole date.
+bool keepsEntry(int key) {
+    switch (key) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The date field. Besides the section-wise editing of a date edit (arrows, wheel, one section at a
-// time), a whole date can be typed over the whole selected text: the text is then plain text
+// time), a whole date can be typed: a digit typed right after the field was entered (by a click
+// anywhere in it, Tab, or any other way, and Home or End after that), typed at the start of the
+// year, or typed over the whole selected text starts a new date. The text is then plain text
 // until the entry ends (leaving the field, Enter, Tab, the arrows, the calendar), when it must be
 // a date in one of the shapes of typedDate(). A date is taken as soon as the text is one; an
 // entry that ends on anything else beeps and puts back the date the field held before it.
+// Once the user has moved into a section (the arrow keys, a click in the field it already has the
+// focus of) or changed one, digits edit that section.
 class DateField : public QDateEdit {
 public:
-    explicit DateField(QWidget* parent) : QDateEdit(parent) {}
+    explicit DateField(QWidget* parent) : QDateEdit(parent) { lineEdit()->installEventFilter(this); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -94,6 +115,8 @@ protected:
             event->accept();
             return;
         }
+        if (!keepsEntry(event->key()))
+            entered_ = false;
         if (!typing_) {
             QDateEdit::keyPressEvent(event);
             return;
@@ -131,15 +154,35 @@ protected:
         return QDateEdit::event(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (!lineEdit()->geometry().contains(event->position().toPoint()))
+        if (!lineEdit()->geometry().contains(event->position().toPoint())) {
             endTyping(); // the arrows or the calendar button
+            entered_ = false;
+            focusedByPress_ = false;
+        }
         QDateEdit::mousePressEvent(event);
+    }
+    // A press in the text: the one that gave the field the focus leaves it just entered; a later
+    // one, or a double click (which selects a section), chooses a section.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == lineEdit() &&
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+            if (!focusedByPress_ || event->type() == QEvent::MouseButtonDblClick)
+                entered_ = false;
+            focusedByPress_ = false;
+        }
+        return QDateEdit::eventFilter(watched, event);
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        entered_ = true;
+        focusedByPress_ = event->reason() == Qt::MouseFocusReason;
+        QDateEdit::focusInEvent(event);
     }
     void wheelEvent(QWheelEvent* event) override {
         endTyping();
         QDateEdit::wheelEvent(event);
     }
     void focusOutEvent(QFocusEvent* event) override {
+        entered_ = false;
         endTyping();
         QDateEdit::focusOutEvent(event);
     }
@@ -167,10 +210,10 @@ protected:
     }
 
 private:
-    // Types the characters when they are all a date's and the whole text is selected or a date is
-    // being typed already; false (nothing typed) otherwise.
+    // Types the characters when they are all a date's and a date is being typed already, or they
+    // start one (a digit first); false (nothing typed) otherwise.
     bool type(const QString& characters) {
-        if (characters.isEmpty() || !(typing_ || lineEdit()->selectedText() == lineEdit()->text()))
+        if (characters.isEmpty())
             return false;
         QString typed;
         for (QChar c : characters) {
@@ -180,11 +223,25 @@ private:
             typed += d;
         }
         if (!typing_) {
+            if (!startsDate(typed))
+                return false;
             typing_ = true;
+            entered_ = false;
             before_ = date();
+            lineEdit()->selectAll();
         }
         lineEdit()->insert(typed);
         return true;
+    }
+
+    bool startsDate(const QString& typed) const {
+        const QLineEdit* text = lineEdit();
+        if (text->hasSelectedText() && text->selectedText() == text->text())
+            return true;
+        if (!typed.front().isDigit())
+            return false;
+        const int caret = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
+        return entered_ || caret == 0;
     }
 
     void endTyping() {
@@ -198,6 +255,8 @@ private:
     }
 
     bool typing_ = false;
+    bool entered_ = false;        // the focus came in and nothing has moved into or changed a section
+    bool focusedByPress_ = false; // the focus came with a mouse press not yet seen by the text
     QDate before_;
 };
 

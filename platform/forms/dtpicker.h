@@ -3,9 +3,10 @@
 // calendar. A guard hook runs before anything the user does that could change the date — a mouse
 // press on any part, a key that edits, the wheel — and may refuse it: the editors lock finished
 // records this way, and a lock that typing or Tab could bypass would protect nothing.
-// The field edits a date section by section, and also takes a whole date typed over its whole
-// selected text as 1974/7/19, 1974/07/19 or 19740719 (full-width digits too); an entry that is no
-// date beeps when it ends and the field keeps the date it held.
+// The field edits a date section by section, and also takes a whole date typed as 1974/7/19,
+// 1974/07/19 or 19740719 (full-width digits too) right after the field is entered, at the start
+// of the year or over the whole selected text; an entry that is no date beeps when it ends and the
+// field keeps the date it held.
 
 #include "platform/forms/bindable.h"
 

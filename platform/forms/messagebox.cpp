@@ -3,8 +3,13 @@
 #include "platform/context/appcontext.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -83,6 +88,17 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, co
         all |= b;
     box->setStandardButtons(all);
     box->setDefaultButton(set.buttons.at(defaultIndex(style, int(set.buttons.size()))));
+    // Qt wraps a text wider than 500 pixels wherever it may, which in Japanese is inside a word
+    // ("印刷しま" / "すか？"): a line that the box can show whole on the screen stays one line.
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+        const int widest =
+            screen != nullptr ? std::clamp(screen->availableGeometry().width() - 480, 0, 1000) : 0;
+        int needed = 0;
+        for (const QString& line : box->text().split(u'\n'))
+            needed = std::max(needed, label->fontMetrics().horizontalAdvance(line) + 2);
+        label->setMinimumWidth(std::min(needed, widest));
+    }
     // Esc answers Cancel where there is one, else the only button (as a single OK box closes).
     if (set.buttons.contains(QMessageBox::Cancel))
         box->setEscapeButton(QMessageBox::Cancel);

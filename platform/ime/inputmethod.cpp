@@ -1,5 +1,6 @@
 #include "platform/ime/inputmethod.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -8,13 +9,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 namespace ime {
 
@@ -43,6 +42,24 @@ QDBusMessage controllerCall(const QString& method) {
     return m;
 }
 
+// Swallows the focus events of a box while it lives.
+class HeldFocusEvents : public QObject {
+public:
+    explicit HeldFocusEvents(QWidget* box) : box_(box) { box->installEventFilter(this); }
+    ~HeldFocusEvents() override {
+        if (box_)
+            box_->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    }
+
+private:
+    QPointer<QWidget> box_;
+};
+
 // One request at a time: the box that got the focus last.
 class Switcher : public QObject {
 public:
@@ -51,11 +68,12 @@ public:
         return *s;
     }
 
-    void request(QWidget* box) {
+    void request(QWidget* box, const QString& method) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
         box_ = box;
+        method_ = method;
         since_.start();
         nextRefocusMs_ = kRefocusMs;
         composing_ = false;
@@ -84,8 +102,7 @@ private:
                 return; // no fcitx5 on the bus, or the box has lost the focus meanwhile
             if (ownContextHasFocus(reply.value(),
                                    QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
-                QDBusConnection::sessionBus().asyncCall(controllerCall(QStringLiteral("Activate")),
-                                                        kCallTimeoutMs);
+                QDBusConnection::sessionBus().asyncCall(controllerCall(method_), kCallTimeoutMs);
                 return;
             }
             if (since_.elapsed() >= kPatienceMs)
@@ -98,15 +115,20 @@ private:
         });
     }
 
-    // The focus object "changed" to the box it is: Qt hands it to its input-method module again,
-    // which sends fcitx5 the focus anew.
+    // The focus taken to the box's window and given straight back: Qt hands the box to its
+    // input-method module again, which sends fcitx5 the focus anew. The box's own focus events
+    // of the round trip are held back, so the box and its watchers see nothing of it.
     void refocus() {
-        QWindow* window = box_->window()->windowHandle();
-        if (window != nullptr && QGuiApplication::focusObject() == box_)
-            Q_EMIT window->focusObjectChanged(box_);
+        QWidget* window = box_->window();
+        if (window == box_.data() || QApplication::focusWidget() != box_)
+            return;
+        HeldFocusEvents held(box_);
+        window->setFocus(Qt::OtherFocusReason);
+        box_->setFocus(Qt::OtherFocusReason);
     }
 
     QPointer<QWidget> box_;
+    QString method_; // Activate or Deactivate
     QElapsedTimer since_;
     qint64 nextRefocusMs_ = 0;
     bool composing_ = false;
@@ -115,24 +137,35 @@ private:
 
 class FocusWatch : public QObject {
 public:
-    explicit FocusWatch(QWidget* box) : QObject(box) { box->installEventFilter(this); }
+    FocusWatch(QWidget* box, const QString& method) : QObject(box), method_(method) {
+        box->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn)
-            Switcher::instance().request(static_cast<QWidget*>(watched));
+            Switcher::instance().request(static_cast<QWidget*>(watched), method_);
         else if (event->type() == QEvent::InputMethod)
             Switcher::instance().setComposing(
                 static_cast<QWidget*>(watched),
                 !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty());
         return false;
     }
+
+private:
+    const QString method_;
 };
 
 } // namespace
 
 void switchOnAtFocus(QWidget* box) {
-    new FocusWatch(box);
+    new FocusWatch(box, QStringLiteral("Activate"));
+}
+
+void switchOffAtFocus(QWidget* box) {
+    // The box keeps the input method: its keys pass the input context, which holds the state.
+    box->setAttribute(Qt::WA_InputMethodEnabled, true);
+    new FocusWatch(box, QStringLiteral("Deactivate"));
 }
 
 bool ownContextHasFocus(const QString& debugInfo, const QString& program) {

@@ -2,20 +2,25 @@
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
+#include "core/texts.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/textbox.h"
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +105,15 @@ TEST(SettingsWindow, LoadsTheHospitalRecordAndTheMastersWithNoGridEnabled) {
     EXPECT_EQ(w->Label24->text(), file.filePath());
     EXPECT_EQ(w->Label25->text(), QString::number(file.size()) + QStringLiteral(" バイト"));
     EXPECT_FALSE(w->Label25->text().contains(u','));
+    // The size's digits in the font of the date's digits, though Japanese follows them.
+    const auto digitsFamily = [](const QLabel* label) {
+        QTextLayout layout(label->text(), label->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        return layout.glyphRuns(0, 1).value(0).rawFont().familyName();
+    };
+    EXPECT_EQ(digitsFamily(w->Label25), digitsFamily(w->Label26));
 
     w->show();
     for (int t = 0; t < w->SSTab1->count(); ++t) {
@@ -242,6 +256,35 @@ TEST(SettingsWindow, AConflictingSaveIsReportedAndTheWindowStaysOpen) {
     EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
     EXPECT_EQ(column(other, QStringLiteral("SELECT 病院名0 FROM 病院名")),
               (QStringList{QStringLiteral("別の端末")}));
+}
+
+// Applying or closing while another PC reads the file: the window says the file is busy and stays
+// with what was typed (closing is refused); once the file is free, closing saves it.
+TEST(SettingsWindow, ASaveThatMeetsAnotherPcsReadKeepsTheWindowAndItsEdits) {
+    OptionsFixture f;
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the window's connection refuses at once
+    core::frmOptions* w = core::settingsWindow();
+    db::setBusyTimeout(db::kBusyTimeout);
+    w->show();
+    db::Connection reader = f.folder.open();
+    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 病院名"));
+    w->Text1->setText(QStringLiteral("県立北病院"));
+    const QString busy = QString(core::texts::kFileBusy).replace(u'\r', u'\n');
+    w->cmdApply->click();
+    w->close();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[0].text, busy) << "apply";
+    EXPECT_EQ(f.boxes[1].text, busy) << "close";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(core::loadedSettingsWindow(), w);
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
+
+    reader.executeScript(QStringLiteral("COMMIT"));
+    closeAndFlush(w);
+    EXPECT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
+    EXPECT_EQ(column(reader, QStringLiteral("SELECT 病院名0 FROM 病院名")),
+              (QStringList{QStringLiteral("県立北病院")}));
 }
 
 TEST(HospitalData, ReadingLoadsTheWindowHiddenAndOpeningShowsThatSameWindow) {

@@ -15,12 +15,15 @@
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace editor_tests {
 namespace {
@@ -134,19 +137,48 @@ TEST_F(InPt, APickerFocusEventRefreshesItsEraLabelAndTheAge) {
     EXPECT_EQ(e->control<QLabel>("Label70")->text(), s(u"(令和1年)"));
 }
 
-TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenWithItsAgeAndEra) {
-    frmInPt* e = open(admitted);
-    e->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
-    e->DTPicker1->dateEdit()->setFocus();
-    e->DTPicker1->dateEdit()->selectAll();
-    QTest::keyClicks(e->DTPicker1->dateEdit(), QStringLiteral("1950/3/15"));
-    e->Text2->setFocus();
-    EXPECT_EQ(e->DTPicker1->date(), QDate(1950, 3, 15));
-    EXPECT_EQ(e->Text37->text(), QStringLiteral("74")); // today 2024-07-31
-    EXPECT_EQ(e->control<QLabel>("Label65")->text(), s(u"(昭和25年)"));
-    e->mnuFileSave_Click();
-    EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
+// 生年月日 holds 1974/07/19; a whole date is typed with real keys however the clerk entered the box.
+TEST_F(InPt, AWholeBirthDateTypedAsTheTipShowsIsTakenHoweverTheBoxWasEntered) {
+    const auto clickInto = [](QLineEdit* text, int position) {
+        const QFontMetrics m = text->fontMetrics();
+        const int x = text->contentsRect().left() + m.horizontalAdvance(text->text().left(position)) + 3;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    };
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    struct Way {
+        const char* name;
+        std::function<void(frmInPt*, QLineEdit*)> enter;
+    };
+    const Way ways[] = {
+        {"a click into the year", [&](frmInPt*, QLineEdit* t) { clickInto(t, 1); }},
+        {"a click into the day", [&](frmInPt*, QLineEdit* t) { clickInto(t, 9); }},
+        {"Tab from 性別",
+         [&](frmInPt* e, QLineEdit*) {
+             e->control<QWidget>("DataCombo2")->setFocus();
+             for (int i = 0; i < 2 && !e->DTPicker1->dateEdit()->hasFocus(); ++i)
+                 key(Qt::Key_Tab); // the tick box, if it takes the focus, comes first
+         }},
+        {"Home", [&](frmInPt*, QLineEdit* t) { clickInto(t, 6), key(Qt::Key_Right), key(Qt::Key_Home); }},
+        {"End", [&](frmInPt*, QLineEdit* t) { clickInto(t, 1), key(Qt::Key_End); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        frmInPt* e = open(admitted);
+        e->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+        auto* text = e->DTPicker1->dateEdit()->findChild<QLineEdit*>();
+        way.enter(e, text);
+        ASSERT_TRUE(e->DTPicker1->dateEdit()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1950/3/15"));
+        e->Text2->setFocus();
+        EXPECT_EQ(e->DTPicker1->date(), QDate(1950, 3, 15));
+        EXPECT_EQ(e->Text37->text(), QStringLiteral("74")); // today 2024-07-31
+        EXPECT_EQ(e->control<QLabel>("Label65")->text(), s(u"(昭和25年)"));
+        e->mnuFileSave_Click();
+        EXPECT_EQ(stored(admitted, s(u"生年月日")).toString(), QStringLiteral("1950-03-15"));
+        e->close();
+        c.execute(QStringLiteral("UPDATE 患者情報 SET 生年月日 = '1974-07-19'"));
+    }
 }
 
 TEST_F(InPt, TheGuardsLockTheDatesOfADischargedEpisodeByMouseAndByKeyboard) {
@@ -213,6 +245,18 @@ TEST_F(InPt, TheNameBoxFeedsTheReadingBoxAndLosesItsFullWidthSpaces) {
     e->Text2->clear();
     QTest::keyClick(e->Text2, Qt::Key_Shift);
     EXPECT_EQ(e->Text4->text(), QString());
+}
+
+TEST_F(InPt, ANameCutAwayIsSavedWithoutItsOldReading) {
+    frmInPt* e = open(admitted);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    e->Text2->setFocus();
+    QTest::keySequence(e->Text2, QKeySequence::SelectAll);
+    QTest::keySequence(e->Text2, QKeySequence::Cut);
+    e->mnuFileSave_Click();
+    EXPECT_EQ(stored(admitted, s(u"氏名")).toString(), QString());
+    EXPECT_EQ(stored(admitted, s(u"かな氏名")).toString(), QString());
 }
 
 TEST_F(InPt, AnEpisodeWithoutItsExaminationRowGetsItAndOpens) {

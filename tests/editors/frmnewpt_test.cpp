@@ -15,6 +15,9 @@
 #include "platform/forms/textbox.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -324,6 +327,26 @@ TEST_F(NewPtTest, ChangingADateSetsItsEraLabelAndTheBirthDateTheAge) {
     EXPECT_EQ(e->control<QLabel>("Label32")->text(), QStringLiteral("(令和1年)"));
     e->DTPicker1->setValue(QVariant());
     EXPECT_TRUE(e->Text6->text().isEmpty());
+}
+
+// A birth date for a new patient as a clerk types it: tick the box, Tab into the date, type.
+TEST_F(NewPtTest, ABirthDateTypedAfterTheTickAndTabIsTaken) {
+    addPatient(7);
+    const qlonglong key = addNewEpisode(7);
+    frmNewPt* e = openNew(key);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    QTest::mouseClick(e->DTPicker1->tickBox(), Qt::LeftButton);
+    ASSERT_TRUE(e->DTPicker1->tickBox()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(e->DTPicker1->dateEdit()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1974/07/19"));
+    e->control("Text18")->setFocus();
+    EXPECT_EQ(e->DTPicker1->date(), QDate(1974, 7, 19));
+    EXPECT_EQ(e->Text6->text(), QStringLiteral("50")); // today 2024-07-31
+    e->mnuFileSave_Click();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT 生年月日 FROM 患者情報 WHERE カルテID = 7")).toString(),
+              QStringLiteral("1974-07-19"));
 }
 
 } // namespace

@@ -290,6 +290,28 @@ TEST_F(RealInputMethod, TheNameAndReadingBoxesSwitchTheInputMethodOnWhenTheyGetT
     }
 }
 
+// Boxes that take no Japanese switch the input method off when they get the focus, whatever the
+// name box left it in: romaji typed there stay romaji.
+TEST_F(RealInputMethod, BoxesThatTakeNoJapaneseSwitchTheInputMethodOff) {
+    qlonglong key = 0;
+    editors::frmNewPt* e = openNew(&key);
+    for (const char* name : {"Text10", "Text12"}) { // postal code, telephone
+        SCOPED_TRACE(name);
+        auto* box = e->control<QLineEdit>(name);
+        box->clear();
+        ASSERT_TRUE(focus(e->Text2));
+        ASSERT_TRUE(inputMethodSwitchedOn());
+        ASSERT_TRUE(focus(box));
+        EXPECT_TRUE(waitFor([] { return inputMethodState() == 1; },
+                            [] { return "state " + std::to_string(inputMethodState()); },
+                            "the input method off"));
+        PreeditWatch watch(box);
+        EXPECT_TRUE(play(box, watch, {"ka", nullptr, "", "ka"}));
+        QTest::qWait(300); // nothing more arrives (a composition would commit now)
+        EXPECT_EQ(box->text(), QStringLiteral("ka"));
+    }
+}
+
 TEST(RealInputMethodSearch, TheSearchBoxSwitchesTheInputMethodOnAndFindsTheKanaTyped) {
     ASSERT_TRUE(sessionReady());
     list_tests::ListFixture f;

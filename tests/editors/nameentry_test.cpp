@@ -128,4 +128,41 @@ TEST(NameEntry, KeysTypedIntoAnEmptyNameBoxWithTheInputMethodClosedReachTheReadi
     EXPECT_EQ(reading.text(), QString());
 }
 
+// However the name box is emptied, the reading goes with it at once, before any further key; a
+// name the program sets (the record's binding) leaves the reading as it is.
+TEST(NameEntry, EmptyingTheNameBoxByAnyMeansEmptiesTheReading) {
+    struct Way {
+        const char* name;
+        QString typed; // typed into the empty box before, so that there is something to undo
+        QList<QKeySequence> keys;
+    };
+    const Way ways[] = {
+        {"select all, cut", {}, {QKeySequence::SelectAll, QKeySequence::Cut}},
+        {"select all, Delete", {}, {QKeySequence::SelectAll, QKeySequence(Qt::Key_Delete)}},
+        {"undo of the typing", QStringLiteral("Li"), {QKeySequence::Undo}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        QLineEdit name;
+        QLineEdit reading;
+        editors::NameEntry entry(&name, &reading);
+        if (way.typed.isEmpty())
+            name.setText(QStringLiteral("山田"));
+        else
+            QTest::keyClicks(&name, way.typed);
+        reading.setText(QStringLiteral("やまだ"));
+        for (const QKeySequence& k : way.keys)
+            QTest::keySequence(&name, k);
+        EXPECT_EQ(name.text(), QString());
+        EXPECT_EQ(reading.text(), QString());
+    }
+    QLineEdit name;
+    QLineEdit reading;
+    editors::NameEntry entry(&name, &reading);
+    reading.setText(QStringLiteral("やまだ"));
+    name.setText(QStringLiteral("山田"));
+    name.setText(QString());
+    EXPECT_EQ(reading.text(), QStringLiteral("やまだ"));
+}
+
 } // namespace

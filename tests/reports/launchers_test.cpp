@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -148,6 +149,14 @@ TEST_F(ReportsTest, TheCheckSheetsOpenTogetherAndEndOneByOne) {
         windows.append(w);
     }
     EXPECT_GT(windows[0]->laidOut().paper.width(), windows[0]->laidOut().paper.height());
+    // Cascaded, the last on top: each caption shows, and none reaches past the work area.
+    const QRect area = windows[0]->screen()->availableGeometry();
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_GT(windows[i]->frameGeometry().top(), windows[i - 1]->frameGeometry().top());
+        EXPECT_GT(windows[i]->frameGeometry().left(), windows[i - 1]->frameGeometry().left());
+    }
+    for (const print::ReportPreview* w : windows)
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->windowTitle().toStdString();
 
     reports::ShowRptAdmPsy(); // again while they are open: the same three
     for (int i = 0; i < 3; ++i)

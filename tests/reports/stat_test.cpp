@@ -4,6 +4,8 @@
 #include "reports/reportsfixture.h"
 
 #include "lists/listfixture.h"
+#include "platform/context/appcontext.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "reports/frmstat.h"
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace reports_tests {
 namespace {
@@ -241,6 +244,34 @@ TEST_F(StatTest, AnOlderDatabaseIsNamedOnlyByTheOutpatientCountAndOtherFailuresE
     }
 }
 
+// A count shows the hourglass while it reads and shows its rows, and never over its message.
+TEST_F(StatTest, ACountShowsTheHourglassWhileItRunsButNotOverItsMessage) {
+    addPopulations();
+    QList<bool> busyAtRows; // outlives the window, whose end empties the grid once more
+    frmStat w;
+    QObject::connect(w.DataGrid1->model(), &QAbstractItemModel::modelReset,
+                     [&busyAtRows] { busyAtRows.append(forms::isBusy()); });
+    w.Command2->click();
+    EXPECT_TRUE(busyAtRows.contains(true));
+    EXPECT_FALSE(forms::isBusy());
+
+    QFile::remove(folder.file(u"kovlu.mdb"_s));
+    folder.createDatabase(u"2.086"_s); // no 外入の別: the outpatient count names the old database
+    const app::Context before = app::context();
+    app::Context context = before;
+    auto busyAtMessage = std::make_shared<QList<bool>>();
+    context.messageAnswerer = [busyAtMessage, answer = before.messageAnswerer](
+                                  const QString& text, const QString& title, int style) {
+        busyAtMessage->append(forms::isBusy());
+        return answer(text, title, style);
+    };
+    app::setContext(context);
+    w.Command3->click();
+    app::setContext(before);
+    EXPECT_EQ(*busyAtMessage, QList<bool>{false});
+    EXPECT_FALSE(forms::isBusy());
+}
+
 TEST_F(StatTest, EscPressesClose) {
     frmStat w;
     w.show();
@@ -266,12 +297,12 @@ TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
     w.Command1->click();
     EXPECT_GE(w.DataGrid1->model()->rowCount(), 8);
     QTest::qWait(100); // the chart lays its items out on the next turns of the event loop
-    for (QWidget* part : w.Frame1->findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)) {
-            EXPECT_GE(part->width(), part->sizeHint().width()) << part->objectName().toStdString();
-        }
-    }
-    EXPECT_GE(w.Command4->width(), w.Command4->sizeHint().width());
+    // The labels at their full width; the buttons at their width of 975 twips, their texts whole
+    // (checked with the rest below).
+    for (QLabel* label : w.Frame1->findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    const int side = 7455 * w.logicalDpiX() / 1440; // twips
+    EXPECT_EQ(w.size(), QSize(side, side));
     testing_support::expectLaidOut(&w, u"frmStat"_s);
 }
 

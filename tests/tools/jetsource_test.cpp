@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,4 +235,48 @@ TEST(BoundedRead, AnImportThatCannotReadTheFileSaysWhyAndLeavesNothing) {
               notJet + QStringLiteral(" を Access のデータベースとして読めません。"));
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
+
+namespace {
+int sourceReads = 0;
+// The source as a network share that drops after its first megabyte: an error, or an early end.
+ssize_t failingRead(int fd, void* buffer, size_t bytes) {
+    if (sourceReads++ == 0)
+        return ::read(fd, buffer, bytes);
+    errno = EIO;
+    return -1;
+}
+ssize_t shortRead(int fd, void* buffer, size_t bytes) {
+    return sourceReads++ == 0 ? ::read(fd, buffer, bytes) : 0;
+}
+} // namespace
+
+// A read error of the source is no end of the file: the import stops with a message naming the
+// file before anything is read from a truncated copy (and so before anything is written).
+TEST(BoundedRead, AReadErrorOfTheSourceStopsTheImportNamingTheFile) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("共有 フォルダ.mdb"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3 << 20, 'z'));
+    file.close();
+    const struct {
+        const char* what;
+        importer::ReadFunction read;
+    } cases[] = {{"a read error midway", &failingRead}, {"an end before the file's end", &shortRead}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sourceReads = 0;
+        importer::setSourceRead(c.read);
+        try {
+            importer::readAccessFile(source, importer::boundsFor(3 << 20));
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), db::kFileAccess);
+            EXPECT_TRUE(
+                e.message().startsWith(source + QStringLiteral(" の読み取り中にエラーが発生したため")))
+                << e.message().toStdString();
+        }
+        importer::setSourceRead(nullptr);
+    }
 }

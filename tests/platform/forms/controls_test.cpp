@@ -8,12 +8,15 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -271,6 +274,90 @@ TEST_F(DateTyping, EnterEndsTheEntryAndSectionsStillEditOneByOne) {
     EXPECT_EQ(shown(), QStringLiteral("1974/07/19"));
     QTest::keyClick(picker->dateEdit(), Qt::Key_Up); // the day section: one day on
     EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 20)));
+}
+
+// A whole date typed however the field was entered and wherever its caret stands then; a digit
+// typed once the user has moved into a section edits that section.
+TEST_F(DateTyping, AWholeDateIsTakenHoweverTheFieldWasEntered) {
+    QLineEdit* text = picker->dateEdit()->findChild<QLineEdit*>();
+    const auto clickAt = [&](int position) { // a click on the character at `position`
+        const QFontMetrics m = text->fontMetrics();
+        const int x = text->contentsRect().left() + m.horizontalAdvance(text->text().left(position)) +
+                      m.horizontalAdvance(text->text().at(position)) / 2 + 2;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    };
+    const auto doubleClickAt = [&](int position) {
+        const QFontMetrics m = text->fontMetrics();
+        const int x = text->contentsRect().left() + m.horizontalAdvance(text->text().left(position)) + 2;
+        QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+    };
+    const auto tabIn = [&] {
+        other->setFocus();
+        QTest::keyClick(other, Qt::Key_Backtab); // the picker's field comes before the other box
+        ASSERT_TRUE(picker->dateEdit()->hasFocus());
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> enter;
+        const char* keys;
+        QDate expected;
+    };
+    const QDate before(1950, 5, 3);
+    const Way ways[] = {
+        {"click into the year", [&] { clickAt(2); }, "1974/07/19", QDate(1974, 7, 19)},
+        {"click into the day", [&] { clickAt(9); }, "1974/07/19", QDate(1974, 7, 19)},
+        {"Tab", tabIn, "1974/07/19", QDate(1974, 7, 19)},
+        {"Tab, Home",
+         [&] {
+             tabIn();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+         },
+         "19740719", QDate(1974, 7, 19)},
+        {"Tab, End",
+         [&] {
+             tabIn();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+         },
+         "1974/7/19", QDate(1974, 7, 19)},
+        {"click into the month, full-width digits", [&] { clickAt(6); }, "１９７４／７／１９",
+         QDate(1974, 7, 19)},
+        {"Tab, a partial date", tabIn, "1974/07", before},
+        {"click into the day, an impossible date", [&] { clickAt(9); }, "1974/02/30", before},
+        // Editing one section: the user moved into it first.
+        {"Tab, Up, a day",
+         [&] {
+             tabIn();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+         },
+         "19", QDate(1950, 5, 19)},
+        {"a double click on the day, a day", [&] { doubleClickAt(9); }, "19", QDate(1950, 5, 19)},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        picker->setValue(before);
+        other->setFocus();
+        way.enter();
+        for (const QChar c : QString::fromUtf8(way.keys)) { // as the keyboard sends them, full-width ones too
+            QKeyEvent press(QEvent::KeyPress,
+                            c.isDigit() && c.unicode() < 128 ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown,
+                            Qt::NoModifier, QString(c));
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        other->setFocus();
+        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(),
+                  way.expected.toString(Qt::ISODate).toStdString());
+    }
+}
+
+// A digit typed at the start of the year starts a new date, even after moves between the sections.
+TEST_F(DateTyping, ADigitAtTheStartOfTheYearStartsANewDate) {
+    picker->setValue(QDate(1950, 5, 3));
+    picker->dateEdit()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // into a section: no longer just entered
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20010203"));
+    other->setFocus();
+    EXPECT_EQ(picker->value(), QVariant(QDate(2001, 2, 3)));
 }
 
 TEST(DTPicker, HoldsADateOrNone) {
