@@ -22,7 +22,10 @@ void OpenCertificateEditor(CertificateKind kind, qlonglong chartId, QWidget* lis
         editor = new frmJiritsu(list);
         break;
     }
-    editor->load(chartId);
+    if (!editor->load(chartId)) { // the file was busy on another PC: told, nothing to show
+        delete editor.data();
+        return;
+    }
     editor->Text1->setValue(chartId); // the value the bound key already holds: nothing to save
     editor->exec();
 }

@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/error.h"
+#include "platform/forms/busycursor.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/print/reportformat.h"
@@ -47,6 +48,27 @@ void TellMendableRefusal(std::exception_ptr error) {
             forms::msgBox(texts::kFileInUse, forms::vbCritical);
     } catch (...) {
     }
+}
+
+bool TellFileBusy(const std::exception& error) {
+    const auto* e = dynamic_cast<const db::Error*>(&error);
+    if (e == nullptr || e->number() != db::kLocked)
+        return false;
+    forms::setBusy(false);
+    forms::msgBox(texts::kFileBusy, forms::vbExclamation);
+    return true;
+}
+
+bool TellFileBusy(std::exception_ptr error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return TellFileBusy(e);
+    } catch (...) {
+    }
+    return false;
 }
 
 void FatalErrorExit(const QList<QPointer<QWidget>>& unload) {

@@ -36,6 +36,14 @@ namespace core {
 // another copy holds for maintenance (the file-in-use message). Any other error: nothing.
 void TellMendableRefusal(std::exception_ptr error);
 
+// A write the user started (a save, a deletion, a new record, the settings, maintenance) that could
+// not get the database file within the busy timeout, because another PC reads or writes it: told
+// in the program's own words (the file is busy on another PC; try again), and true, so that the
+// caller keeps its window and the typed edits for another try. Any other error: false, nothing
+// shown.
+bool TellFileBusy(std::exception_ptr error);
+bool TellFileBusy(const std::exception& error);
+
 // The report of an error that reached no handler: its number and text in a box under the
 // program's title; then the program ends. Called at the event loop's boundary.
 [[noreturn]] void ReportUnhandledError(std::exception_ptr error);

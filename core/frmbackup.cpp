@@ -59,11 +59,18 @@ void showMainMenu() {
 }
 
 // The errors of a maintenance step that leave the window open for another try: a file another
-// copy of the program or another program holds, or a copy refused because it would lose data.
+// copy of the program or another program holds, a file busy on another PC, a full disk (nothing
+// changed), or a copy refused because it would lose data (told in its own words, as is a lock
+// file this user may not write).
 bool reportRecoverable(const db::Error& e) {
-    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile ||
-        e.number() == db::kLocked) {
+    if (TellFileBusy(e))
+        return true;
+    if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);
+        return true;
+    }
+    if (e.number() == db::kDiskFull) {
+        forms::msgBox(texts::kDiskFull, forms::vbCritical);
         return true;
     }
     if (e.number() == db::kFileAccess) {

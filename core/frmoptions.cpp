@@ -412,6 +412,8 @@ void frmOptions::cmdApply_Click() {
     try {
         save(false);
     } catch (const db::Error& e) {
+        if (TellFileBusy(e))
+            return;
         if (!isRefusedSave(e.number()))
             FatalErrorExit();
         forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
@@ -426,15 +428,7 @@ void frmOptions::unload() {
     unloaded_ = true;
     if (loadedSettingsWindow() == this)
         detachSettingsWindow();
-    try {
-        save(true);
-    } catch (const db::Error& e) {
-        if (!isRefusedSave(e.number()))
-            FatalErrorExit();
-        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
-    } catch (const std::exception&) {
-        FatalErrorExit();
-    }
+    saveBeforeUnload();
     for (int n : gridNumbers())
         if (grids_[n] != nullptr)
             grids_[n]->setRecordset(nullptr);
@@ -445,7 +439,27 @@ void frmOptions::unload() {
     CloseOwnConnection(connection_);
 }
 
+bool frmOptions::saveBeforeUnload() {
+    try {
+        save(true);
+    } catch (const db::Error& e) {
+        if (TellFileBusy(e))
+            return false;
+        if (!isRefusedSave(e.number()))
+            FatalErrorExit();
+        forms::msgBox(texts::kOptionsSaveFailed, forms::vbExclamation);
+    } catch (const std::exception&) {
+        FatalErrorExit();
+    }
+    return true;
+}
+
 void frmOptions::closeEvent(QCloseEvent* e) {
+    // A save the file refused because another PC is busy with it keeps the window and its edits.
+    if (!unloaded_ && !saveBeforeUnload()) {
+        e->ignore();
+        return;
+    }
     unload();
     QDialog::done(QDialog::Rejected);
     e->accept();
@@ -454,13 +468,13 @@ void frmOptions::closeEvent(QCloseEvent* e) {
 void frmOptions::reject() { close(); }
 
 void frmOptions::Command2_Click() {
-    close();
-    OpenMaintenanceWindow(MaintenanceWindow::Backup);
+    if (close())
+        OpenMaintenanceWindow(MaintenanceWindow::Backup);
 }
 
 void frmOptions::Command3_Click() {
-    close();
-    OpenMaintenanceWindow(MaintenanceWindow::Optimization);
+    if (close())
+        OpenMaintenanceWindow(MaintenanceWindow::Optimization);
 }
 
 } // namespace core

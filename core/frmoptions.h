@@ -78,6 +78,8 @@ private:
     // Writes what changed, recordset by recordset in table order; `moveLast` as the unload does.
     void save(bool moveLast);
     void unload();
+    // Saves what the window holds before it goes; false when the file was busy on another PC (told).
+    bool saveBeforeUnload();
 
     db::Connection connection_;
     std::vector<std::unique_ptr<db::Recordset>> recordsets_;

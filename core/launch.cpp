@@ -2,6 +2,7 @@
 
 #include "core/conventions.h"
 #include "platform/forms/busycursor.h"
+#include "platform/print/dataenvironment.h"
 
 #include <QApplication>
 
@@ -45,6 +46,8 @@ void CloseAllForMaintenance() {
                                         QStringLiteral("frmOutPts"), QStringLiteral("frmSelector")});
     for (const QPointer<QWidget>& w : windows)
         unloadWindow(w.data());
+    // The reports' connection too, with the rows read through it: the next report opens afresh.
+    print::disconnectDataEnvironments();
 }
 
 } // namespace core

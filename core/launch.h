@@ -29,9 +29,9 @@ void OpenListWindow(ListWindow which, QWidget* menu);
 void OpenMaintenanceWindow(MaintenanceWindow which);
 
 // The backup and compaction windows' load: unloads frmAllPts, frmInPts, frmOutPts and the main menu
-// frmSelector, in this order (a window not loaded is skipped), so that no window holds a
-// connection to the file. Call it once the maintenance window is shown: the program ends when its
-// last window closes.
+// frmSelector, in this order (a window not loaded is skipped), then closes the reports' data
+// environment (its rows and its connection), so that nothing of this copy holds the file. Call it once the
+// maintenance window is shown: the program ends when its last window closes.
 void CloseAllForMaintenance();
 
 } // namespace core

@@ -4,6 +4,14 @@
 // themselves (the lock file beside it), so they run only while no other copy has it open. These
 // routines never leave the live file half-written, never part it from its journal, and never
 // delete the only copy of the data.
+//
+// The database file keeps its owner, group and mode: restore and compaction write the new pages
+// into the live file itself (SQLite's backup API, one transaction of the file). Only a file this
+// user may not write, or one that no longer opens, is replaced by a rename, and then only where the
+// new file can be given the old one's owner and group; otherwise nothing is changed (kFileAccess).
+// Copies (backups, the safety copy, the work copy of the old file) take the database's group and
+// mode, and its owner when root makes them. A full disk raises db::Error kDiskFull with nothing
+// changed.
 
 #include <QDate>
 #include <QString>
@@ -37,16 +45,18 @@ SplitPath splitPath(const QString& path);
 // Reads the database as one of its users, so it waits while another copy compacts or restores it.
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target);
 
-// Puts `chosen` in place of the database. The chosen file, opened read-only, must open with the
-// password and hold 患者情報; the database is first moved to `safetyCopy` (a second restore on
-// one day replaces that day's copy), and put back if any later step fails. Raises db::Error
-// kCannotOpenFile, changing nothing, while another copy has the database open.
+// Puts the contents of `chosen` in place of the database's. The chosen file, opened read-only,
+// must open with the password and hold 患者情報; it is copied in beside the database first, then
+// the database as it is goes to `safetyCopy` (a second restore on one day replaces that day's
+// copy), then the chosen pages go into the database. Raises db::Error kCannotOpenFile, changing
+// nothing, while another copy has the database open.
 void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
                      const QString& safetyCopy);
 
 // Compacts the database through the two work files in the program folder, with the same password
-// and cipher settings. The live file is replaced by a rename, never half-written. Raises db::Error
-// kCannotOpenFile, changing nothing, while another copy has the database open.
+// and cipher settings; the compacted pages then go into the live file in one transaction, never
+// half-written. Raises db::Error kCannotOpenFile, changing nothing, while another copy has the
+// database open.
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder);
 
 } // namespace core

@@ -16,6 +16,16 @@ inline const QString kFatalLine2 = QStringLiteral("ご不便をおかけして�
 // The report of an error that reached no handler: "実行時エラー '<number>':", an empty line, the text.
 inline const QString kUnhandledError = QStringLiteral("実行時エラー '%1':");
 
+// A write that could not get the database file in time because another PC reads or writes it:
+// the window and what was typed stay for another try.
+inline const QString kFileBusy =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
+                   "入力した内容はそのまま残っています。しばらく待ってから、もう一度お試しください。");
+// Compaction, restore or backup on a disk without room: the database is as it was.
+inline const QString kDiskFull = QStringLiteral(
+    "ディスクの空き容量が足りないため、処理できませんでした。データベースは何も変更されていません。\r"
+    "不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。");
+
 // Fixed captions of the tool windows.
 inline const QString kCaptionAbout = QStringLiteral("バージョン情報");
 inline const QString kCaptionOptions = QStringLiteral("初期設定 - ソルメア");

@@ -11,7 +11,7 @@
 
 namespace editors {
 
-void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
+bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
     // A new editor at each opening: it loads on exactly the row asked for.
     QPointer<RecordEditor> editor;
     switch (kind) {
@@ -28,14 +28,21 @@ void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
         editor = new frmKanwaPt(list);
         break;
     }
-    editor->load(key);
+    if (!editor->load(key)) {
+        delete editor.data();
+        return false;
+    }
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
     editor->exec();
+    return true;
 }
 
 void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list) {
     QPointer<RecordEditor> editor = new frmNewPt(list);
-    editor->load(episodeKey);
+    if (!editor->load(episodeKey)) {
+        delete editor.data();
+        return;
+    }
     editor->exec();
 }
 

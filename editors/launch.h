@@ -21,14 +21,16 @@ enum class RecordEditorKind {
 
 // OpenRecordEditor, from the key on: loads a new editor of `kind` on episode `key` (its whole
 // load runs first), writes the key into its hidden Text1 and shows it modally; returns when the
-// editor has closed (the pointer as the editor left it). A failing load shows the fatal message,
-// unloads `list` and then the editor, and ends the program.
-void OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
+// editor has closed (the pointer as the editor left it). A load that met a file busy on another
+// PC has said so and returns false without showing the editor. Any other failing load shows the
+// fatal message, unloads `list` and then the editor, and ends the program.
+bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list);
 
 // CreateNewRecord, editor side: loads frmNewPt on episode `episodeKey`, the one the list's command
 // has just added (its examination row is added when it has none), and shows it modally; returns
-// when it has closed. A failing load shows the fatal message, unloads the three list windows and
-// the editor, and ends the program.
+// when it has closed. A load that met a file busy on another PC has said so and shows nothing (the
+// episode is there; opened later, its examination row is added then). Any other failing load shows
+// the fatal message, unloads the three list windows and the editor, and ends the program.
 void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list);
 
 } // namespace editors

@@ -112,7 +112,7 @@ void RecordEditor::buildFrame(QWidget* body, const QList<QMenu*>& ownMenus, QSta
     Text1->hide();
 }
 
-void RecordEditor::load(const QVariant& key) {
+bool RecordEditor::load(const QVariant& key) {
     forms::setBusy(true);
     try {
         connection_ = core::OpenOwnConnection();
@@ -123,14 +123,21 @@ void RecordEditor::load(const QVariant& key) {
         bindControls();
         setWindowTitle(loadCaption());
         afterCaption();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e)) {
+            unload();
+            return false;
+        }
         core::FatalErrorExit(windowsUnloadedByFailedLoad());
     }
     forms::setBusy(false);
+    return true;
 }
 
 void RecordEditor::addMissingRows(const QVariant& key) {
-    connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
+    // Read first: the insert takes the file for writing even when it adds nothing.
+    if (connection_.scalar(db::sqlText(sql::kExaminationMissing), {key}).toLongLong() > 0)
+        connection_.execute(db::sqlText(sql::kAddMissingExamination), {key});
 }
 
 QString RecordEditor::recordStatement() const {
@@ -207,7 +214,9 @@ void RecordEditor::bindInOrder(const QList<const char*>& order, const QList<Cont
 void RecordEditor::mnuFileSave_Click() {
     try {
         SaveRecord(binder_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e)) // the editor stays open with its edits for another try
+            return;
         SaveSizeError(std::current_exception());
     }
 }
@@ -216,7 +225,9 @@ void RecordEditor::mnuFileClose_Click() {
     forms::setBusy(true);
     try {
         SaveRecord(binder_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (core::TellFileBusy(e))
+            return;
         SaveSizeError(std::current_exception());
     }
     close();

@@ -40,9 +40,11 @@ public:
     ~RecordEditor() override;
 
     // OpenRecordEditor, editor side, for episode `key` (its 入退院ID, a bound value). An episode
-    // without its examination row gets its key-only row first. Any failure shows the fatal
-    // message, unloads the opener and then the editor, and ends the program.
-    void load(const QVariant& key);
+    // without its examination row gets its key-only row first. A load that could not get the file
+    // because another PC is busy with it (only the missing row's insert writes) says so and returns
+    // false: the editor is not to be shown. Any other failure shows the fatal message, unloads the
+    // opener and then the editor, and ends the program.
+    bool load(const QVariant& key);
 
     // The three operations of the file menu and the buttons; each ends in SaveSizeError on an error.
     void mnuFileSave_Click();

@@ -19,6 +19,12 @@ inline constexpr char16_t kEpisodeRecordByKey[] =
     u"SELECT 患者情報.*, 入退院情報.*, 検査情報.* FROM 患者情報, 入退院情報, 検査情報 "
     u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 入退院情報.入退院ID = 検査情報.入退院ID "
     u"AND 入退院情報.入退院ID = ?";
+// Whether an episode lacks its examination row (bound: 入退院ID): 1 when it does. Read before
+// the insert below, so that opening an episode that has its row writes nothing and takes no
+// write lock.
+inline constexpr char16_t kExaminationMissing[] =
+    u"SELECT count(*) FROM 入退院情報 WHERE 入退院情報.入退院ID = ? "
+    u"AND NOT EXISTS (SELECT * FROM 検査情報 WHERE 検査情報.入退院ID = 入退院情報.入退院ID)";
 // The key-only examination row of an episode that lacks one (bound: 入退院ID), added before the
 // joined record is read, so that the episode opens instead of an empty window.
 inline constexpr char16_t kAddMissingExamination[] =
@@ -56,6 +62,7 @@ inline db::StatementList allStatements() {
     return {
         {QStringLiteral("kEpisodeRecord"), sqlText(kEpisodeRecord), 0},
         {QStringLiteral("kEpisodeRecordByKey"), sqlText(kEpisodeRecordByKey), 1},
+        {QStringLiteral("kExaminationMissing"), sqlText(kExaminationMissing), 1},
         {QStringLiteral("kAddMissingExamination"), sqlText(kAddMissingExamination), 1},
         {QStringLiteral("kNewEpisodeRecordByKey"), sqlText(kNewEpisodeRecordByKey), 1},
         {QStringLiteral("kAdmissionForms"), sqlText(kAdmissionForms), 0},

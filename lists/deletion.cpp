@@ -32,6 +32,11 @@ void ListForm::deleteEpisode() {
         episodes_.reset();
         examinations_.reset();
     } catch (const db::Error& e) {
+        if (core::TellFileBusy(e)) { // nothing deleted: the list stays for another try
+            episodes_.reset();
+            examinations_.reset();
+            return;
+        }
         if (e.number() != db::kNoCurrentRecord)
             core::FatalErrorExit();
         forms::msgBox(texts::kIncompleteEpisode, forms::vbCritical);

@@ -85,7 +85,9 @@ void CreateNewRecord(ListForm& list) {
         if (!known)
             patients.requery();
         episodes.requery();
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
+        if (core::TellFileBusy(e)) // the file is busy on another PC: the list stays for another try
+            return;
         core::FatalErrorExit();
     }
     editors::OpenNewRecordEditor(episodeKey, &list);

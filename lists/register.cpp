@@ -56,7 +56,10 @@ void openRecordEditor(ListForm& list) {
         }
         }
         const qlonglong key = list.currentValue(QStringLiteral("入退院ID")).toLongLong();
-        editors::OpenRecordEditor(kind, key, &list);
+        if (!editors::OpenRecordEditor(kind, key, &list)) { // the file was busy: told, no editor shown
+            forms::setBusy(false);
+            list.DataGrid1->show();
+        }
     } catch (const db::Error& e) {
         list.currentRowFailed(e);
     }

@@ -152,15 +152,18 @@ inline constexpr char16_t kPatientRows[] = u"SELECT * FROM 患者情報";
 inline constexpr char16_t kEpisodeRows[] = u"SELECT * FROM 入退院情報";
 // frmAllPts episode deletion: the episode row, then its examination row.
 inline constexpr char16_t kExaminationRows[] = u"SELECT * FROM 検査情報";
-// frmOutPts certificate command: the patient's key-only certificate row, added when the patient has
-// none (bound twice: the カルテID), so that one row per patient holds however the windows are opened.
+// frmOutPts certificate command: whether the patient has his certificate row (bound: カルテID),
+// read before the insert below so that opening a certificate that exists writes nothing.
+inline constexpr char16_t kCertificateRowCount[] = u"SELECT count(*) FROM \"32条診断書\" WHERE カルテID = ?";
+// The patient's key-only certificate row, added when the patient has none (bound twice: the
+// カルテID), so that one row per patient holds however the windows are opened.
 inline constexpr char16_t kAddMissingCertificate[] =
     u"INSERT INTO \"32条診断書\" (カルテID) SELECT ? "
     u"WHERE NOT EXISTS (SELECT * FROM \"32条診断書\" WHERE カルテID = ?)";
 
 } // namespace lists::sql
 
-#include "lists/csvstatements.h"
+#include "lists/csv/csvstatements.h"
 
 namespace lists::sql {
 
@@ -183,6 +186,7 @@ inline db::StatementList allStatements() {
         {QStringLiteral("kPatientRows"), sqlText(kPatientRows), 0},
         {QStringLiteral("kEpisodeRows"), sqlText(kEpisodeRows), 0},
         {QStringLiteral("kExaminationRows"), sqlText(kExaminationRows), 0},
+        {QStringLiteral("kCertificateRowCount"), sqlText(kCertificateRowCount), 1},
         {QStringLiteral("kAddMissingCertificate"), sqlText(kAddMissingCertificate), 2},
     };
     l += csvStatements();

@@ -8,11 +8,15 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <atomic>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace db {
 
 namespace {
+
+std::atomic<long long> busyTimeoutMs{kBusyTimeout.count()};
 
 // A statement that calls sqlcipher_export() (see StatementHookPause).
 bool exports(const QString& sql) {
@@ -118,7 +122,7 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
     const QByteArray key = password.toUtf8();
     check(raw, sqlite3_key(raw, key.constData(), static_cast<int>(key.size())));
     pinCipher(raw);
-    sqlite3_busy_timeout(raw, static_cast<int>(kBusyTimeout.count()));
+    sqlite3_busy_timeout(raw, static_cast<int>(busyTimeoutMs.load()));
     // Reading the schema is the first access that decrypts a page: a wrong key fails here.
     if (sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_extended_errcode(raw);
@@ -200,6 +204,10 @@ Statement::Statement(sqlite3* db, const QString& sql) : db_(db), sql_(sql), expo
     stmt_.reset(raw);
     if (rc != SQLITE_OK)
         raise(db, rc, sql);
+}
+
+void setBusyTimeout(std::chrono::milliseconds timeout) {
+    busyTimeoutMs.store(timeout.count());
 }
 
 QVariant toStorage(const QVariant& v) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -116,6 +117,11 @@ private:
     const Connection& c_;
     bool done_ = false;
 };
+
+// The busy timeout of the connections opened from now on (kBusyTimeout unless set): how long a
+// statement waits for a lock another connection holds before it fails with kLocked. Tests set it
+// to zero, so that anything that would wait fails at once instead.
+void setBusyTimeout(std::chrono::milliseconds timeout);
 
 // A value as the database stores it: Yes/No as -1/0, dates as local "yyyy-MM-dd[ HH:mm:ss]".
 QVariant toStorage(const QVariant& v);

@@ -24,6 +24,7 @@ long long numberForResult(int sqliteResult) {
         {SQLITE_TOOBIG, kSizeExceeded},
         {SQLITE_BUSY, kLocked},
         {SQLITE_LOCKED, kLocked},
+        {SQLITE_FULL, kDiskFull},
         {SQLITE_CANTOPEN, kUnspecified},
         {SQLITE_NOTADB, kUnspecified},
         {SQLITE_READONLY, kUnspecified},
@@ -50,9 +51,14 @@ void raise(sqlite3* db, int result, const QString& sql) {
             number = kUnknownName;
         else if (text == QString::fromUtf8(kJetTypeMismatch))
             number = kCannotConvert;
+        // A function that writes (sqlcipher_export) reports a full disk in SQLite's own words.
+        else if (text == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+            number = kDiskFull;
     }
     if (number == kSizeExceeded)
         text = QStringLiteral("値が定義サイズを超えています。(%1)").arg(text);
+    else if (number == kDiskFull)
+        text = QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(text);
     else if (number == kLocked)
         text = QStringLiteral("データベースは他のユーザーが使用中です。(%1)").arg(text);
     throw Error(number, text, sql);

@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,17 +53,65 @@ bool tryLock(int fd, short type, const QString& path) {
     }
 }
 
-// A copy that could not write the lock file (another user's file on a share) may still read it,
-// which is all a shared lock needs.
-int openLockFile(const QString& path, bool exclusive) {
+QString ownerOf(const QString& path) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("不明");
+    if (const passwd* pw = ::getpwuid(st.st_uid); pw != nullptr && pw->pw_name != nullptr)
+        return QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(pw->pw_name)).arg(st.st_uid);
+    return QString::number(st.st_uid);
+}
+
+[[noreturn]] void cannotWriteLockFile(const QString& path) {
+    throw Error(kFileAccess,
+                QStringLiteral("データベースの使用を記録するファイル %1 に書き込めません（所有者 %2）。"
+                               "このファイルにデータベースと同じグループと書き込みの権限を与えてください。")
+                    .arg(path, ownerOf(path)));
+}
+
+// A new lock file takes the database file's group and its read and write bits, so that whoever
+// may write the database may take the file for maintenance, whichever user created it.
+void takeDatabaseAccess(int fd, const QString& databasePath) {
+    struct stat database = {};
+    if (::stat(QFile::encodeName(databasePath).constData(), &database) != 0)
+        return;
+    // Only root may give a file away; anyone may give it a group of theirs.
+    const uid_t owner = ::geteuid() == 0 ? database.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(fd, owner, database.st_gid) != 0 && owner != static_cast<uid_t>(-1))
+        (void)::fchown(fd, static_cast<uid_t>(-1), database.st_gid);
+    (void)::fchmod(fd, database.st_mode & 0666);
+}
+
+// Opens (or creates) the lock file. A copy that cannot write it (another user's file on a share)
+// may still read it, which is all a shared lock needs: `readOnly` tells so. Holding the file
+// exclusively needs it writable.
+int openLockFile(const QString& path, const QString& databasePath, bool exclusive, bool& readOnly) {
     const QByteArray name = QFile::encodeName(path);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES && !exclusive)
+    readOnly = false;
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666); // as the umask allows
+    if (fd >= 0) {
+        takeDatabaseAccess(fd, databasePath);
+        return fd;
+    }
+    if (errno == EEXIST)
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        return fd;
+    const bool exists = QFileInfo::exists(path);
+    if (errno == EACCES && exists) {
+        if (exclusive)
+            cannotWriteLockFile(path);
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Error(kUnspecified,
-                    QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。").arg(path));
-    return fd;
+        if (fd >= 0) {
+            readOnly = true;
+            return fd;
+        }
+    }
+    if (exists)
+        cannotWriteLockFile(path);
+    throw Error(kFileAccess, QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。"
+                                            "フォルダに書き込みの権限があるか確かめてください。")
+                                 .arg(path));
 }
 
 // The last user of a database removes the lock file: a copy that opened it just before must
@@ -82,10 +132,11 @@ QString heldForMaintenance(const QString& databasePath) {
 }
 
 // Opens the lock file and locks it, waiting up to `wait` while another copy's lock conflicts.
-int acquire(const QString& lockPath, short type, std::chrono::milliseconds wait, const QString& refusal) {
+int acquire(const QString& lockPath, const QString& databasePath, short type, std::chrono::milliseconds wait,
+            const QString& refusal, bool& readOnly) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const int fd = openLockFile(lockPath, type == F_WRLCK);
+        const int fd = openLockFile(lockPath, databasePath, type == F_WRLCK, readOnly);
         bool locked = false;
         try {
             locked = tryLock(fd, type, lockPath);
@@ -111,6 +162,7 @@ struct Entry {
     int fd = -1;
     int users = 0;     // connections open as users
     int exclusive = 0; // maintenance holding the file
+    bool readOnly = false; // the lock file is another user's, which this one may only read
 };
 
 std::mutex registryMutex;
@@ -120,6 +172,14 @@ std::map<QString, Entry>& registry() {
 }
 
 std::atomic<long long> useWaitMs{kBusyTimeout.count()};
+
+// Databases whose last use was refused after the whole wait (a copy started while another
+// compacts or restores): the next try of this process does not wait again, so that the start-up
+// window and the database checker after it cost one wait, not two.
+std::set<QString>& refusedAfterWaiting() {
+    static std::set<QString> keys;
+    return keys;
+}
 
 QString keyOf(const QString& databasePath) {
     const QFileInfo info(databasePath);
@@ -169,13 +229,21 @@ std::shared_ptr<FileUse> useFile(const QString& databasePath) {
     Entry& e = registry()[key];
     if (e.fd < 0) {
         e.lockPath = key + QStringLiteral(".users");
+        const bool waitedBefore = refusedAfterWaiting().contains(key);
         try {
-            e.fd = acquire(e.lockPath, F_RDLCK, std::chrono::milliseconds(useWaitMs.load()),
-                           heldForMaintenance(databasePath));
+            e.fd = acquire(e.lockPath, databasePath, F_RDLCK,
+                           std::chrono::milliseconds(waitedBefore ? 0 : useWaitMs.load()),
+                           heldForMaintenance(databasePath), e.readOnly);
+        } catch (const Error& error) {
+            registry().erase(key);
+            if (error.number() == kCannotOpenFile)
+                refusedAfterWaiting().insert(key);
+            throw;
         } catch (...) {
             registry().erase(key);
             throw;
         }
+        refusedAfterWaiting().erase(key);
     }
     ++e.users;
     return std::make_shared<FileUse>(key);
@@ -189,12 +257,15 @@ ExclusiveUse::ExclusiveUse(const QString& databasePath) : key_(keyOf(databasePat
         return;
     }
     if (e.fd >= 0) { // this process's own connections: the same lock, made exclusive
+        if (e.readOnly)
+            cannotWriteLockFile(e.lockPath);
         if (!tryLock(e.fd, F_WRLCK, e.lockPath))
             throw Error(kCannotOpenFile, inUse(databasePath));
     } else {
         e.lockPath = key_ + QStringLiteral(".users");
         try {
-            e.fd = acquire(e.lockPath, F_WRLCK, std::chrono::milliseconds(0), inUse(databasePath));
+            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, std::chrono::milliseconds(0),
+                           inUse(databasePath), e.readOnly);
         } catch (...) {
             registry().erase(key_);
             throw;

@@ -10,6 +10,11 @@
 // them), which work on local disks and on network shares that honour locks. A Windows build would
 // take the same byte with LockFileEx (shared, or LOCKFILE_EXCLUSIVE_LOCK, with
 // LOCKFILE_FAIL_IMMEDIATELY); only fileuse.cpp knows the system calls.
+//
+// The lock file takes the database file's group and read and write bits when it is created, so
+// that every user who may write the database may also hold it exclusively. A user who can only
+// read another user's lock file still registers a use; holding it exclusively is then refused with
+// db::Error kFileAccess naming the lock file and its owner.
 
 #include <QString>
 
@@ -28,11 +33,15 @@ QString useLockPath(const QString& databasePath);
 class FileUse;
 
 // Registers this process as a user of the database. While another copy holds the file for
-// itself, waits up to the busy timeout and then raises db::Error kCannotOpenFile.
+// itself, waits up to the busy timeout and then raises db::Error kCannotOpenFile. After such a
+// refusal the process's next try does not wait again (one wait per start, not one per window),
+// until a use has been registered. A lock file that can neither be created nor read raises
+// db::Error kFileAccess.
 std::shared_ptr<FileUse> useFile(const QString& databasePath);
 
 // Holds the database for this process alone for its lifetime. Raises db::Error kCannotOpenFile
-// at once when another copy has the file open; this process's own use does not count.
+// at once when another copy has the file open; this process's own use does not count. A lock
+// file this user may not write raises db::Error kFileAccess with its path and owner.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString& databasePath);

@@ -319,6 +319,17 @@ Cell RowStore::at(int row, int column) const {
     return unpack(tags[column], p, next);
 }
 
+void RowStore::cells(int row, std::vector<Cell>& out) const {
+    const unsigned char* tags = rows_[static_cast<size_t>(row)];
+    const unsigned char* p = tags + width_;
+    out.resize(static_cast<size_t>(width_));
+    for (int c = 0; c < width_; ++c) {
+        const unsigned char* next = nullptr;
+        out[static_cast<size_t>(c)] = unpack(tags[c], p, next);
+        p = next;
+    }
+}
+
 QVariant RowStore::toVariant(const Cell& c) {
     switch (c.type) {
     case kInteger:

@@ -60,6 +60,8 @@ public:
     std::vector<Value> rowValues(int row) const;
 
     Cell at(int row, int column) const;
+    // Every value of a row in one pass (at() steps over the values before its column each time).
+    void cells(int row, std::vector<Cell>& out) const;
     bool isDeleted(int row) const { return deleted_[static_cast<size_t>(row)] != 0; }
     void markDeleted(int row) { deleted_[static_cast<size_t>(row)] = 1; }
 

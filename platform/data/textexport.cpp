@@ -1,5 +1,7 @@
 #include "platform/data/textexport.h"
 
+#include "platform/data/rowstore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,10 @@
 
 #include <sqlcipher/sqlite3.h>
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -168,14 +172,30 @@ private:
     bool placed_ = false;
 };
 
-// Both files written, both go in place: the previous CSV waits under another name until
-// schema.ini is in place too, and goes back should either rename fail.
+// A name of the export's own beside `target`, made with O_EXCL so that it was no one's file: an
+// empty file the previous CSV is then renamed over. Empty when none could be made.
+QString reserveName(const QString& target) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QFile f(target + QStringLiteral(".%1.previous")
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return f.fileName();
+        if (!f.exists())
+            break;
+    }
+    return {};
+}
+
+// Both files written, both go in place: the previous CSV waits under a name of the export's own
+// until schema.ini is in place too, and goes back should either rename fail.
 void placeBoth(PendingFile& csv, PendingFile& ini) {
-    const QString kept = csv.target() + QStringLiteral(".previous");
     const bool hadPrevious = QFileInfo::exists(csv.target());
-    QFile::remove(kept);
-    if (hadPrevious && !renameOver(csv.target(), kept))
+    const QString kept = hadPrevious ? reserveName(csv.target()) : QString();
+    if (hadPrevious && (kept.isEmpty() || !renameOver(csv.target(), kept))) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
         throw Error(kCannotOpenFile, fileErrorText(csv.target()));
+    }
     const auto putBack = [&] {
         if (hadPrevious)
             renameOver(kept, csv.target());
@@ -190,7 +210,8 @@ void placeBoth(PendingFile& csv, PendingFile& ini) {
         putBack();
         throw Error(kCannotOpenFile, fileErrorText(ini.target()));
     }
-    QFile::remove(kept);
+    if (hadPrevious)
+        QFile::remove(kept);
 }
 
 // A file written through a buffer of CP932 bytes.
@@ -277,10 +298,28 @@ bool writeDate(const unsigned char* s, int n, Output& out) {
     return true;
 }
 
-void writeText(sqlite3_stmt* h, int i, Output& out) {
-    const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(h, i));
-    const int bytes = sqlite3_column_bytes16(h, i);
-    out.quoted(units, bytes / 2);
+// A value written as a quoted text: a text's UTF-8 bytes as the store keeps them, turned into
+// UTF-16 for the code page converter; a number in a text column as SQLite gives it as text.
+void writeText(const detail::Cell& c, Output& out, std::u16string& units) {
+    char number[32];
+    const char* bytes = c.bytes;
+    int length = c.length;
+    if (c.type == detail::kInteger || c.type == detail::kReal) {
+        if (c.type == detail::kInteger)
+            sqlite3_snprintf(sizeof number, number, "%lld", c.i);
+        else
+            sqlite3_snprintf(sizeof number, number, "%!.15g", c.r);
+        bytes = number;
+        length = static_cast<int>(std::strlen(number));
+    }
+    units.resize(static_cast<size_t>(length) + 1);
+    int32_t n = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &n,
+                         bytes, length, 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status))
+        throw Error(kUnspecified, QStringLiteral("CP932 に変換できません。"));
+    out.quoted(units.data(), n);
 }
 
 // What the values of an Auto column turned out to be.
@@ -357,37 +396,46 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     }
     out.endLine();
 
+    // The rows are read whole before anything is formatted or written, and the statement is reset:
+    // the database file is held (its shared lock) for the read alone, not for the writing, so
+    // another PC's save never waits on a slow disk or a long conversion.
+    detail::RowStore rows(n);
+    rows.readAll(sqlite3_db_handle(statement.handle()), statement.handle(), statement.sql());
+    statement.reset();
+
     QList<Seen> seen(n);
-    sqlite3_stmt* h = statement.handle();
-    long long rows = 0;
-    while (statement.next()) {
+    std::u16string units;
+    std::vector<detail::Cell> cells;
+    const int count = rows.rowCount();
+    for (int r = 0; r < count; ++r) {
+        rows.cells(r, cells);
         for (int i = 0; i < n; ++i) {
             if (i)
                 out.separator();
-            const int type = sqlite3_column_type(h, i);
-            if (type == SQLITE_NULL)
+            const detail::Cell& c = cells[static_cast<size_t>(i)];
+            if (c.type == detail::kNull)
                 continue;
             const TextField kind = columns[i].kind;
-            if (kind == TextField::Text || kind == TextField::Memo || type == SQLITE_TEXT ||
-                type == SQLITE_BLOB) {
-                if (kind == TextField::DateTime && type == SQLITE_TEXT &&
-                    writeDate(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i), out))
+            if (kind == TextField::Text || kind == TextField::Memo || c.type == detail::kText ||
+                c.type == detail::kBlob) {
+                if (kind == TextField::DateTime && c.type == detail::kText &&
+                    writeDate(reinterpret_cast<const unsigned char*>(c.bytes), c.length, out))
                     continue;
-                writeText(h, i, out);
+                writeText(c, out, units);
                 seen[i].text = true;
             } else if (kind == TextField::YesNo) {
-                out.ascii(sqlite3_column_int64(h, i) != 0 ? "True" : "False");
-            } else if (type == SQLITE_INTEGER) {
-                out.integer(sqlite3_column_int64(h, i));
+                out.ascii((c.type == detail::kInteger ? c.i != 0 : c.r != 0) ? "True" : "False");
+            } else if (c.type == detail::kInteger) {
+                out.integer(c.i);
                 seen[i].integer = true;
             } else {
-                out.real(sqlite3_column_double(h, i));
+                out.real(c.r);
                 seen[i].real = true;
             }
         }
         out.endLine();
-        ++rows;
     }
+    const long long written = count;
     out.flush();
     csv.finish();
 
@@ -405,7 +453,7 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     ini.write(toCp932(schemaIniSection(target.fileName(), settled)));
     ini.finish();
     placeBoth(csv, ini);
-    return rows;
+    return written;
 }
 
 } // namespace db

@@ -1,10 +1,21 @@
 #include "platform/print/dataenvironment.h"
 
+#include <set>
+
 namespace print {
+
+namespace {
+// The environments alive now; all of them are used on the interface thread.
+std::set<DataEnvironment*>& environments() {
+    static std::set<DataEnvironment*> all;
+    return all;
+}
+} // namespace
 
 DataEnvironment::DataEnvironment(QString dataSource, std::function<QString()> password,
                                  QList<Command> commands)
     : dataSource_(std::move(dataSource)), password_(std::move(password)) {
+    environments().insert(this);
     entries_.reserve(commands.size());
     for (Command& c : commands) {
         Entry e;
@@ -12,6 +23,21 @@ DataEnvironment::DataEnvironment(QString dataSource, std::function<QString()> pa
         e.command = std::move(c);
         entries_.push_back(std::move(e));
     }
+}
+
+DataEnvironment::~DataEnvironment() {
+    environments().erase(this);
+}
+
+void DataEnvironment::disconnect() {
+    for (Entry& e : entries_)
+        e.recordset.reset();
+    connection_.close();
+}
+
+void disconnectDataEnvironments() {
+    for (DataEnvironment* e : environments())
+        e->disconnect();
 }
 
 DataEnvironment::Entry& DataEnvironment::entry(const QString& command) {
@@ -46,7 +72,7 @@ QVariant DataEnvironment::parameter(const QString& command, const QString& param
 
 const db::Connection& DataEnvironment::connection() {
     if (!connection_.isOpen())
-        connection_ = db::Connection::open(dataSource_, password_());
+        connection_ = db::Connection::openAsUser(dataSource_, password_());
     return connection_;
 }
 

@@ -4,9 +4,11 @@
 #include "core/frmselector.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
+#include "core/texts.h"
 #include "platform/data/fileuse.h"
 #include "platform/forms/textbox.h"
 #include "support/layoutcheck.h"
+#include "support/smalldisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -237,6 +239,26 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     EXPECT_EQ(f.boxes[0].text,
               QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
+}
+
+// A compaction whose database lies on a full disk: the window says the disk is full and that
+// nothing was changed, and stays open for another try.
+TEST(MaintenanceWindows, ACompactionOnAFullDiskSaysSoAndTheWindowStays) {
+    testing_support::SmallDisk disk(4 << 20); // outlives the windows, which read the database as they close
+    Fixture f;
+    f.addDoctor();
+    const QString database = disk.file(QStringLiteral("kovlu.mdb"));
+    ASSERT_TRUE(QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), database));
+    f.folder.writeIni(QFile::encodeName(database));
+    disk.fillLeaving(0);
+    auto* w = new core::frmOptimization;
+    w->show();
+    w->Command1->click();
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, QString(core::texts::kDiskFull).replace(u'\r', u'\n'));
+    EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(f.rows(database), 2);
 }
 
 TEST(MaintenanceWindows, ShowEveryTextWholeAndApart) {

@@ -1,10 +1,14 @@
 #include "core/maintenance.h"
 #include "support/errors.h"
 #include "support/programfolder.h"
+#include "support/smalldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,16 +135,113 @@ TEST(Maintenance, RestoreFromTodaysSafetyCopyLosesNothing) {
     EXPECT_EQ(Fixture::rows(safety), 3);
 }
 
-TEST(Maintenance, FailedCopyStepPutsTheDatabaseBack) {
+// A disk without room for the copy: the step is refused as a full disk (the windows say so in
+// their own words), the database holds its rows, byte for byte, and no work file is left to fill
+// the disk further.
+TEST(Maintenance, AFullDiskChangesNothingAndIsToldAsSuch) {
+    enum class Step { Backup, Restore, Compaction, CompactionIntoTheDatabasesDisk };
+    const struct {
+        Step step;
+        const char* what;
+    } cases[] = {
+        {Step::Backup, "a backup onto a full disk"},
+        {Step::Restore, "a restore onto the database's full disk"},
+        {Step::Compaction, "a compaction whose work files and database share a full disk"},
+        {Step::CompactionIntoTheDatabasesDisk,
+         "a compaction with room for its work files, none for the database's journal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        {
+            db::Connection big = db::Connection::open(f.database, kPassword);
+            db::Transaction t(big);
+            for (int i = 0; i < 1500; ++i)
+                big.execute(QStringLiteral("INSERT INTO 控え (v) VALUES (?)"), {QString(100, u'字')});
+            t.commit();
+        }
+        const QString backup = f.file(QStringLiteral("kovlu240701.MDB"));
+        core::backupDatabase(f.database, kPassword, backup);
+        testing_support::SmallDisk disk(8 << 20);
+        // The database lives on the small disk, except when only the backup goes there.
+        QString database = f.database;
+        if (c.step != Step::Backup) {
+            database = disk.file(QStringLiteral("kovlu.mdb"));
+            ASSERT_TRUE(QFile::copy(f.database, database));
+        }
+        const QString workFolder = c.step == Step::Compaction ? disk.path() : f.folder.path();
+        disk.fillLeaving(64 << 10);
+        const auto bytes = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes(database);
+        const QStringList onDisk = QDir(disk.path()).entryList(QDir::Files);
+        const QStringList inFolder = QDir(f.folder.path()).entryList(QDir::Files);
+
+        const long long number = errorNumberOf([&] {
+            switch (c.step) {
+            case Step::Backup:
+                core::backupDatabase(database, kPassword, disk.file(QStringLiteral("kovlu240731.MDB")));
+                break;
+            case Step::Restore:
+                core::restoreDatabase(database, kPassword, backup,
+                                      disk.file(QStringLiteral("kovlu240731.MDB")));
+                break;
+            case Step::Compaction:
+            case Step::CompactionIntoTheDatabasesDisk:
+                core::compactDatabase(database, kPassword, workFolder);
+                break;
+            }
+        });
+        EXPECT_EQ(number, db::kDiskFull);
+        EXPECT_TRUE(bytes(database) == before) << "the database was changed";
+        EXPECT_EQ(Fixture::rows(database), 1503);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), onDisk);
+        EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files), inFolder);
+    }
+}
+
+// Root compacts and restores a database of two users' group: the file keeps its owner, group and
+// mode (and is the same file), and the copies made on the way take the database's.
+TEST(Maintenance, TheDatabaseKeepsItsOwnerGroupAndModeAndCopiesTakeThem) {
+    ASSERT_EQ(::geteuid(), 0u) << "giving the database another owner needs root, as CI runs";
     Fixture f;
-    const QString backup = f.file(QStringLiteral("b"));
+    const QByteArray database = QFile::encodeName(f.database);
+    ASSERT_EQ(::chown(database.constData(), 2001, 3000), 0);
+    ASSERT_EQ(::chmod(database.constData(), 0660), 0);
+    const auto ownerOf = [](const QString& path) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return QStringLiteral("%1:%2 %3")
+            .arg(st.st_uid)
+            .arg(st.st_gid)
+            .arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+    };
+    const auto inode = [](const QString& path) {
+        struct stat st = {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    };
+    const QString kept = QStringLiteral("2001:3000 0660");
+    const ino_t file = inode(f.database);
+
+    const QString backup = f.file(QStringLiteral("kovlu240701.MDB"));
     core::backupDatabase(f.database, kPassword, backup);
+    EXPECT_EQ(ownerOf(backup), kept) << "backup";
+    Fixture::addRows(db::Connection::open(f.database, kPassword), 2);
+
+    core::compactDatabase(f.database, kPassword, f.folder.path());
+    EXPECT_EQ(ownerOf(f.database), kept) << "compaction";
+    EXPECT_EQ(Fixture::rows(f.database), 5);
+
     const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
-    // A directory where the work file must go makes the copy step fail.
-    ASSERT_TRUE(QDir().mkpath(f.database + QStringLiteral(".part/x")));
-    EXPECT_NE(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, backup, safety); }), 0);
+    core::restoreDatabase(f.database, kPassword, backup, safety);
+    EXPECT_EQ(ownerOf(f.database), kept) << "restore";
+    EXPECT_EQ(ownerOf(safety), kept) << "safety copy";
     EXPECT_EQ(Fixture::rows(f.database), 3);
-    EXPECT_FALSE(QFile::exists(safety));
+    EXPECT_EQ(Fixture::rows(safety), 5);
+    EXPECT_EQ(inode(f.database), file) << "the pages went into the same file";
 }
 
 TEST(Maintenance, RestoreWithoutADatabaseKeepsTheOnlyCopy) {

@@ -2,6 +2,8 @@
 #include "core/frmoptions.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
+#include "core/texts.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/textbox.h"
 #include "support/layoutcheck.h"
@@ -254,6 +256,35 @@ TEST(SettingsWindow, AConflictingSaveIsReportedAndTheWindowStaysOpen) {
     EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
     EXPECT_EQ(column(other, QStringLiteral("SELECT 病院名0 FROM 病院名")),
               (QStringList{QStringLiteral("別の端末")}));
+}
+
+// Applying or closing while another PC reads the file: the window says the file is busy and stays
+// with what was typed (closing is refused); once the file is free, closing saves it.
+TEST(SettingsWindow, ASaveThatMeetsAnotherPcsReadKeepsTheWindowAndItsEdits) {
+    OptionsFixture f;
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the window's connection refuses at once
+    core::frmOptions* w = core::settingsWindow();
+    db::setBusyTimeout(db::kBusyTimeout);
+    w->show();
+    db::Connection reader = f.folder.open();
+    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 病院名"));
+    w->Text1->setText(QStringLiteral("県立北病院"));
+    const QString busy = QString(core::texts::kFileBusy).replace(u'\r', u'\n');
+    w->cmdApply->click();
+    w->close();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[0].text, busy) << "apply";
+    EXPECT_EQ(f.boxes[1].text, busy) << "close";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(core::loadedSettingsWindow(), w);
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("県立北病院"));
+
+    reader.executeScript(QStringLiteral("COMMIT"));
+    closeAndFlush(w);
+    EXPECT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(core::loadedSettingsWindow(), nullptr);
+    EXPECT_EQ(column(reader, QStringLiteral("SELECT 病院名0 FROM 病院名")),
+              (QStringList{QStringLiteral("県立北病院")}));
 }
 
 TEST(HospitalData, ReadingLoadsTheWindowHiddenAndOpeningShowsThatSameWindow) {

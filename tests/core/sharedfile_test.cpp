@@ -20,8 +20,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <optional>
+#include <vector>
+
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +38,18 @@ using testing_support::errorNumberOf;
 
 const QString kPassword = QString::fromUtf16(testing_support::kTestPassword);
 constexpr uid_t kNobody = 65534;
+
+// An OS user another copy runs as under root, by number: no such user need exist on the system.
+struct OsUser {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+const OsUser kNobodyUser{kNobody, kNobody, {}};
+// Two users of the department's group 3000, each with a primary group of their own.
+constexpr gid_t kDepartment = 3000;
+const OsUser kUser2001{2001, 2001, {kDepartment}};
+const OsUser kUser2002{2002, 2002, {kDepartment}};
 
 // The peer program as the ordinary user can run it: under root, a copy in a folder everyone may
 // enter, since the build folder may lie where that user cannot reach (under /root, say).
@@ -55,17 +71,20 @@ QString peerProgram(bool asOrdinaryUser) {
 // Another running copy of the program. Killed if the test ends before it does.
 class Peer {
 public:
-    Peer(const QString& folder, const QStringList& args, bool asOrdinaryUser = false,
+    Peer(const QString& folder, const QStringList& args, std::optional<OsUser> as = std::nullopt,
          const QString& password = kPassword) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(db::kPasswordVariable), password);
         process_.setProcessEnvironment(environment);
-        if (asOrdinaryUser && ::geteuid() == 0)
-            process_.setChildProcessModifier([] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (as && ::geteuid() == 0)
+            process_.setChildProcessModifier([user = *as] {
+                if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
+                    ::setresgid(user.gid, user.gid, user.gid) != 0 ||
+                    ::setresuid(user.uid, user.uid, user.uid) != 0)
                     ::_exit(127);
+                ::umask(022); // a user's usual umask: what the program creates must not rely on it
             });
-        process_.start(peerProgram(asOrdinaryUser), QStringList{folder} + args);
+        process_.start(peerProgram(as.has_value()), QStringList{folder} + args);
         if (!process_.waitForStarted())
             throw std::runtime_error("the other copy (kovlu_test_peer) did not start: " +
                                      process_.errorString().toStdString());
@@ -90,6 +109,11 @@ public:
     void finish() {
         process_.closeWriteChannel();
         process_.waitForFinished(60000);
+    }
+    // What it wrote on its error output (the message of a refused step), once it has ended.
+    QString errors() {
+        finish();
+        return QString::fromUtf8(process_.readAllStandardError()).trimmed();
     }
 
 private:
@@ -291,14 +315,24 @@ TEST(SharedFile, ARestoreKeepsAJournalItCannotRollBackWithItsDatabase) {
                                                       QFileDevice::ReadOther));
     giveToOrdinaryUser(f.folder.path());
 
-    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
+    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, kNobodyUser);
     EXPECT_EQ(restorer.line(), QStringLiteral("done"));
     EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
     EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
-    EXPECT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
-    ASSERT_TRUE(QFile::setPermissions(f.safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
+    // The pair is kept aside; a second restore of the day, into the database in place, makes a new
+    // safety copy, which the old copy's journal must not be rolled into.
+    const QString aside = f.folder.file(QStringLiteral("aside.MDB"));
+    ASSERT_TRUE(QFile::copy(f.safety, aside));
+    ASSERT_TRUE(QFile::copy(f.safety + QStringLiteral("-journal"), aside + QStringLiteral("-journal")));
+    core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
+    EXPECT_FALSE(QFile::exists(f.safety + QStringLiteral("-journal")));
     EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
-    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 3) << "the database as it was just before";
+
+    ASSERT_TRUE(QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Fixture::integrity(aside), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(aside).size(), 4);
 }
 
 // A backup on read-only media or set read-only (0444) is restored by an ordinary user, and the
@@ -308,12 +342,112 @@ TEST(SharedFile, AReadOnlyBackupIsRestoredByAnOrdinaryUser) {
     ASSERT_TRUE(QFile::setPermissions(f.backup, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                     QFileDevice::ReadOther));
     giveToOrdinaryUser(f.folder.path());
-    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, true);
+    Peer restorer(f.folder.path(), {QStringLiteral("restore"), f.backup}, kNobodyUser);
     EXPECT_EQ(restorer.line(), QStringLiteral("done"));
     EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
     EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
 
-    Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("復元後の医師")}, true);
+    Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("復元後の医師")}, kNobodyUser);
     EXPECT_EQ(saver.line(), QStringLiteral("saved"));
     EXPECT_TRUE(Fixture::doctors(f.database).contains(QStringLiteral("復元後の医師")));
+}
+
+namespace {
+
+QString ownerOf(const QString& path) {
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("(missing)");
+    return QStringLiteral("%1:%2 %3")
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(st.st_mode & 07777, 4, 8, QChar(u'0'));
+}
+
+// The program folder as a department shares it: the folder root:3000 0775, the database and the
+// backup 2001:3000 0660, kovlu.ini readable by all.
+void shareWithDepartment(const Fixture& f) {
+    ASSERT_EQ(::geteuid(), 0u) << "the test runs copies as users 2001 and 2002: it needs root, as CI runs";
+    ASSERT_EQ(::chown(QFile::encodeName(f.folder.path()).constData(), 0, kDepartment), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.folder.path()).constData(), 0775), 0);
+    for (const QString& file : {f.database, f.backup}) {
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 2001, kDepartment), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0660), 0);
+    }
+}
+
+const QString kShared = QStringLiteral("2001:3000 0660");
+
+} // namespace
+
+// Two users of one group take turns: each compacts, restores and saves after the other, and the
+// database stays the first user's file of the group with its mode, so that both can always open
+// it; the lock file and the safety copy take the database's group and mode too.
+TEST(SharedFile, TwoUsersOfOneGroupEachCompactRestoreAndSaveAfterTheOther) {
+    Fixture f;
+    shareWithDepartment(f);
+    {
+        Peer holder(f.folder.path(), {QStringLiteral("hold")}, kUser2001);
+        ASSERT_EQ(holder.line(), QStringLiteral("open"));
+        EXPECT_EQ(ownerOf(db::useLockPath(f.database)), kShared)
+            << "the lock file: its maker's, with the database's group and mode";
+        Peer refused(f.folder.path(), {QStringLiteral("compact")}, kUser2002);
+        EXPECT_EQ(refused.line(), QStringLiteral("error %1").arg(db::kCannotOpenFile))
+            << "refused because the file is in use, not because of the lock file";
+        holder.finish();
+    }
+    const struct {
+        OsUser user;
+        QStringList args;
+        const char* said;
+    } turns[] = {
+        {kUser2002, {QStringLiteral("compact")}, "done"},
+        {kUser2001, {QStringLiteral("save"), QStringLiteral("医師2001")}, "saved"},
+        {kUser2001, {QStringLiteral("compact")}, "done"},
+        {kUser2002, {QStringLiteral("save"), QStringLiteral("医師2002")}, "saved"},
+        {kUser2002, {QStringLiteral("restore"), f.backup}, "done"},
+        {kUser2001, {QStringLiteral("save"), QStringLiteral("復元後2001")}, "saved"},
+        {kUser2001, {QStringLiteral("restore"), f.backup}, "done"},
+        {kUser2002, {QStringLiteral("save"), QStringLiteral("復元後2002")}, "saved"},
+    };
+    for (const auto& t : turns) {
+        SCOPED_TRACE((QString::number(t.user.uid) + u' ' + t.args.join(u' ')).toStdString());
+        Peer peer(f.folder.path(), t.args, t.user);
+        EXPECT_EQ(peer.line(), QString::fromUtf8(t.said)) << peer.errors().toStdString();
+        EXPECT_EQ(ownerOf(f.database), kShared);
+    }
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 4);
+    EXPECT_TRUE(Fixture::doctors(f.database).contains(QStringLiteral("復元後2002")));
+    EXPECT_EQ(ownerOf(f.safety).section(u':', 1), QStringLiteral("3000 0660"))
+        << "the safety copy: the database's group and mode";
+    EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+}
+
+// A lock file another user made without the group's write access (as older copies of the program
+// made it, 0644) still lets others open and save; taking the file for compaction or restore is
+// refused with the lock file's path and owner, and nothing is changed.
+TEST(SharedFile, ALockFileTheUserCannotWriteIsNamedWithItsOwner) {
+    Fixture f;
+    shareWithDepartment(f);
+    const QString lock = db::useLockPath(f.database);
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 2001, 2001), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0644), 0);
+    const QStringList before = f.files();
+
+    for (const QStringList& step :
+         {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("restore"), f.backup}}) {
+        SCOPED_TRACE(step.first().toStdString());
+        Peer peer(f.folder.path(), step, kUser2002);
+        EXPECT_EQ(peer.line(), QStringLiteral("error %1").arg(db::kFileAccess));
+        const QString message = peer.errors();
+        EXPECT_TRUE(message.contains(lock)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("2001"))) << message.toStdString();
+    }
+    EXPECT_EQ(f.files(), before) << "nothing changed";
+    Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("医師2002")}, kUser2002);
+    EXPECT_EQ(saver.line(), QStringLiteral("saved"));
 }

@@ -3,9 +3,12 @@
 
 #include "lists/listfixture.h"
 
+#include "core/texts.h"
 #include "editors/frmnewpt.h"
+#include "editors/launch.h"
 #include "lists/launch.h"
 #include "lists/newrecord.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/textbox.h"
@@ -158,6 +161,44 @@ TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing)
     }
     EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
+}
+
+// Another PC reading the file: the new record is refused at once with the busy message, nothing
+// is written, no editor opens and the list stays for another try.
+TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadWritesNothingAndTheListStays) {
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the list's connection refuses at once
+    ListForm* w = f.open(Kind::AllPts);
+    db::setBusyTimeout(db::kBusyTimeout);
+    db::Connection reader = f.folder.open();
+    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+    const auto run = answerWith(QStringLiteral("5000"));
+    lists::CreateNewRecord(*w);
+    EXPECT_EQ(boxes(),
+              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+    EXPECT_EQ(run->editors, 0);
+    EXPECT_FALSE(forms::isBusy());
+    EXPECT_TRUE(w->isVisible());
+    reader.executeScript(QStringLiteral("COMMIT"));
+    EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
+    EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
+}
+
+// The new-record editor adds its episode's examination row as it loads: meeting another PC's read,
+// it says the file is busy and opens no editor; the episode stays, and gets its row when opened.
+TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) {
+    db::Connection setup = f.folder.open();
+    setup.execute(QStringLiteral("INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別) VALUES (50, 1, 0)"));
+    db::Connection reader = f.folder.open();
+    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the editor's connection refuses at once
+    editors::OpenNewRecordEditor(50, nullptr);        // would block in a modal editor if shown
+    db::setBusyTimeout(db::kBusyTimeout);
+    EXPECT_EQ(boxes(),
+              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+    EXPECT_FALSE(forms::isBusy());
+    reader.executeScript(QStringLiteral("COMMIT"));
+    EXPECT_EQ(count(QStringLiteral("入退院情報")), 13);
+    EXPECT_EQ(count(QStringLiteral("検査情報")), 12);
 }
 
 TEST_F(NewRecordTest, AChartIdBeyond32BitsEndsTheProgramWithNothingWritten) {

@@ -4,6 +4,8 @@
 
 #include "editors/editorfixture.h"
 
+#include "core/texts.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/datacombo.h"
@@ -151,6 +153,48 @@ TEST_F(Saving, AnotherConnectionsEditOfAnUntouchedColumnSurvivesASave) {
     e->mnuFileSave_Click();
     EXPECT_EQ(stored(second, s(u"住所")).toString(), s(u"大阪府"));
     EXPECT_EQ(stored(second, s(u"電話番号")).toString(), QStringLiteral("075-000-0000"));
+}
+
+// A save that cannot get the file because another PC is reading it keeps the editor open with what
+// was typed, says the file is busy on another PC, and writes the same edits once the file is free.
+// The editor's connection waits for no lock here: the refusal comes at once.
+TEST_F(Saving, ASaveThatMeetsAnotherPcsReadKeepsTheEditorAndItsEdits) {
+    struct NoWait {
+        NoWait() { db::setBusyTimeout(std::chrono::milliseconds(0)); }
+        ~NoWait() { db::setBusyTimeout(db::kBusyTimeout); }
+    } noWait;
+    const struct {
+        const char* what;
+        QPushButton* frmInPt::*button;
+    } ways[] = {{"save", &frmInPt::Command3}, {"save and close", &frmInPt::Command2}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        fx.boxes.clear();
+        QPointer<frmInPt> e = open(second);
+        auto* address = e->control<forms::TextBox>("Text11");
+        address->setText(s(u"大阪府"));
+        db::Connection reader = fx.folder.open();
+        reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+
+        (e->*way.button)->click();
+        ASSERT_EQ(fx.boxes.size(), 1);
+        EXPECT_EQ(fx.boxes[0].text, QString(core::texts::kFileBusy).replace(u'\r', u'\n'));
+        EXPECT_EQ(fx.boxes[0].style, 48);
+        ASSERT_FALSE(e.isNull());
+        EXPECT_TRUE(e->isVisible());
+        EXPECT_EQ(address->text(), s(u"大阪府")) << "what was typed is kept";
+        EXPECT_FALSE(forms::isBusy());
+        EXPECT_EQ(stored(second, s(u"住所")).toString(), s(u"東京都"));
+
+        reader.executeScript(QStringLiteral("COMMIT"));
+        (e->*way.button)->click();
+        EXPECT_EQ(fx.boxes.size(), 1);
+        EXPECT_EQ(stored(second, s(u"住所")).toString(), s(u"大阪府"));
+        if (!e.isNull())
+            e->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        c.execute(s(u"UPDATE 患者情報 SET 住所 = '東京都' WHERE カルテID = 7"));
+    }
 }
 
 } // namespace

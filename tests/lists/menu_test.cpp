@@ -4,7 +4,9 @@
 #include "listfixture.h"
 
 #include "core/frmselector.h"
+#include "core/texts.h"
 #include "lists/launch.h"
+#include "platform/data/fileuse.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "reports/launch.h"
@@ -307,6 +309,29 @@ TEST(EpisodeDeletion, DeletesTheCurrentEpisodeAndItsExaminationOnly) {
     w->menuItem(u"mnuFileAdmHisDelete"_qs)->trigger();
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報 WHERE 入退院ID = 12"_qs), 0);
     EXPECT_EQ(f.boxes.size(), 3);
+}
+
+// Another PC reading the file: the deletion is refused at once with the busy message, nothing is
+// deleted and the list stays for another try, which then deletes.
+TEST(EpisodeDeletion, ADeletionThatMeetsAnotherPcsReadDeletesNothingAndTheListStays) {
+    ListFixture f;
+    db::setBusyTimeout(std::chrono::milliseconds(0)); // the list's connection refuses at once
+    ListForm* w = f.open(Kind::AllPts);
+    db::setBusyTimeout(db::kBusyTimeout);
+    db::Connection reader = f.folder.open();
+    reader.executeScript(u"BEGIN; SELECT count(*) FROM 入退院情報"_qs);
+    w->deleteEpisode();
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[1].text, QString(core::texts::kFileBusy).replace(u'\r', u'\n'));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報 WHERE 入退院ID = 12"_qs), 1);
+    EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 検査情報 WHERE 入退院ID = 12"_qs), 1);
+
+    reader.executeScript(u"COMMIT"_qs);
+    w->deleteEpisode();
+    EXPECT_EQ(f.boxes.size(), 3);
+    EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報 WHERE 入退院ID = 12"_qs), 0);
+    EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 検査情報 WHERE 入退院ID = 12"_qs), 0);
 }
 
 TEST(EpisodeDeletion, AnEpisodeWithoutItsExaminationIsDeletedAndEndsTheProgram) {

@@ -3,9 +3,15 @@
 
 #include "reports/reportsfixture.h"
 
+#include "core/launch.h"
+#include "core/maintenance.h"
+#include "platform/data/fileuse.h"
 #include "reports/dbmain.h"
 
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -26,6 +32,47 @@ TEST_F(ReportsTest, TheDataEnvironmentIsMadeAtItsFirstUseAndConnectsAtItsFirstCo
     reports::unloadDbMain();
     QFile::remove(folder.file(u"kovlu.ini"_s));
     EXPECT_THROW(reports::dbMain(), db::Error) << "kovlu.ini is read when it is made";
+}
+
+// Whether a copy's use of the database is registered: a shared lock on the lock file's first byte,
+// asked on a description of this test's own without taking a lock.
+bool useRegistered(const QString& database) {
+    const int fd = ::open(QFile::encodeName(db::useLockPath(database)).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_len = 1;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// The reports' connection is a use of the file like every window's, so another PC's maintenance
+// is refused while it is open. Maintenance on this copy closes it with the rows read through it,
+// and the next report reads the file as it is then, never the file that was replaced.
+TEST_F(ReportsTest, TheReportsConnectionIsAUseClosedForMaintenanceAndOpenedAfresh) {
+    const QString database = folder.file(u"kovlu.mdb"_s);
+    const QString password = QString::fromUtf16(testing_support::kTestPassword);
+    patient(1081, u"復元後の名前"_s, u"ふくげんご"_s);
+    episode(1081, u"注意患者チェック = -1"_s);
+    const QString backup = folder.file(u"kovlu240701.MDB"_s);
+    core::backupDatabase(database, password, backup);
+    c.execute(u"UPDATE 患者情報 SET 氏名 = '大野剛' WHERE カルテID = 1081"_s);
+    c.close(); // the test's own use: only the reports' remains
+
+    EXPECT_EQ(column(ReportId::RptPtCaution, u"氏名"_s), QStringList{u"大野剛"_s});
+    EXPECT_TRUE(reports::dbMain().isConnected());
+    EXPECT_TRUE(useRegistered(database)) << "the reports' connection is recorded in the lock file";
+
+    core::CloseAllForMaintenance();
+    EXPECT_FALSE(reports::dbMain().isConnected());
+    EXPECT_FALSE(useRegistered(database)) << "nothing of this copy holds the file";
+    core::restoreDatabase(database, password, backup, folder.file(u"kovlu240731.MDB"_s));
+
+    EXPECT_EQ(column(ReportId::RptPtCaution, u"氏名"_s), QStringList{u"復元後の名前"_s});
+    EXPECT_TRUE(useRegistered(database));
 }
 
 TEST_F(ReportsTest, PrmNoIsTheChartIdAsAWholeNumber) {

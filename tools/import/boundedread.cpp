@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,29 +49,57 @@ struct Fd {
     }
 };
 
+ReadFunction sourceRead = nullptr;
+
+[[noreturn]] void cannotRead(const QString& path, int error) {
+    throw db::Error(db::kFileAccess,
+                    QStringLiteral("%1 の読み取り中にエラーが発生したため、取り込みを中止しました（%2）。"
+                                   "何も書き込んでいません。")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
 // A private copy of the file the child reads: made without a name that could outlive the import.
+// Every read of the source is checked: a read error (a share that drops midway) is no end of the
+// file, and a copy shorter than the file was when it was opened is no copy.
 int copyWithoutName(const QString& path) {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    const Fd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.fd < 0)
         throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません。").arg(path));
+    struct stat opened = {};
+    if (::fstat(source.fd, &opened) != 0)
+        cannotRead(path, errno);
     QByteArray name = QFile::encodeName(QDir::temp().filePath(QStringLiteral("kovlu-import-XXXXXX")));
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    Fd copy(::mkstemp(name.data()));
+    if (copy.fd < 0)
         throw db::Error(db::kUnspecified,
                         QStringLiteral("作業用のコピーを %1 に作れません。").arg(QDir::tempPath()));
     ::unlink(name.constData());
-    QFile copy;
-    if (!copy.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        ::close(fd);
-        throw db::Error(db::kUnspecified, QStringLiteral("作業用のコピーを作れません。"));
-    }
-    for (QByteArray chunk; !(chunk = source.read(1 << 20)).isEmpty();)
-        if (copy.write(chunk) != chunk.size()) {
-            ::close(fd);
-            throw db::Error(db::kUnspecified,
-                            QStringLiteral("作業用のコピーを %1 に書けません。").arg(QDir::tempPath()));
+    const ReadFunction read = sourceRead != nullptr ? sourceRead : &::read;
+    std::vector<char> chunk(1 << 20);
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t n = read(source.fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            cannotRead(path, errno);
+        if (n == 0)
+            break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(copy.fd, chunk.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                throw db::Error(db::kUnspecified,
+                                QStringLiteral("作業用のコピーを %1 に書けません。").arg(QDir::tempPath()));
+            done += w;
         }
-    copy.close();
+        copied += n;
+    }
+    if (copied < static_cast<qint64>(opened.st_size))
+        cannotRead(path, EIO);
+    const int fd = copy.fd;
+    copy.fd = -1;
     return fd;
 }
 
@@ -193,6 +224,10 @@ private:
 };
 
 } // namespace
+
+void setSourceRead(ReadFunction read) {
+    sourceRead = read;
+}
 
 ReadBounds boundsFor(qint64 fileSize) {
     constexpr qint64 kMB = 1024 * 1024;

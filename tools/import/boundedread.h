@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <sys/types.h>
+
 namespace importer {
 
 struct ReadBounds {
@@ -21,7 +23,13 @@ struct ReadBounds {
 ReadBounds boundsFor(qint64 fileSize);
 
 // Reads every table of the Access file at `path`. A file the child cannot read, or whose reading
-// passes a bound, raises db::Error naming `path`.
+// passes a bound, raises db::Error naming `path`. So does a read error of the file while its copy
+// is taken (a network share that drops): the import then stops before anything is written.
 std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds);
+
+// The read(2) the copy of the source is taken with; tests put one in that fails midway. Null
+// restores the system's.
+using ReadFunction = ssize_t (*)(int fd, void* buffer, size_t bytes);
+void setSourceRead(ReadFunction read);
 
 } // namespace importer

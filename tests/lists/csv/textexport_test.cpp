@@ -165,4 +165,19 @@ TEST_F(TextExport, AFailedExportLeavesThePreviousFilesIntact) {
               QStringList({u"a.CSV"_s, u"schema.ini"_s}));
 }
 
+// The export's temporary names are its own: a user's file beside the CSV named as the previous
+// copy or a work file might be ("a.CSV.previous", "a.CSV.part") is never replaced or removed.
+TEST_F(TextExport, AUsersFilesBesideTheExportAreNeverTouched) {
+    writeFile(out(QStringLiteral("a.CSV")), "previous export\r\n");
+    writeFile(out(QStringLiteral("a.CSV.previous")), "the user's own file\r\n");
+    writeFile(out(QStringLiteral("a.CSV.part")), "another of the user's files\r\n");
+    write(u"SELECT 1 AS v"_s, {{u"v"_s}});
+    EXPECT_EQ(csvtest::texts(csvtest::parse(readFile(out(QStringLiteral("a.CSV")))).value(1)),
+              QStringList{u"1"_s});
+    EXPECT_EQ(readFile(out(QStringLiteral("a.CSV.previous"))), QByteArray("the user's own file\r\n"));
+    EXPECT_EQ(readFile(out(QStringLiteral("a.CSV.part"))), QByteArray("another of the user's files\r\n"));
+    EXPECT_EQ(QDir(out({})).entryList(QDir::Files),
+              QStringList({u"a.CSV"_s, u"a.CSV.part"_s, u"a.CSV.previous"_s, u"schema.ini"_s}));
+}
+
 } // namespace

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -170,6 +173,41 @@ TEST(FileUse, TheProgramsOwnConnectionsAreOneUser) {
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
     EXPECT_NE(errorNumberOf([&] { reader.execute(QStringLiteral("INSERT INTO t (a) VALUES ('x')")); }), 0);
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A copy started while another holds the file for maintenance waits once; the next try of the same
+// process (the database checker after the start-up window) is refused without a second wait, and
+// once a use has been registered a refusal waits again.
+TEST(FileUse, ARefusedWaitIsNotWaitedAgainUntilAUseIsRegistered) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    // Another copy's maintenance: the exclusive lock on the lock file, taken on a description of
+    // the test's own.
+    const auto holdForMaintenance = [&] {
+        const int fd =
+            ::open(QFile::encodeName(db::useLockPath(path)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0660);
+        struct flock l = {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_len = 1;
+        EXPECT_EQ(::fcntl(fd, F_OFD_SETLK, &l), 0);
+        return fd;
+    };
+    const auto open = [&] { db::Connection::openAsUser(path, kPassword).close(); };
+
+    int held = holdForMaintenance();
+    db::setUseWait(std::chrono::milliseconds(50));
+    EXPECT_EQ(errorNumberOf(open), db::kCannotOpenFile);
+    db::setUseWait(std::chrono::hours(1)); // a second wait would hang the test here
+    EXPECT_EQ(errorNumberOf(open), db::kCannotOpenFile);
+    ::close(held);
+    EXPECT_EQ(errorNumberOf(open), 0);
+
+    held = holdForMaintenance();
+    db::setUseWait(std::chrono::milliseconds(50));
+    EXPECT_EQ(errorNumberOf(open), db::kCannotOpenFile) << "refused after its wait";
+    db::setUseWait(db::kBusyTimeout);
+    ::close(held);
 }
 
 TEST(Password, KeyFileMustBeOwnerOnly) {
