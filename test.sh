@@ -2,13 +2,15 @@
 # Installs what is missing, fetches the test files from Debian's archive, builds (warnings are
 # errors) and runs every test through ctest.
 #   ./test.sh             the release build, in build/
-#   ./test.sh --sanitize  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in build-asan/
+#   ./test.sh --sanitize  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in build-asan/,
+#                         over the code that parses files and holds data
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, also bounds the number of tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")"
 case "${1:-}" in
-  "") build=build options=(-DCMAKE_BUILD_TYPE=Release) ;;
-  --sanitize) build=build-asan options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVLU_SANITIZE=ON) ;;
+  "") build=build options=(-DCMAKE_BUILD_TYPE=Release) selection=() ;;
+  # Only the code that parses files and holds data, and its tests (cmake/Kovlu.cmake).
+  --sanitize) build=build-asan options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVLU_SANITIZE=ON) selection=(-L sanitized) ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 ./scripts/deps.sh
@@ -17,4 +19,4 @@ esac
 cmake -S . -B "$build" -G Ninja "${options[@]}" -DKOVLU_WERROR=ON -DKOVLU_BUILD_TESTS=ON
 cmake --build "$build"
 cd "$build"
-ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${selection[@]}"

@@ -15,8 +15,48 @@ if(KOVLU_SANITIZE)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
 endif()
 
+# What the sanitizer build builds and runs: the code that parses files and holds data, through its
+# tests — the data layer (platform/data, with the CSV text writer), the importer of Access files,
+# and the engine's readers and writers of layouts, bitmaps, metafiles and page records. Windows are
+# neither built nor run there: the other tests are disabled, and ./test.sh --sanitize runs those
+# labelled "sanitized" (ctest -L sanitized). The fuzz targets carry their own sanitizers in the
+# plain build.
+set(KOVLU_SANITIZE_SCOPE
+  "^(data_.*|lists_csv_textexport|tools_(jetsource|importer|tvrc)|engine_(pagerecord|wmfwriter|pictures|report|reportobjects|hostile))_test$")
+
 # Test files fetched from Debian's archive by scripts/fixtures.sh (./test.sh runs it).
 set(KOVLU_FIXTURES_DIR ${CMAKE_BINARY_DIR}/fixtures)
+
+# Precompiled headers: the Qt, standard and GoogleTest headers nearly every file parses, compiled
+# once for the libraries (kovlu_pch) and once for the tests (kovlu_testpch, tests/CMakeLists.txt),
+# and reused by every target of the kind. A precompiled header is used only where the compiler
+# options match those it was made with (-Winvalid-pch and -Werror make any other use an error),
+# so the one for the libraries is made with the definitions every library has (Qt Core's) and
+# only the include folders of Qt Gui and Widgets, not their definitions; the headers never test
+# those (only Qt Test's do, and they are left to the tests' header).
+set(KOVLU_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdlib> <functional> <memory> <optional> <string> <vector>
+  <QCoreApplication> <QDate> <QDateTime> <QDir> <QEvent> <QFile> <QFileInfo> <QHash> <QList>
+  <QPointer> <QRegularExpression> <QString> <QStringList> <QTextStream> <QTimer> <QVariant>
+  <QAction> <QApplication> <QCheckBox> <QCloseEvent> <QComboBox> <QDialog> <QFrame> <QGridLayout>
+  <QGroupBox> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QMenu> <QMenuBar> <QPainter>
+  <QPushButton> <QScreen> <QTabWidget> <QVBoxLayout> <QWidget>)
+set(KOVLU_TEST_PCH_HEADERS ${KOVLU_PCH_HEADERS}
+  <QImage> <QProcess> <QTemporaryDir> <QTest> <gmock/gmock.h> <gtest/gtest.h>)
+
+add_library(kovlu_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(kovlu_pch PRIVATE Qt6::Core)
+target_include_directories(kovlu_pch SYSTEM PRIVATE
+  $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
+target_precompile_headers(kovlu_pch PRIVATE ${KOVLU_PCH_HEADERS})
+
+# Qt Test defines, per folder, where QTest's own main would look for test data. The tests run
+# under GoogleTest's main and never ask; without the definitions every test compiles alike and
+# shares the tests' precompiled header.
+get_target_property(kovlu_qttest_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER kovlu_qttest_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${kovlu_qttest_definitions}")
 
 # kovlu_library(NAME SOURCES ... LIBS ...): one static library per folder.
 function(kovlu_library name)
@@ -24,17 +64,22 @@ function(kovlu_library name)
   add_library(${name} STATIC ${K_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${K_LIBS})
+  target_precompile_headers(${name} REUSE_FROM kovlu_pch)
 endfunction()
 
 # kovlu_test(NAME SOURCES ... LIBS ... [SESSION script]): a GoogleTest program run by ctest with
 # the environment every test expects (offscreen Qt, Japanese local time); with SESSION, run by
 # that script (given the program's path), which sets up what the program needs around it.
+# Test programs are linked by gold, several times faster than the default linker on programs of
+# this size. In the sanitizer build a test outside KOVLU_SANITIZE_SCOPE is neither built nor run.
 function(kovlu_test name)
   cmake_parse_arguments(K "" "SESSION" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock kovlu_testmain)
+  target_link_options(${name} PRIVATE -fuse-ld=gold)
+  target_precompile_headers(${name} REUSE_FROM kovlu_testpch)
   if(K_SESSION)
     add_test(NAME ${name} COMMAND bash ${K_SESSION} $<TARGET_FILE:${name}>)
   else()
@@ -43,4 +88,30 @@ function(kovlu_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${KOVLU_TEST_ENVIRONMENT};KOVLU_PROGRAM_DIR=${KOVLU_PROGRAM_DIR};KOVLU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
+  if(KOVLU_SANITIZE)
+    if(name MATCHES "${KOVLU_SANITIZE_SCOPE}")
+      set_property(GLOBAL APPEND PROPERTY KOVLU_SANITIZED_TESTS ${name})
+      set_tests_properties(${name} PROPERTIES LABELS sanitized)
+    else()
+      set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+    endif()
+  endif()
+endfunction()
+
+# The sanitizer build's "all": the tests in its scope and what they need, nothing else. Called at
+# the end of the top-level CMakeLists.txt, when every target exists.
+function(kovlu_limit_to_sanitizer_scope)
+  get_property(wanted GLOBAL PROPERTY KOVLU_SANITIZED_TESTS)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      if(NOT target IN_LIST wanted)
+        set_property(TARGET ${target} PROPERTY EXCLUDE_FROM_ALL TRUE)
+      endif()
+    endforeach()
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
 endfunction()

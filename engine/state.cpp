@@ -8,6 +8,7 @@
 #include "engine/wmfwriter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -210,6 +211,10 @@ void showEngineError(int slotIndex, std::int16_t code, const QString& reason) {
     }
     ensureApplication();
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    // The box no narrower than its caption in the title bar, beside the frame's icon and buttons
+    // (about 130 pixels; the box's own icon column, about 70, stands beside the text).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(box.fontMetrics().horizontalAdvance(caption) + 130 - 70);
     box.exec();
 }
 

@@ -1,9 +1,9 @@
 #include "engine/textfaces.h"
 
+#include "engine/facenames.h"
 #include "engine/job.h"
 #include "engine/tavrin32.h" // tv_dc, which the job holds
 #include "engine/textcodec.h"
-#include "platform/print/facenames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +13,9 @@
 namespace tavrin {
 namespace {
 
-using print::FaceMapping;
-// The one table, shared with the program's report runtime.
-constexpr const auto& kFaces = print::kFaceMappings;
-
 void installSubstitutions() {
     // Also for fonts made from the face name elsewhere (a caller's own device context).
-    for (const FaceMapping& m : kFaces)
+    for (const FaceMapping& m : kFaceMappings)
         QFont::insertSubstitution(QStringView(m.face).toString(), QStringView(m.family).toString());
 }
 
@@ -28,7 +24,7 @@ void installSubstitutions() {
 QString familyForFace(const QString& face) {
     static std::once_flag once;
     std::call_once(once, installSubstitutions);
-    return print::installedFamily(face);
+    return installedFamily(face);
 }
 
 QFont fontForRecord(const FontRecord& record) {

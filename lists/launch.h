@@ -1,7 +1,8 @@
 #pragma once
-// The list windows' commands that open what other folders build (the record editors) or what is
-// built beside them (the CSV exports, the certificate rows of the outpatient list). Filled at start-up like the launchers of the other
-// folders; an empty slot leaves its menu item disabled.
+// The list windows' commands that open or print what other folders build (the record editors, the
+// ward printouts) or what is built beside them (the CSV exports, the certificate rows of the
+// outpatient list). Each folder fills its slots at start-up; an empty slot leaves its menu item
+// disabled.
 
 #include "lists/command.h"
 
@@ -31,5 +32,12 @@ inline ListCommand exportRawDataCsv = nullptr;
 // OpenCertificateEditor (frmOutPts, 診断書作成(&C)): the current patient's certificate row.
 inline ListCommand open32NewCertificate = nullptr;
 inline ListCommand openWelfareCertificate = nullptr;
+
+// The ward printouts (printouts::registerPrintouts). Each is a handler of the list window: it uses
+// the window's connection and hides its grid while it prints.
+inline ListCommand admDisRecord = nullptr;         // 入退院記録（最近1週間のうごき）, frmInPts
+inline ListCommand admDisPlanList = nullptr;       // 入退院予定一覧, frmInPts and frmOutPts
+inline ListCommand liaisonCaseRecord = nullptr;    // コンサルテーションリエゾンケース記録, frmOutPts
+inline ListCommand palliativeCaseRecord = nullptr; // 緩和ケアチームケース記録, frmOutPts
 
 } // namespace lists::commands

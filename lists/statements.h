@@ -163,7 +163,7 @@ inline constexpr char16_t kAddMissingCertificate[] =
 
 } // namespace lists::sql
 
-#include "lists/csvstatements.h"
+#include "lists/csv/csvstatements.h"
 
 namespace lists::sql {
 

@@ -3,7 +3,6 @@
 #include "lists/launch.h"
 #include "lists/statements.h"
 #include "lists/texts.h"
-#include "printouts/launch.h"
 
 namespace lists {
 
@@ -93,8 +92,8 @@ WindowTable inPts() {
         separator(1, "mnuFileStep"),
         {1, "mnuFileClose", u"ソルメアの終了(&Q)"_s, 'Q', Act::Close},
         {0, "mnuReport", u"表示と印刷(&P)"_s},
-        command(1, "mnuReportAdmNew2", u"入退院記録（最近1週間のうごき）"_s, &printouts::admDisRecord),
-        command(1, "mnuReportAdmDisPts", u"入退院予定一覧"_s, &printouts::admDisPlanList),
+        command(1, "mnuReportAdmNew2", u"入退院記録（最近1週間のうごき）"_s, &commands::admDisRecord),
+        command(1, "mnuReportAdmDisPts", u"入退院予定一覧"_s, &commands::admDisPlanList),
         separator(1, "mnuReportStep4"),
         report("mnuReportAdmPsy", u"入院精神療法チェックシート"_s, &reports::showRptAdmPsy),
         report("mnuReportTreatment", u"処置伝票"_s, &reports::showRptTreatment),
@@ -150,10 +149,10 @@ WindowTable outPts() {
         {1, "mnuFileClose", u"ソルメアの終了(&Q)"_s, 'Q', Act::Close},
         {0, "mnuReport", u"表示と印刷(&P)"_s},
         command(1, "mnuReportConsultationNew", u"コンサルテーションリエゾンケース記録（最近1週間のうごき）"_s,
-                &printouts::liaisonCaseRecord),
+                &commands::liaisonCaseRecord),
         command(1, "mnuReportKanwa", u"緩和ケアチームケース記録（最近1週間のうごき）"_s,
-                &printouts::palliativeCaseRecord),
-        command(1, "mnuReportAdmDisPts", u"入退院予定一覧"_s, &printouts::admDisPlanList),
+                &commands::palliativeCaseRecord),
+        command(1, "mnuReportAdmDisPts", u"入退院予定一覧"_s, &commands::admDisPlanList),
         separator(1, "mnuReportStep2"),
     };
     w.menu += deadlineReports("mnuReportStep4");

@@ -1,6 +1,6 @@
 #pragma once
 // The ward printouts, each the handler of a list window's print menu item, and their
-// registration in the list windows' slots (printouts/launch.h).
+// registration in the list windows' slots (lists/launch.h).
 
 namespace lists {
 class ListForm;
@@ -16,7 +16,7 @@ void AdmDisRecord(lists::ListForm& list);
 void LiaisonCaseRecord(lists::ListForm& list);
 void PalliativeCaseRecord(lists::ListForm& list);
 
-// Fills the slots of printouts/launch.h, so that the list windows enable their items.
+// Fills the printouts' slots of lists/launch.h, so that the list windows enable their items.
 void registerPrintouts();
 
 } // namespace printouts

@@ -1,13 +1,14 @@
-#include "printouts/launch.h"
 #include "printouts/printouts.h"
+
+#include "lists/launch.h"
 
 namespace printouts {
 
 void registerPrintouts() {
-    admDisRecord = &AdmDisRecord;
-    admDisPlanList = &AdmDisPlanList;
-    liaisonCaseRecord = &LiaisonCaseRecord;
-    palliativeCaseRecord = &PalliativeCaseRecord;
+    lists::commands::admDisRecord = &AdmDisRecord;
+    lists::commands::admDisPlanList = &AdmDisPlanList;
+    lists::commands::liaisonCaseRecord = &LiaisonCaseRecord;
+    lists::commands::palliativeCaseRecord = &PalliativeCaseRecord;
 }
 
 } // namespace printouts

@@ -2,13 +2,13 @@
 
 #include "core/conventions.h"
 #include "core/settingsfile.h"
+#include "engine/facenames.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/placement.h"
-#include "platform/print/facenames.h"
 #include "reports/statements.h"
 #include "reports/texts.h"
 
@@ -129,7 +129,7 @@ void frmStat::build() {
 
     Frame1 = named(new QGroupBox(texts::kStatFrame), "Frame1");
     DataGrid1 = named(new forms::DataGrid, "DataGrid1");
-    QFont gridFont(print::installedFamily(u"ＭＳ Ｐゴシック"_s));
+    QFont gridFont(tavrin::installedFamily(u"ＭＳ Ｐゴシック"_s));
     gridFont.setPointSize(9);
     DataGrid1->setFont(gridFont);
     DataGrid1->setToolTip(texts::kStatGridTip);

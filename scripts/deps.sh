@@ -33,6 +33,8 @@ packages=(
   # the tests of windows as a clerk's laptop shows them: a real window manager, and xprop to
   # see that it has come up
   openbox x11-utils
+  # the dialogs test reads windows back from the X server through Qt's own connection
+  libxcb1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

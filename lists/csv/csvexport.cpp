@@ -3,7 +3,7 @@
 #include "core/conventions.h"
 #include "core/schema.h"
 #include "core/settingsfile.h"
-#include "lists/csvstatements.h"
+#include "lists/csv/csvstatements.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 

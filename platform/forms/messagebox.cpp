@@ -75,6 +75,11 @@ QString displayText(const QString& text) {
     return t;
 }
 
+// What a title bar takes besides the caption (the window's icon, three buttons, the gaps), and the
+// width of a box's icon column beside its text, in pixels.
+constexpr int kTitleBarRoom = 130;
+constexpr int kIconColumn = 70;
+
 std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, const QString& title,
                                               QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -97,6 +102,10 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, co
         int needed = 0;
         for (const QString& line : box->text().split(u'\n'))
             needed = std::max(needed, label->fontMetrics().horizontalAdvance(line) + 2);
+        // The caption whole in the title bar too, beside the frame's icon and buttons (the box's
+        // own icon column stands beside the text).
+        needed = std::max(needed, box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarRoom -
+                                      kIconColumn);
         label->setMinimumWidth(std::min(needed, widest));
     }
     // Esc answers Cancel where there is one, else the only button (as a single OK box closes).

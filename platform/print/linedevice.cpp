@@ -1,6 +1,6 @@
 #include "platform/print/linedevice.h"
 
-#include "platform/print/facenames.h"
+#include "engine/facenames.h"
 
 #include <QHash>
 #include <QPainter>
@@ -198,7 +198,7 @@ LineDeviceFactory& factory() {
 } // namespace
 
 QFont lineQFont(const LineFont& font) {
-    QFont f(print::installedFamily(font.face));
+    QFont f(tavrin::installedFamily(font.face));
     f.setPixelSize(std::max(1, int(font.points * 20 + 0.5)));
     f.setBold(font.bold);
     f.setUnderline(font.underline);

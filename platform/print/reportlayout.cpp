@@ -1,8 +1,8 @@
 #include "platform/print/reportlayout.h"
 
+#include "engine/facenames.h"
 #include "platform/data/error.h"
 #include "platform/data/recordset.h"
-#include "platform/print/facenames.h"
 #include "platform/print/reportformat.h"
 #include "platform/print/textblock.h"
 
@@ -30,7 +30,7 @@ QVariant RecordsetRows::value(int row, int column) const {
 }
 
 QFont reportFont(const FontSpec& wanted) {
-    QFont font(installedFamily(wanted.face));
+    QFont font(tavrin::installedFamily(wanted.face));
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted.points * 20))));
     font.setBold(wanted.bold);
     // Glyph advances as the face defines them, so a text breaks alike on screen and on paper.

@@ -1,6 +1,6 @@
 #include "platform/print/textblock.h"
 
-#include "platform/print/facenames.h"
+#include "engine/facenames.h"
 
 #include <QPainter>
 #include <QTextOption>
@@ -35,8 +35,8 @@ Qt::Alignment alignmentOf(Align a) {
 // spaces, a label just wide enough for its line. The installed faces that stand in for them give it
 // a whole em, so their ideographic spaces are narrowed by a third.
 double ideographicSpaceNarrowing(const QFont& font) {
-    static const QString proportional[] = {installedFamily(QStringLiteral("ＭＳ Ｐ明朝")),
-                                           installedFamily(QStringLiteral("ＭＳ Ｐゴシック"))};
+    static const QString proportional[] = {tavrin::installedFamily(QStringLiteral("ＭＳ Ｐ明朝")),
+                                           tavrin::installedFamily(QStringLiteral("ＭＳ Ｐゴシック"))};
     const QString family = font.family();
     for (const QString& f : proportional)
         if (family == f)

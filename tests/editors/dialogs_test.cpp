@@ -1,7 +1,8 @@
-// Dialogs as a clerk meets them on a desktop with a window manager (desktop_session.sh): each is
-// read back from the screen (the root window, as the user sees it, not the widget's own picture)
-// while it is open over the window that opened it, and must show what was drawn into it, not a
-// blank rectangle. Also the backup's file dialog on that desktop, in Japanese.
+// Dialogs as a clerk meets them on a desktop with a window manager (desktop_session.sh): while
+// each is open over the window that opened it, its own window is read back from the X server as
+// it stands, without drawing it again, and must show all that the dialog draws (not a blank,
+// never drawn or half-covered rectangle), its frame above the frame of the window beneath. Also
+// the backup's file dialog on that desktop, in Japanese.
 
 #include "editors/editorfixture.h"
 
@@ -30,44 +31,123 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
 namespace editor_tests {
 namespace {
 
-// What the screen shows of a window's own area (its frame left out: the window manager draws
-// that), once the window has drawn itself and the display has taken what it drew.
-QImage onScreen(QWidget* window) {
-    window->repaint();
-    QGuiApplication::sync();
-    const QRect r = window->geometry();
-    return window->screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+// The X server's side of a window, through Qt's own connection: requests sent here come after
+// everything Qt has sent for its windows, so a reply shows what the server made of them.
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-// A window nothing reached the screen for shows one colour (black, or what lay beneath); a drawn
-// dialog shows its face, its frame, its texts and its buttons.
-int colours(const QImage& image) {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
+template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> XReply<Reply> xReply(Reply* reply) {
+    return XReply<Reply>(reply, &std::free);
+}
+
+bool viewable(xcb_window_t window) {
+    xcb_connection_t* c = xConnection();
+    const auto attributes =
+        xReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The window among the root's children that holds `window` (the frame the window manager put
+// around it), and its place from the bottom of the root's stacking order; -1 when not found.
+int stackingPlace(xcb_window_t window) {
+    xcb_connection_t* c = xConnection();
+    xcb_window_t root = XCB_NONE;
+    for (;;) {
+        const auto tree = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (tree == nullptr)
+            return -1;
+        root = tree->root;
+        if (tree->parent == root || tree->parent == XCB_NONE)
+            break;
+        window = tree->parent;
+    }
+    const auto top = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (top == nullptr)
+        return -1;
+    const xcb_window_t* children = xcb_query_tree_children(top.get());
+    for (int i = 0; i < xcb_query_tree_children_length(top.get()); ++i) // bottom to top
+        if (children[i] == window)
+            return i;
+    return -1;
+}
+
+// The window's own contents as the server holds them on the screen: read from the window itself,
+// so that any part another window covers comes back blank, as the server gives it.
+QImage ownContents(xcb_window_t window, QSize size) {
+    xcb_connection_t* c = xConnection();
+    const auto image =
+        xReply(xcb_get_image_reply(c,
+                                   xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                 quint16(size.width()), quint16(size.height()), ~0u),
+                                   nullptr));
+    if (image == nullptr || image->depth != 24 ||
+        xcb_get_image_data_length(image.get()) != size.width() * size.height() * 4)
+        return {};
+    return QImage(xcb_get_image_data(image.get()), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+// The share of pixels the two pictures have alike.
+double alike(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            same += ((a.pixel(x, y) ^ b.pixel(x, y)) & 0xffffff) == 0 ? 1 : 0;
+    return double(same) / double(a.width() * a.height());
 }
 
 struct Seen {
     QString caption;
-    int colours = 0;
-    QSize size;
+    double alike = 0;  // the share of the window's own area that shows what the window draws
+    bool above = true; // its frame above the frame of the window it was opened over
 };
 
+// What the server shows of `w`'s own area (its frame left out: the window manager draws that)
+// once the window manager has put it on the screen, against what the window draws; nothing is
+// drawn again first, so a window whose drawing never reached the server shows as such.
+Seen readBack(QWidget* w, QWidget* over, int number) {
+    const auto own = xcb_window_t(w->winId());
+    if (!QTest::qWaitFor([own] { return viewable(own); }, 10000)) {
+        ADD_FAILURE() << w->windowTitle().toStdString() << " never came on the screen";
+        return {w->windowTitle()};
+    }
+    QGuiApplication::sync(); // the expose of its showing handled, and what it drew sent
+    const QImage shown = ownContents(own, w->size());
+    if (shown.isNull()) {
+        ADD_FAILURE() << w->windowTitle().toStdString() << ": the server gave no 24-bit picture of it";
+        return {w->windowTitle()};
+    }
+    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    shown.save(testing_support::screenshotFile(
+        QStringLiteral("desktop/%1_%2").arg(QString::fromLatin1(test->name())).arg(number)));
+    const int beneath = over != nullptr ? stackingPlace(xcb_window_t(over->winId())) : -1;
+    return {w->windowTitle(), alike(shown, drawn),
+            over == nullptr || (beneath >= 0 && stackingPlace(own) > beneath)};
+}
+
 // Once a modal window other than the one running now is active and shown, reads it back from the
-// screen, then hands it to `then` (which closes it, or goes on from it). Runs from the event loop
+// server, then hands it to `then` (which closes it, or goes on from it). Runs from the event loop
 // of whatever modal window is running; stops with `owner`.
 void whenModal(QObject* owner, std::vector<Seen>* seen, std::function<void(QWidget*)> then) {
     QWidget* const before = QApplication::activeModalWidget();
@@ -79,26 +159,22 @@ void whenModal(QObject* owner, std::vector<Seen>* seen, std::function<void(QWidg
             return;
         poll->stop();
         poll->deleteLater();
-        if (!QTest::qWaitForWindowExposed(w)) {
-            ADD_FAILURE() << w->windowTitle().toStdString() << " never came on the screen";
-        } else {
-            const QImage shot = onScreen(w);
-            seen->push_back({w->windowTitle(), colours(shot), shot.size()});
-            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-            shot.save(testing_support::screenshotFile(
-                QStringLiteral("desktop/%1_%2").arg(QString::fromLatin1(test->name())).arg(seen->size())));
-        }
+        seen->push_back(readBack(w, before, int(seen->size()) + 1));
         then(w);
     });
     poll->start();
 }
 
+// Every window shows on the screen what it draws (a blank or half-hidden one does not), above
+// the window it was opened over.
 void expectDrawn(const std::vector<Seen>& seen, const QStringList& captions) {
     ASSERT_EQ(int(seen.size()), captions.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].caption, captions[int(i)]);
-        EXPECT_GE(seen[i].colours, 8) << seen[i].caption.toStdString() << " looks blank on the screen ("
-                                      << seen[i].size.width() << "x" << seen[i].size.height() << ")";
+        EXPECT_GE(seen[i].alike, 0.999)
+            << seen[i].caption.toStdString() << ": the screen does not show what it draws";
+        EXPECT_TRUE(seen[i].above) << seen[i].caption.toStdString()
+                                   << " lies below the window it was opened over";
     }
 }
 
@@ -206,11 +282,9 @@ TEST_F(Desktop, TheEnginesPreviewRangeDialogAndErrorBoxOverAnEditorAreDrawn) {
         });
         TV_EndDoc();
     });
-    ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[1].caption, QStringLiteral("ERROR12 - Tavrine Reports"));
-    EXPECT_EQ(seen[3].caption, s(u"印刷 - ソルメア"));
-    for (const Seen& s : seen)
-        EXPECT_GE(s.colours, 8) << s.caption.toStdString() << " looks blank on the screen";
+    expectDrawn(seen,
+                {s(u"山田　太郎 - ソルメア （入院中の患者）"), QStringLiteral("ERROR12 - Tavrine Reports"),
+                 s(u"プレビュー - ソルメア 1/1ﾍﾟｰｼﾞ"), s(u"印刷 - ソルメア")});
 }
 
 // The ward printouts' questions, the longest messages, each on one line: Qt would break them

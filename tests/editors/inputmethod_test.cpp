@@ -277,7 +277,12 @@ TEST_F(RealInputMethod, TheNameAndReadingBoxesSwitchTheInputMethodOnWhenTheyGetT
     qlonglong key = 0;
     editors::frmNewPt* e = openNew(&key);
     ASSERT_TRUE(focus(e->control("Text18")));
-    QTest::qWait(500);
+    // Once fcitx5 has a focused input context (state 0 before: a new window's context comes up
+    // through its own round trips). A request of the name box still under way is dropped once it
+    // has lost the focus, and one already sent reached fcitx5 before this question: both go over
+    // the one session connection.
+    ASSERT_TRUE(waitFor([] { return inputMethodState() > 0; },
+                        [] { return "state " + std::to_string(inputMethodState()); }, "a focused input context"));
     EXPECT_EQ(inputMethodState(), 1) << "a new window's input method starts off, and other boxes leave it";
     for (QWidget* box : {static_cast<QWidget*>(e->Text2), static_cast<QWidget*>(e->Text4)}) {
         SCOPED_TRACE(box->objectName().toStdString());
@@ -307,7 +312,8 @@ TEST_F(RealInputMethod, BoxesThatTakeNoJapaneseSwitchTheInputMethodOff) {
                             "the input method off"));
         PreeditWatch watch(box);
         EXPECT_TRUE(play(box, watch, {"ka", nullptr, "", "ka"}));
-        QTest::qWait(300); // nothing more arrives (a composition would commit now)
+        // Leaving the box commits any composition still open into it.
+        ASSERT_TRUE(focus(e->control("Text18")));
         EXPECT_EQ(box->text(), QStringLiteral("ka"));
     }
 }

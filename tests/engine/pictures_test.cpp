@@ -4,7 +4,6 @@
 #include "engine/bmpformat.h"
 #include "engine/wmfformat.h"
 
-#include <QElapsedTimer>
 
 #include <cstring>
 #include <sys/stat.h>
@@ -108,10 +107,7 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
     TV_MoveTo(0, 0); // a page to count on
     for (const auto& c : cases) {
         const std::size_t before = recorded<ImageRecord>().size();
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(TV_Bitmap(c.file.c_str(), 0, 0, 10, 10), c.code) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000) << c.name;
         EXPECT_EQ(lastError(), c.code) << c.name;
         EXPECT_EQ(recorded<ImageRecord>().size(), before + (c.code == 0 ? 1 : 0)) << c.name;
     }

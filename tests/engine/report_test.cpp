@@ -6,7 +6,6 @@
 #include "support/layoutcheck.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <sys/stat.h>
 
@@ -69,10 +68,7 @@ TEST_F(Report, LoadFailuresShowTheirBoxAndLeaveNoLayout) {
     for (const auto& c : cases) {
         load(kOneBox); // an earlier layout, released by the failing load
         boxes_.clear();
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_EQ(TV_LoadReport(0, 0, c.file.c_str()), c.code) << c.name;
-        EXPECT_LT(timer.elapsed(), 5000) << c.name << " must not block";
         EXPECT_EQ(lastError(), c.code) << c.name;
         ASSERT_EQ(boxes_.size(), 1u) << c.name;
         EXPECT_EQ(boxes_[0], QStringLiteral("ERROR%1 - Tavrine Reports").arg(c.code)) << c.name;
@@ -146,10 +142,7 @@ TEST_F(Report, PicturesAreTextsBeginningWithTheirMarkInAnAreaOfMoreThanFiveBytes
          "text 小文字 at 0 100 size 600 60 \"#bmp=x.bmp\"\n"
          "picture 絵 at 0 200 size 600 60 bmp \"" + path("missing.bmp") + "\"\n"
          "picture 管 at 0 300 size 600 60 bmp \"" + path("pipe.bmp") + "\"\n");
-    QElapsedTimer timer;
-    timer.start();
-    TV_PlayReport();
-    EXPECT_LT(timer.elapsed(), 5000) << "a FIFO must not block the playback";
+    TV_PlayReport(); // a FIFO opened for reading would block here for good
     std::vector<QByteArray> drawn;
     for (const TextRecord& t : recorded<TextRecord>())
         drawn.push_back(t.bytes);

@@ -3,9 +3,9 @@
 // 2024-05-08 09:05:07, the printouts registered and every job drawn on a recording device;
 // rows are added by each test.
 
+#include "lists/launch.h"
 #include "lists/listfixture.h"
 #include "platform/print/lineprinter.h"
-#include "printouts/launch.h"
 #include "printouts/printouts.h"
 
 #include <QVariantMap>
@@ -31,8 +31,8 @@ public:
     ~PrintoutFixture() {
         closeAll();
         print::setLineDeviceFactory({});
-        printouts::admDisRecord = printouts::admDisPlanList = nullptr;
-        printouts::liaisonCaseRecord = printouts::palliativeCaseRecord = nullptr;
+        lists::commands::admDisRecord = lists::commands::admDisPlanList = nullptr;
+        lists::commands::liaisonCaseRecord = lists::commands::palliativeCaseRecord = nullptr;
     }
 
     std::shared_ptr<print::RecordingLineDevice> device = std::make_shared<print::RecordingLineDevice>();

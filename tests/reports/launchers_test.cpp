@@ -26,22 +26,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using reports::ReportId;
 
-// The modal preview the launcher shows, once it is up: `look` sees it, then it is closed.
-void whenShown(const std::function<void(print::ReportPreview&)>& look) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [look, poll] {
-        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
-        if (w == nullptr) {
-            QTimer::singleShot(10, *poll);
-            return;
-        }
-        *poll = nullptr; // the poll holds itself: let go, or it leaks (the timer runs a copy)
-        look(*w);
-        w->close();
-    };
-    QTimer::singleShot(0, *poll);
-}
-
 TEST_F(ReportsTest, RegisteringFillsTheSixReportSlotsAndTheStatisticsSlot) {
     reports::registerReports();
     EXPECT_EQ(reports::showRpt32Alert, &reports::ShowRpt32Alert);

@@ -2,6 +2,12 @@
 
 #include "platform/print/reportlayout.h"
 #include "reports/dbmain.h"
+#include "platform/print/reportpreview.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
 
 namespace reports_tests {
 
@@ -56,6 +62,21 @@ QStringList ReportsTest::column(reports::ReportId id, const QString& name) {
             d.item.rect.width() == control->width)
             out.append(d.text);
     return out;
+}
+
+void whenShown(const std::function<void(print::ReportPreview&)>& look) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [look, poll] {
+        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        if (w == nullptr) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        *poll = nullptr; // the poll holds itself: let go, or it leaks (the timer runs a copy)
+        look(*w);
+        w->close();
+    };
+    QTimer::singleShot(0, *poll);
 }
 
 } // namespace reports_tests

@@ -8,7 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+namespace print {
+class ReportPreview;
+}
+
 namespace reports_tests {
+
+// The modal preview a launcher shows, once it is up: `look` sees it, then it is closed. Call it
+// before the launcher, whose modal loop runs the wait.
+void whenShown(const std::function<void(print::ReportPreview&)>& look);
 
 class ReportsTest : public core_tests::CoreFixture, public ::testing::Test {
 protected:

@@ -119,14 +119,11 @@ TEST_F(ReportsTest, PreviewWindowsShowTheirPages) {
     o.seed = 29;
     gen::generate(c, o);
     bool shown = false;
-    QTimer::singleShot(200, [&] {
-        if (auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget())) {
-            w->resize(900, 1000);
-            QApplication::processEvents();
-            testing_support::expectLaidOut(w, u"reports/preview_rptGenkyoAlert"_s);
-            shown = true;
-            w->close();
-        }
+    whenShown([&](print::ReportPreview& w) {
+        w.resize(900, 1000);
+        QApplication::processEvents();
+        testing_support::expectLaidOut(&w, u"reports/preview_rptGenkyoAlert"_s);
+        shown = true;
     });
     reports::ShowRptGenkyoAlert();
     EXPECT_TRUE(shown);

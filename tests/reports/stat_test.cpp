@@ -296,7 +296,11 @@ TEST_F(StatTest, TheWindowWithACountAsItIsSeen) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.Command1->click();
     EXPECT_GE(w.DataGrid1->model()->rowCount(), 8);
-    QTest::qWait(100); // the chart lays its items out on the next turns of the event loop
+    // The chart lays its items out in events it posts to itself.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     // The labels at their full width; the buttons at their width of 975 twips, their texts whole
     // (checked with the rest below).
     for (QLabel* label : w.Frame1->findChildren<QLabel*>())

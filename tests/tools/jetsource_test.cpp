@@ -172,14 +172,35 @@ TEST(BoundedRead, HandsOverWhatTheReaderReads) {
     }
 }
 
+namespace {
+
+// What a program of the importer writes on its error output, after ending with 1 within two minutes.
+QString failureOf(const QString& program, const QStringList& args, const QString& tempFolder) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    env.insert(QStringLiteral("KOVLU_DB_PASSWORD"), QStringLiteral("パスワード"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000)) {
+        ADD_FAILURE() << program.toStdString() << " did not end";
+        return {};
+    }
+    EXPECT_EQ(p.exitCode(), 1) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardError()).trimmed();
+}
+
+} // namespace
+
 // A damaged file (ten bytes changed, on which the reader loops and grows without end) ends the
-// import within its bounds with a message naming the user's file; no copy of it and no new
-// database are left. A file that is no Access file at all is named the same way.
+// reading at its bound with a message naming the user's file; no copy of it is left. Read within
+// 8 MB and 5 seconds: the program's own bounds (boundsFor) are reached the same way, only later.
+// Either bound ends it with the same message: the memory at once, except under AddressSanitizer,
+// whose reserved shadow memory leaves an address-space bound nothing to hold, and the time does.
 TEST(BoundedRead, ADamagedFileIsReportedAsDamagedNamingTheUsersFile) {
     ASSERT_TRUE(monitorMdbFetched());
-    const QString mdb = monitorMdb();
     QTemporaryDir dir;
-    QFile intact(mdb);
+    QFile intact(monitorMdb());
     ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
     QByteArray bytes = intact.readAll();
     ASSERT_EQ(bytes.size(), 110592);
@@ -191,34 +212,29 @@ TEST(BoundedRead, ADamagedFileIsReportedAsDamagedNamingTheUsersFile) {
     damaged.close();
 
     QTemporaryDir temp;
-    const QString target = dir.filePath(QStringLiteral("new.mdb"));
-    QProcess import;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), temp.path());
-    env.insert(QStringLiteral("KOVLU_DB_PASSWORD"), QStringLiteral("パスワード"));
-    import.setProcessEnvironment(env);
-    import.start(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/kovlu-import"),
-                 {damagedFile, target});
-    const int bound = importer::boundsFor(bytes.size()).seconds;
-    ASSERT_TRUE(import.waitForFinished((bound + 60) * 1000)) << "the import did not end within its bound";
-    EXPECT_EQ(import.exitCode(), 1);
-    const QString message = QString::fromUtf8(import.readAllStandardError()).trimmed();
+    const QString message = failureOf(QStringLiteral(KOVLU_BOUNDED_READER),
+                                      {damagedFile, QStringLiteral("8"), QStringLiteral("5")}, temp.path());
     EXPECT_TRUE(message.startsWith(damagedFile + QStringLiteral(" は壊れているため読めません")))
         << message.toStdString();
-    EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(QDir(temp.path()).isEmpty());
+}
 
+// The program says why it cannot read a file, naming it, and leaves no new database and no copy.
+TEST(BoundedRead, AnImportThatCannotReadTheFileSaysWhyAndLeavesNothing) {
+    QTemporaryDir dir;
     const QString notJet = dir.filePath(QStringLiteral("x.mdb"));
     QFile other(notJet);
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write(QByteArray(8192, 'z'));
     other.close();
-    try {
-        importer::readAccessFile(notJet, importer::boundsFor(8192));
-        ADD_FAILURE() << "no error";
-    } catch (const db::Error& e) {
-        EXPECT_EQ(e.message(), notJet + QStringLiteral(" を Access のデータベースとして読めません。"));
-    }
+
+    QTemporaryDir temp;
+    const QString target = dir.filePath(QStringLiteral("new.mdb"));
+    EXPECT_EQ(failureOf(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/kovlu-import"),
+                        {notJet, target}, temp.path()),
+              notJet + QStringLiteral(" を Access のデータベースとして読めません。"));
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
 
 namespace {

@@ -1,14 +1,14 @@
 #pragma once
 // The one table of face names: what the forms, the reports and the ward lists were designed with,
-// and the installed IPA face of the same kind that prints them here. Header only: the print engine
-// library and the program's own printing share it without linking each other.
+// and the installed IPA face of the same kind that prints them here. The engine owns it; header
+// only, so that the program's own printing asks the same table without linking the engine.
 
 #include <QString>
 #include <QStringView>
 
 #include <array>
 
-namespace print {
+namespace tavrin {
 
 struct FaceMapping {
     const char16_t* face;
@@ -31,4 +31,4 @@ inline QString installedFamily(const QString& face) {
     return face;
 }
 
-} // namespace print
+} // namespace tavrin

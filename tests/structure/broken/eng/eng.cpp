@@ -1,0 +1,2 @@
+#include "eng/eng.h"
+#include "low/low.h"
