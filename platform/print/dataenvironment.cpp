@@ -5,10 +5,12 @@
 namespace print {
 
 namespace {
-// The environments alive now; all of them are used on the interface thread.
+// The environments alive now; all of them are used on the interface thread. Never destroyed: an
+// environment held by a static (the reports' own) leaves it while the program ends, after every
+// static made later is gone.
 std::set<DataEnvironment*>& environments() {
-    static std::set<DataEnvironment*> all;
-    return all;
+    static auto* all = new std::set<DataEnvironment*>;
+    return *all;
 }
 } // namespace
 

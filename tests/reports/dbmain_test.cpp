@@ -34,6 +34,20 @@ TEST_F(ReportsTest, TheDataEnvironmentIsMadeAtItsFirstUseAndConnectsAtItsFirstCo
     EXPECT_THROW(reports::dbMain(), db::Error) << "kovlu.ini is read when it is made";
 }
 
+// A copy that has printed a report ends with the reports' connection still made: the program's
+// end tears it down after the other statics and must end cleanly, not abort on freed memory.
+TEST_F(ReportsTest, TheProgramEndsCleanlyWithTheReportsConnectionMade) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    patient(1, u"山田太郎"_s, u"やまだたろう"_s);
+    c.close();
+    EXPECT_EXIT(
+        {
+            reports::dbMain().open(reports::command::kCaution);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // Whether a copy's use of the database is registered: a shared lock on the lock file's first byte,
 // asked on a description of this test's own without taking a lock.
 bool useRegistered(const QString& database) {
