@@ -35,10 +35,11 @@ QString qtText(const char* text) {
 }
 
 // The icons of Qt's print preview, made once: a QIcon keeps the pictures it has read, so every
-// later preview shows them without reading them again.
+// later preview shows them without reading them again. Kept to the program's end, never destroyed
+// after the application that draws them.
 QIcon previewIcon(const char* name) {
-    static QHash<QByteArray, QIcon> icons;
-    QIcon& icon = icons[QByteArray(name)];
+    static auto* icons = new QHash<QByteArray, QIcon>;
+    QIcon& icon = (*icons)[QByteArray(name)];
     if (icon.isNull()) {
         const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
         icon.addFile(base.arg(QLatin1String(name), QStringLiteral("24")), QSize(24, 24));
@@ -438,7 +439,8 @@ void ReportPreview::buildToolBar() {
     pageNumber_ = new QLineEdit(numbers);
     pageNumber_->setObjectName(QStringLiteral("pageNumber"));
     pageNumber_->setAlignment(Qt::AlignRight);
-    pageNumber_->setValidator(new QIntValidator(1, 1, pageNumber_));
+    pageNumbers_ = new QIntValidator(1, 1, pageNumber_);
+    pageNumber_->setValidator(pageNumbers_);
     pageTotal_ = new QLabel(numbers);
     pageTotal_->setObjectName(QStringLiteral("pageTotal"));
     numbersLayout->addWidget(pageNumber_);
@@ -479,8 +481,7 @@ void ReportPreview::refreshToolBar() {
     previous_->setEnabled(current > 1);
     next_->setEnabled(current < pages);
     last_->setEnabled(current < pages);
-    static_cast<QIntValidator*>(const_cast<QValidator*>(pageNumber_->validator()))
-        ->setRange(1, std::max(1, pages));
+    pageNumbers_->setRange(1, std::max(1, pages));
     const QString total = QStringLiteral(" / %1").arg(pages);
     pageTotal_->setText(total);
     // Wide enough for the largest number, as the total is.

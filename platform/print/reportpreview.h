@@ -24,6 +24,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QIntValidator;
 class QLineEdit;
 
 namespace print {
@@ -129,6 +130,7 @@ private:
     QAction* overview_ = nullptr;
     QComboBox* zoom_ = nullptr;
     QLineEdit* pageNumber_ = nullptr;
+    QIntValidator* pageNumbers_ = nullptr;
     QLabel* pageTotal_ = nullptr;
 };
 
