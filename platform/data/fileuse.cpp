@@ -160,15 +160,17 @@ int acquire(const QString& lockPath, const QString& databasePath, short type, st
 struct Entry {
     QString lockPath;
     int fd = -1;
-    int users = 0;     // connections open as users
-    int exclusive = 0; // maintenance holding the file
+    int users = 0;         // connections open as users
+    int exclusive = 0;     // maintenance holding the file
     bool readOnly = false; // the lock file is another user's, which this one may only read
 };
 
+// The registry and the list below are never destroyed: a connection kept by a static (the
+// reports' own) leaves its use while the program ends, after every static made later is gone.
 std::mutex registryMutex;
 std::map<QString, Entry>& registry() {
-    static std::map<QString, Entry> entries;
-    return entries;
+    static auto* entries = new std::map<QString, Entry>;
+    return *entries;
 }
 
 std::atomic<long long> useWaitMs{kBusyTimeout.count()};
@@ -177,8 +179,8 @@ std::atomic<long long> useWaitMs{kBusyTimeout.count()};
 // compacts or restores): the next try of this process does not wait again, so that the start-up
 // window and the database checker after it cost one wait, not two.
 std::set<QString>& refusedAfterWaiting() {
-    static std::set<QString> keys;
-    return keys;
+    static auto* keys = new std::set<QString>;
+    return *keys;
 }
 
 QString keyOf(const QString& databasePath) {

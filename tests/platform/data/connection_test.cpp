@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <optional>
+
 namespace {
 
 using testing_support::errorNumberOf;
@@ -243,6 +245,21 @@ TEST(FileUse, TheProgramsOwnConnectionsAreOneUser) {
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
     EXPECT_NE(errorNumberOf([&] { reader.execute(QStringLiteral("INSERT INTO t (a) VALUES ('x')")); }), 0);
     EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A connection kept by a static that was made before the process's first use of a file (as the
+// reports' own can be) closes at the program's end, after the statics made later are gone: the
+// program must end cleanly, its use left and nothing freed twice.
+TEST(FileUse, AConnectionKeptToTheProgramsEndClosesCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static QTemporaryDir dir; // removed last, after the connection has closed
+            static std::optional<db::Connection> kept;
+            kept.emplace(db::Connection::openAsUser(newDatabase(dir), kPassword));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A copy started while another holds the file for maintenance waits once; the next try of the same
