@@ -1,14 +1,17 @@
 // The list windows, their CSV exports and the inpatient editor over the two generated data sets,
-// each figure beside the same work done by the raw floor in the same run:
+// each figure beside the same work done by the raw floor in the same run, cold (a fresh process)
+// and warm:
 // - opening a window: a fresh connection (one key derivation) and its statements read, the
 //   program's window shown with its first rows painted / the same statements stepped through the
 //   C API on a fresh connection, every value of every row read; and the stock sqlcipher shell
 //   running them with SQLite's own functions (its start and key derivation included);
-// - a change of mode, a search, a sort, a re-read and a reload on the window's connection / the
-//   same rows read through the C API on a connection that has read the window's list before;
+// - a change of mode, a re-read and a reload on the window's connection / the same rows read
+//   through the C API on a connection that has read the window's list before;
+// - a search and a sort, on the rows the window holds: times of their own;
 // - a CSV export on its own connection / the same statement written to the same bytes by a plain
 //   loop on a fresh connection;
-// - the inpatient editor opened on one episode / its statements read raw;
+// - the inpatient editor opened on one episode / its statements read raw and the same window
+//   built empty;
 // - the peak memory of a list beside the size of its rows.
 
 #include "bench/support/benchdata.h"
@@ -146,28 +149,31 @@ void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::f
         rawSide(set, floor, modeStatements(lists::windowTable(kind).modes.first())));
 }
 
+// A step on an open window timed alone.
+void openWindowTiming(const DataSet& set, const QString& name, Kind kind,
+                      std::function<void(ListForm*)> step) {
+    bench::timing(name, set, [&set, kind, step](bench::Timer& t) {
+        bench::use(set);
+        ListForm* w = openWindow(kind);
+        t.start();
+        step(w);
+        settle();
+        t.stop();
+        closeWindow(w);
+    });
+}
+
 void onWindowFigures(const DataSet& set) {
     const QString all = lists::sql::allPtsAll();
-    const QString tail =
-        db::sqlText(lists::sql::kWhereAllEpisodes) + db::sqlText(lists::sql::kOrderNewestFirst);
-    QString searched = all;
-    searched.replace(tail, u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB 'た*' "
-                           u"ORDER BY 入退院情報.入退院ID DESC"_s);
-    QString sorted = all;
-    sorted.replace(tail,
-                   u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
-    if (searched == all || sorted == all)
-        throw std::logic_error("the list statement has changed");
 
-    openWindowFigure(set, u"search かな氏名 \"た\" in frmAllPts"_s, Kind::AllPts,
-                     [](ListForm* w) {
-                         w->Option2->setChecked(true);
-                         w->Text1->setText(u"た"_s);
-                         w->search();
-                     },
-                     {searched});
-    openWindowFigure(set, u"sort frmAllPts by 氏名 (かな氏名)"_s, Kind::AllPts,
-                     [](ListForm* w) { w->findChild<QPushButton*>(u"Command3"_s)->click(); }, {sorted});
+    // Search and sort work on the rows the window holds: times of their own, with no floor.
+    openWindowTiming(set, u"search かな氏名 \"た\" in frmAllPts"_s, Kind::AllPts, [](ListForm* w) {
+        w->Option2->setChecked(true);
+        w->Text1->setText(u"た"_s);
+        w->search();
+    });
+    openWindowTiming(set, u"sort frmAllPts by 氏名 (かな氏名)"_s, Kind::AllPts,
+                     [](ListForm* w) { w->findChild<QPushButton*>(u"Command3"_s)->click(); });
     openWindowFigure(set, u"re-read frmAllPts on return from an editor"_s, Kind::AllPts,
                      [](ListForm* w) { w->requeryList(); }, {all});
     openWindowFigure(
@@ -432,16 +438,26 @@ void editorFigures(const DataSet& set) {
     for (const db::NamedStatement& s : editors::sql::allStatements())
         if (s.parameterCount == 0 && s.name != u"kEpisodeRecord")
             statements.append(s.text); // the lists of the data combos
+    // The floor: the same reads on a connection keyed as the editor's, and the same window built
+    // and shown empty (its tabs and controls, bound to nothing).
     bench::figure(
-        u"open frmInPt on one episode"_s, set, [&set](bench::Timer& t) { openEditor(set, t); },
+        u"open frmInPt on one episode / its reads and the window built empty"_s, set,
+        [&set](bench::Timer& t) { openEditor(set, t); },
         [&set, missing, statements](bench::Timer& t) {
+            bench::use(set);
             t.start();
-            const bench::RawConnection c(set.path);
-            char* error = nullptr;
-            sqlite3_exec(c.handle(), missing.toUtf8().constData(), nullptr, nullptr, &error);
-            sqlite3_free(error);
-            readAll(c.handle(), statements);
+            {
+                const bench::RawConnection c(set.path);
+                char* error = nullptr;
+                sqlite3_exec(c.handle(), missing.toUtf8().constData(), nullptr, nullptr, &error);
+                sqlite3_free(error);
+                readAll(c.handle(), statements);
+            }
+            auto* e = new editors::frmInPt;
+            e->show();
+            settle();
             t.stop();
+            closeWindow(e);
         });
 }
 

@@ -27,15 +27,6 @@ using bench::DataSet;
 
 const QString kList = lists::sql::allPtsAll();
 
-QString listWith(const QString& whereAndOrder) {
-    QString sql = kList;
-    sql.replace(db::sqlText(lists::sql::kWhereAllEpisodes) + db::sqlText(lists::sql::kOrderNewestFirst),
-                whereAndOrder);
-    if (sql == kList)
-        throw std::logic_error("the list statement has changed");
-    return sql;
-}
-
 void check(sqlite3* db, int rc) {
     if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
         throw std::runtime_error(sqlite3_errmsg(db));
@@ -55,7 +46,7 @@ void readingFigures(const DataSet& set) {
         },
         [&set](bench::Timer& t) {
             t.start();
-            benchmark::DoNotOptimize(bench::RawConnection(set.path).handle());
+            benchmark::DoNotOptimize(bench::RawConnection(set.path, db::KeyUse::Derive).handle());
             t.stop();
         });
 
@@ -69,7 +60,7 @@ void readingFigures(const DataSet& set) {
     const auto raw = [&set](const QString& sql) {
         return [&set, sql](bench::Timer& t) {
             t.start();
-            const bench::RawConnection c(set.path);
+            const bench::RawConnection c(set.path, db::KeyUse::Derive); // as a plain open keys it
             bench::readRows(c.handle(), sql);
             t.stop();
         };
@@ -86,43 +77,26 @@ void readingFigures(const DataSet& set) {
     bench::figure(u"a static recordset over すべての患者, beside the raw read with its three rowids"_s, set,
                   recordset, raw(withRowids));
 
-    // The loaded rows filtered and sorted / the statement run with that condition and order on a
-    // connection that has read the list.
-    const QString filtered =
-        listWith(u"WHERE 患者情報.カルテID = 入退院情報.カルテID AND 患者情報.かな氏名 GLOB 'か*' "
-                 u"ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
-    const QString sorted =
-        listWith(u"WHERE 患者情報.カルテID = 入退院情報.カルテID ORDER BY 患者情報.かな氏名 COLLATE ja"_s);
+    // The loaded rows filtered and sorted: work on rows in memory, timed alone.
     struct Step {
         QString name;
         db::Predicate filter;
-        QString floor;
     };
     const Step steps[] = {
         {u"filter the loaded list by かな氏名 Like \"か*\" and sort it by かな氏名"_s,
-         {{u"かな氏名"_s, db::Op::Like, u"か*"_s}},
-         filtered},
-        {u"sort the whole loaded list by かな氏名"_s, {}, sorted},
+         {{u"かな氏名"_s, db::Op::Like, u"か*"_s}}},
+        {u"sort the whole loaded list by かな氏名"_s, {}},
     };
     for (const Step& step : steps)
-        bench::figure(
-            step.name, set,
-            [&set, filter = step.filter](bench::Timer& t) {
-                const db::Connection c = open(set);
-                db::Recordset rs(c, kList);
-                t.start();
-                rs.setFilter(filter);
-                rs.setSort({{u"かな氏名"_s, false}});
-                benchmark::DoNotOptimize(rs.recordCount());
-                t.stop();
-            },
-            [&set, floor = step.floor](bench::Timer& t) {
-                const bench::RawConnection c(set.path);
-                bench::readRows(c.handle(), kList);
-                t.start();
-                bench::readRows(c.handle(), floor);
-                t.stop();
-            });
+        bench::timing(step.name, set, [&set, filter = step.filter](bench::Timer& t) {
+            const db::Connection c = open(set);
+            db::Recordset rs(c, kList);
+            t.start();
+            rs.setFilter(filter);
+            rs.setSort({{u"かな氏名"_s, false}});
+            benchmark::DoNotOptimize(rs.recordCount());
+            t.stop();
+        });
 }
 
 // ---- updating one row of the three-table join: a column of the episode and one of its examination

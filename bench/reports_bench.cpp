@@ -1,133 +1,318 @@
-// The banded-report runtime over 2,000 rows of the renewal list (rpt32Alert): laid out and painted
-// to a page set of pictures, as the preview records its pages, beside the same texts painted
-// directly with QPainter at the same places on the same pictures in the same run: the floor.
+// The list reports' previews over the two generated data sets, as a user meets them from the
+// inpatient list: the launcher runs the report's command through the data environment, the
+// preview window opens and shows page 1 (measured until page 1 is painted). Cold: the first preview
+// of a fresh process after the list window has been shown; warm: a later one. The floor: the same
+// statement read through the C API on a connection keyed as the data environment's, and page 1's
+// texts, lines, boxes and grey strip drawn with plain QPainter calls at their places, at the size
+// the preview shows the page. Beside them, the preview's peak memory against what its rows weigh.
 
+#include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
-#include "platform/print/recording.h"
-#include "platform/print/reportlayout.h"
+#include "core/hospitaldata.h"
+#include "lists/listform.h"
+#include "lists/tables.h"
+#include "platform/data/recordset.h"
 #include "platform/print/reportpaint.h"
+#include "platform/print/reportpreview.h"
+#include "reports/dbmain.h"
 #include "reports/definitions.h"
+#include "reports/launchers.h"
+#include "reports/statements.h"
+#include "reports/texts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
-#include <QPicture>
+#include <QPixmap>
+#include <QPrinter>
+#include <QScreen>
+#include <QTimer>
 
-#include <benchmark/benchmark.h>
-
+#include <map>
 #include <memory>
-
-namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int kRows = 2000;
-const QSize kA4(11906, 16838);
-const QDate kToday(2024, 7, 31);
+namespace {
 
-const print_tests::TableRows& rows() {
-    static const print_tests::TableRows table = [] {
-        const QStringList family{u"山田"_s, u"佐藤"_s, u"長谷川"_s, u"一ノ瀬"_s, u"渡辺"_s};
-        const QStringList given{u"太郎"_s, u"花子"_s, u"真由美"_s, u"翔太"_s};
-        QList<QVariantList> data;
-        for (int i = 0; i < kRows; ++i) {
-            const QDate applied = QDate(2022, 1, 1).addDays(i / 3);
-            const QDate expiry = applied.addYears(2);
-            data.append({family[i % family.size()] + given[i % given.size()], 1000 + i,
-                         applied.toString(u"yyyy-MM-dd"_s), expiry.addMonths(-3).toString(u"yyyy-MM-dd"_s),
-                         expiry.toString(u"yyyy-MM-dd"_s), i % 4 == 0 ? u"更新間近"_s : QString()});
-        }
-        return print_tests::TableRows({u"氏名"_s, u"カルテID"_s, u"通院公費申請日"_s, u"更新可能日"_s,
-                                       u"期限が切れる日"_s, u"更新間近"_s},
-                                      data);
-    }();
-    return table;
-}
+using bench::DataSet;
+using reports::ReportId;
 
-// A page set of pictures in twips, one per page, as the preview keeps them.
-struct Pictures {
-    std::vector<std::unique_ptr<QPicture>> pages;
-    QPainter painter;
-    void next() {
-        if (painter.isActive())
-            painter.end();
-        pages.push_back(std::make_unique<QPicture>());
-        painter.begin(pages.back().get());
-    }
-    std::size_t finish() {
-        painter.end();
-        return pages.size();
-    }
+struct Report {
+    QString name;
+    ReportId id;
+    void (*launcher)();
+    QString sql;
 };
 
-int pagesLaidOut(const print::ReportDefinition& report) {
-    return static_cast<int>(print::layoutReport(report, rows(), {kA4, kToday}).pages.size());
+QList<Report> reportsMeasured() {
+    return {
+        {u"処置伝票 rptTreatment over 入院中の患者"_s, ReportId::RptTreatment, &reports::ShowRptTreatment,
+         db::sqlText(reports::sql::kTreatment)},
+        {u"公費負担の期限確認リスト rpt32Alert over 公費負担アラート"_s, ReportId::Rpt32Alert,
+         &reports::ShowRpt32Alert, db::sqlText(reports::sql::kFundingAlert)},
+    };
 }
 
-std::size_t layoutAndPaint(const print::ReportDefinition& report) {
-    const print::LaidOutReport laid = print::layoutReport(report, rows(), {kA4, kToday});
-    Pictures pictures;
-    pictures.next();
-    print::PainterCanvas canvas(pictures.painter, laid, 1.0, [&pictures] { pictures.next(); });
-    print::paintReport(laid, canvas);
-    return pictures.finish();
+void settle() {
+    QCoreApplication::processEvents();
 }
 
-// The floor: the same texts of every row and the page texts, each drawn with drawText at its
-// place, one picture per 43 rows.
-std::size_t directPaint() {
-    const print_tests::TableRows& table = rows();
-    QFont font(u"IPAPGothic"_s);
-    font.setPixelSize(180);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    const int perPage = 43;
-    const QList<int> lefts{0, 1695, 3165, 4530, 6615, 8705};
-    Pictures pictures;
-    QPainter* painter = &pictures.painter;
-    for (int row = 0; row < kRows; ++row) {
-        const int onPage = row % perPage;
-        if (onPage == 0) {
-            pictures.next();
-            painter->setFont(font);
-            painter->drawText(QPointF(720, 700 + 158), u"通院医療費公費負担申請 期限確認リスト"_s);
-            painter->drawText(QPointF(720 + 8955, 700 + 158), u"2024年7月31日 現在"_s);
-            painter->drawText(QPointF(720 + 7770, 16838 - 985 + 45 + 158),
-                              u"%1 / 47"_s.arg(row / perPage + 1));
+void closeWindow(QWidget* w) {
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList inpatientListStatements() {
+    const lists::Mode& first = lists::windowTable(lists::Kind::InPts).modes.first();
+    QStringList s = {first.statement()};
+    if (first.averages)
+        s.append(first.averages());
+    return s;
+}
+
+// The data environment reads kovlu.ini once: made afresh when the figures move to another set.
+void useDataEnvironmentOf(const DataSet& set) {
+    static QString current;
+    if (current != set.path)
+        reports::unloadDbMain();
+    current = set.path;
+}
+
+// Runs a launcher and answers its modal preview: the clock stops once page 1 is painted, then
+// `then` sees the window before it is closed.
+void previewUntilPageOne(const std::function<void()>& launcher, bench::Timer& t,
+                         const std::function<void(print::ReportPreview&)>& then = {}) {
+    bool stopped = false;
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&, poll] {
+        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        if (w != nullptr && w->pageView()->paintedPages().contains(1)) {
+            t.stop();
+            stopped = true;
+            *poll = nullptr;
+            if (then)
+                then(*w);
+            w->close();
+            return;
         }
-        const int y = 700 + 735 + onPage * 330 + 30 + 158;
-        for (int col = 0; col < 6; ++col)
-            painter->drawText(QPointF(720 + lefts[col], y), table.value(row, col).toString());
+        QTimer::singleShot(0, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+    t.start();
+    launcher();
+    if (!stopped)
+        throw std::runtime_error("the preview closed before page 1 was painted");
+}
+
+// ---- the floor's page
+
+struct DrawnPage {
+    QList<QFont> fonts;
+    print::LaidOutPage items;
+    int pages = 0;
+    QSize pixels;
+    double scale = 1;
+};
+
+// Page 1 as the preview lays it out (texts formatted, bands placed), worked out before the timing:
+// the floor only draws it.
+const DrawnPage& pageOne(const DataSet& set, const Report& r) {
+    static std::map<std::pair<QString, QString>, DrawnPage> pages;
+    const auto key = std::make_pair(set.label, r.name);
+    if (const auto found = pages.find(key); found != pages.end())
+        return found->second;
+    const db::Connection c = db::Connection::open(set.path, bench::password(), db::Access::ReadOnly);
+    const db::Recordset rs(c, r.sql);
+    const print::RecordsetRows rows(rs);
+    print::ReportDefinition report = reports::reportDefinition(r.id);
+    if (r.id == ReportId::RptTreatment) {
+        const core::HospitalInfo h = core::HospitalData(c);
+        print::setCaption(report, reports::kPageHeader, u"Label1"_s,
+                          h.name + reports::texts::kTreatmentSeparator + h.department +
+                              reports::texts::kTreatmentSuffix);
     }
-    return pictures.finish();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(report.orientation == print::Orientation::Landscape ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait);
+    const print::PagedReport paged(report, rows, {print::paperTwips(printer), QDate::currentDate()});
+    DrawnPage page;
+    page.fonts = paged.fonts().fonts;
+    page.items = paged.page(0);
+    page.pages = paged.pageCount();
+    // The page at the size the preview fits it into its window (three quarters by nine tenths of
+    // the screen, less its tool bar).
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const QSizeF view(area.width() * 3 / 4, area.height() * 9 / 10 - 40);
+    const QSizeF paper = QSizeF(paged.paper()) * (96.0 / 1440);
+    const double gaps = 0.1 * std::max(paper.width(), paper.height());
+    const double zoom =
+        std::min(view.width() / (paper.width() + gaps), view.height() / (paper.height() + gaps));
+    page.pixels = (paper * zoom).toSize();
+    page.scale = page.pixels.width() / double(paged.paper().width());
+    return pages.emplace(key, std::move(page)).first->second;
+}
+
+Qt::Alignment alignmentOf(print::Align a) {
+    switch (a) {
+    case print::Align::Right:
+        return Qt::AlignRight;
+    case print::Align::Centre:
+        return Qt::AlignHCenter;
+    case print::Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// Page 1's items drawn straight with QPainter: the texts in their rectangles, the lines and boxes.
+void drawDirectly(const DrawnPage& page) {
+    QPixmap pixmap(page.pixels);
+    pixmap.fill(Qt::white);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(page.scale, page.scale);
+    for (const print::PlacedItem& item : page.items.items) {
+        switch (item.kind) {
+        case print::ControlKind::Label:
+        case print::ControlKind::Field:
+        case print::ControlKind::Mark: {
+            if (item.text.isEmpty())
+                break;
+            p.setPen(Qt::black);
+            p.setFont(page.fonts[item.font]);
+            const QString text =
+                item.pageCount ? QString(item.text).replace(u"%P"_s, QString::number(page.pages)) : item.text;
+            p.drawText(QRectF(item.rect), int(alignmentOf(item.align)) | Qt::TextWordWrap, text);
+            break;
+        }
+        case print::ControlKind::Line:
+            p.setPen(QPen(Qt::black, 10));
+            p.drawLine(item.rect.topLeft(),
+                       item.rect.topLeft() + QPoint(item.rect.width(), item.rect.height()));
+            break;
+        case print::ControlKind::Box:
+            p.setPen(item.border.isValid() ? QPen(item.border, 10) : QPen(Qt::NoPen));
+            p.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+            p.drawRect(item.rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+    }
+}
+
+// The floor's one connection per set, as the data environment keeps its one.
+sqlite3* floorConnection(const DataSet& set) {
+    static std::map<QString, std::unique_ptr<bench::RawConnection>> connections;
+    auto& c = connections[set.path];
+    if (!c)
+        c = std::make_unique<bench::RawConnection>(set.path);
+    return c->handle();
+}
+
+void previewFigures(const DataSet& set) {
+    for (const Report& r : reportsMeasured()) {
+        bench::figure(
+            u"preview %1, page 1 shown / the statement read and page 1 drawn directly"_s.arg(r.name), set,
+            [&set, r](bench::Timer& t) {
+                bench::use(set);
+                useDataEnvironmentOf(set);
+                lists::ListForm* list = nullptr;
+                if (bench::inColdRun()) { // the first preview after the list window was shown
+                    list = new lists::ListForm(lists::Kind::InPts);
+                    list->show();
+                    settle();
+                }
+                previewUntilPageOne(r.launcher, t);
+                if (list != nullptr)
+                    closeWindow(list);
+            },
+            [&set, r](bench::Timer& t) {
+                if (bench::inColdRun()) { // what showing the list window read and loaded
+                    const bench::RawConnection list(set.path);
+                    for (const QString& s : inpatientListStatements())
+                        bench::readRows(list.handle(), s);
+                }
+                const DrawnPage& page = pageOne(set, r);
+                t.start();
+                bench::readRows(floorConnection(set), r.sql);
+                drawDirectly(page);
+                t.stop();
+            });
+    }
+}
+
+// ---- memory
+
+// The peak of the resident set while a preview is shown on page 1 and then on its last page,
+// beside what its rows weigh read raw; the fixed part is the same window over no rows.
+void memoryFigures(const DataSet& set) {
+    const Report r = reportsMeasured().first();
+    bench::measurement(
+        u"memory of the preview of "_s + r.name + u": page 1, then the last page"_s, set,
+        [&set, r](benchmark::State& state) {
+            bench::use(set);
+            useDataEnvironmentOf(set);
+            double rows = 0;
+            {
+                const bench::RawConnection c(set.path);
+                rows = static_cast<double>(bench::readRows(c.handle(), r.sql).bytes);
+            }
+            const auto lastPage = [](print::ReportPreview& w) {
+                for (QAction* a : w.findChildren<QAction*>())
+                    if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Last page"))
+                        a->trigger();
+                w.pageView()->viewport()->repaint();
+            };
+            bench::Timer unused;
+            previewUntilPageOne(r.launcher, unused, lastPage); // fonts, ICU data
+            for (auto _ : state) {
+                // The fixed part: the same window shown modally over no rows, its page
+                // painted, then its last page.
+                const db::Connection c = db::Connection::open(set.path, bench::password());
+                QString nothing = r.sql.trimmed();
+                if (nothing.endsWith(u';'))
+                    nothing.chop(1);
+                bench::resetPeakMemory();
+                double before = static_cast<double>(bench::residentBytes());
+                previewUntilPageOne(
+                    [&] {
+                        const db::Recordset none(c, nothing + u" LIMIT 0"_s);
+                        const print::RecordsetRows empty(none);
+                        print::ReportPreview w(reports::reportDefinition(r.id), empty);
+                        w.exec();
+                    },
+                    unused, lastPage);
+                const double fixed = static_cast<double>(bench::peakResidentBytes()) - before;
+
+                bench::resetPeakMemory();
+                before = static_cast<double>(bench::residentBytes());
+                const double sqliteBefore = static_cast<double>(bench::sqliteBytes());
+                previewUntilPageOne(r.launcher, unused, lastPage);
+                const double peak = static_cast<double>(bench::peakResidentBytes()) - before;
+                const double sqlite = static_cast<double>(bench::sqlitePeakBytes()) - sqliteBefore;
+                state.counters["rows_MB"] = rows / 1e6;
+                state.counters["peak_MB"] = peak / 1e6;
+                state.counters["fixed_MB"] = fixed / 1e6;
+                state.counters["sqlite_MB"] = sqlite / 1e6;
+                state.counters["over_rows"] = (peak - fixed) / rows;
+                state.counters["over_rows_beside_sqlite"] = (peak - fixed - sqlite) / rows;
+            }
+        });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
     QApplication application(argc, argv);
-    const print::ReportDefinition report = reports::reportDefinition(reports::ReportId::Rpt32Alert);
-    const bench::DataSet list{u"2,000 rows"_s, 0, 0, {}, {}};
-    const auto direct = [](bench::Timer& t) {
-        t.start();
-        benchmark::DoNotOptimize(directPaint());
-        t.stop();
-    };
-    bench::figure(
-        u"layout of the renewal list (47 pages) against the texts drawn directly"_s, list,
-        [&report](bench::Timer& t) {
-            t.start();
-            benchmark::DoNotOptimize(pagesLaidOut(report));
-            t.stop();
-        },
-        direct);
-    bench::figure(
-        u"layout and paint to the preview's page pictures against the texts drawn directly"_s, list,
-        [&report](bench::Timer& t) {
-            t.start();
-            benchmark::DoNotOptimize(layoutAndPaint(report));
-            t.stop();
-        },
-        direct);
-    return bench::runFigures(argc, argv, u"List reports: the banded-report runtime"_s);
+    lists::registerListWindows();
+    for (const DataSet& set : bench::dataSets()) {
+        previewFigures(set);
+        memoryFigures(set);
+    }
+    return bench::runFigures(argc, argv, u"List reports: the preview of a report as a user meets it"_s);
 }

@@ -1,6 +1,7 @@
 // The statistics window's three counts over the two generated data sets, as its buttons run them
-// (a connection of its own, the statement, the rows, the grid and the chart), each beside the same
-// statement read through the C API on a fresh connection, every value read, in the same run.
+// in the window shown (a connection of its own, the statement, the rows, the grid and the chart
+// shown), each beside the same statement read through the C API on a fresh connection, every value
+// read, in the same run, cold (a fresh process) and warm.
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
@@ -30,8 +31,11 @@ void countFigure(const DataSet& set, const QString& name, void (reports::frmStat
             reports::frmStat w;
             w.DTPicker1->setValue(kFrom);
             w.DTPicker2->setValue(kTo);
+            w.show();
+            QCoreApplication::processEvents();
             t.start();
             (w.*button)();
+            QCoreApplication::processEvents(); // the grid and the chart shown
             t.stop();
         },
         [&set, sql, texts](bench::Timer& t) {

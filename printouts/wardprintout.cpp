@@ -39,7 +39,10 @@ QList<db::Recordset*> WardPrintout::OpenWardQueries(const QStringList& statement
     try {
         queries->recordsets.clear();
         for (const QString& statement : statements) {
-            queries->recordsets.push_back(std::make_unique<db::Recordset>(connection_, statement));
+            // A printout only reads its rows: nothing is read beside them to locate a row for a
+            // change (the rowids of every joined table), which costs the read of a wide join.
+            queries->recordsets.push_back(std::make_unique<db::Recordset>(
+                connection_, statement, QVariantList(), db::CursorType::Static, db::LockType::ReadOnly));
             opened.append(queries->recordsets.back().get());
         }
     } catch (const db::Error&) {
@@ -151,16 +154,22 @@ void WardPrintout::PrintWardLongText(const QVariant& value, const QString& face)
         }
     };
     qsizetype i = 0;
+    QString c; // one character at a time, in the same string
     do {
         pageCheck();
         // A carriage return is passed over: the character after it is printed in its place,
         // also when that is a second carriage return.
         if (i < text.size() && text.at(i) == u'\r')
             ++i;
-        QString c = text.mid(i, 1);
         // The two halves of a character outside the basic plane go together.
-        if (i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate())
-            c = text.mid(i++, 2);
+        const qsizetype n =
+            i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : (i < text.size() ? 1 : 0);
+        c.resize(n);
+        for (qsizetype k = 0; k < n; ++k)
+            c[k] = text.at(i + k);
+        i += n > 1 ? n - 1 : 0;
         p.print(c);
         if (c == u"\n")
             p.setCurrentX(kIndent);
@@ -223,17 +232,54 @@ QVariant wardValue(const db::Recordset& records, const QString& field) {
     }
 }
 
+namespace {
+
+bool digits(const QString& s, qsizetype from, qsizetype to) {
+    for (qsizetype i = from; i < to; ++i)
+        if (s.at(i) < u'0' || s.at(i) > u'9')
+            return false;
+    return true;
+}
+
+// "yyyy/mm/dd" of a value; a date as the database stores it ("yyyy-MM-dd", with or without its
+// time) directly, anything else through the Jet format.
+QString slashDate(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if ((s.size() == 10 || (s.size() == 19 && s.at(10) == u' ')) && s.at(4) == u'-' && s.at(7) == u'-' &&
+            digits(s, 0, 4) && digits(s, 5, 7) && digits(s, 8, 10)) {
+            QString out = s.left(10);
+            out[4] = u'/';
+            out[7] = u'/';
+            return out;
+        }
+    }
+    return db::jetFormat(v, QStringLiteral("yyyy/mm/dd"));
+}
+
+// "#" and a unit: a whole number without leading zeros (no digit for 0); anything else through
+// the Jet format.
+QString count(const QVariant& v, const QString& pattern, QChar unit) {
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        const qlonglong n = v.toLongLong();
+        return n == 0 ? QString(unit) : QString::number(n) + unit;
+    }
+    return db::jetFormat(v, pattern);
+}
+
+} // namespace
+
 QString wardCell(const db::Recordset& record, const WardColumn& column) {
     const auto text = [&](const QString& field) { return wardValue(record, field).toString(); };
     switch (column.kind) {
     case WardColumn::Text:
         return text(column.field);
     case WardColumn::Date:
-        return db::jetFormat(wardValue(record, column.field), QStringLiteral("yyyy/mm/dd"));
+        return slashDate(wardValue(record, column.field));
     case WardColumn::Age:
-        return RightAlignText(db::jetFormat(wardValue(record, column.field), QStringLiteral("#歳")), 4);
+        return RightAlignText(count(wardValue(record, column.field), QStringLiteral("#歳"), u'歳'), 4);
     case WardColumn::Days:
-        return RightAlignText(db::jetFormat(wardValue(record, column.field), QStringLiteral("#日")), 6);
+        return RightAlignText(count(wardValue(record, column.field), QStringLiteral("#日"), u'日'), 6);
     case WardColumn::Cut:
         return CutWithDots(text(column.field), column.n);
     case WardColumn::Room: {

@@ -8,6 +8,8 @@ packages=(
   # Qt Charts' CMake package requires Qt OpenGL's
   libqt6opengl6-dev
   libsqlcipher-dev libicu-dev
+  # OpenSSL's libcrypto: a database file's key derived once per process, as SQLCipher derives it
+  libssl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
   # the fuzz targets (clang's libFuzzer and sanitizers)

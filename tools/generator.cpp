@@ -232,6 +232,34 @@ QVariant yesNo(bool b) {
     return b ? -1 : 0;
 }
 
+// Ages as a psychiatric department meets them: a few children, most patients of working age or
+// old, some very old. Everyone is at least 9, so no admission or first visit the generator places
+// (up to about eight years back) lies before a patient's birth.
+struct AgeBand {
+    int from;  // years, inclusive
+    int to;    // years, exclusive
+    int share; // per thousand
+};
+constexpr AgeBand kAgeBands[] = {
+    {9, 18, 60}, {18, 40, 260}, {40, 65, 330}, {65, 80, 220}, {80, 90, 95}, {90, 104, 35},
+};
+
+// One draw below 1,000,000 gives the band (its last three digits) and the place within the band.
+QDate birthDate(const QDate& today, int draw) {
+    int pick = draw % 1000;
+    const int within = draw / 1000; // 0..999
+    for (const AgeBand& band : kAgeBands) {
+        if (pick >= band.share) {
+            pick -= band.share;
+            continue;
+        }
+        const qint64 youngest = today.addYears(-band.from).toJulianDay();
+        const qint64 oldest = today.addYears(-band.to).addDays(1).toJulianDay();
+        return QDate::fromJulianDay(youngest - (youngest - oldest) * within / 999);
+    }
+    return today.addYears(-kAgeBands[0].from);
+}
+
 } // namespace
 
 Counts generate(const db::Connection& c, const Options& options) {
@@ -258,7 +286,7 @@ Counts generate(const db::Connection& c, const Options& options) {
         const bool male = rnd.chance(50);
         const Name& surname = rnd.pick(kSurnames);
         const Name& given = male ? rnd.pick(kMaleNames) : rnd.pick(kFemaleNames);
-        const QDate birth = QDate(1925, 1, 1).addDays(rnd.below(365 * 85));
+        const QDate birth = birthDate(today, rnd.below(1000000));
         const bool funding = rnd.chance(40);
         const bool handbook = rnd.chance(25);
         const bool pension = rnd.chance(20);

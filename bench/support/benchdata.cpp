@@ -1,9 +1,11 @@
 #include "bench/support/benchdata.h"
+#include "bench/support/figures.h"
 
 #include "core/schema.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/collation.h"
 #include "platform/data/jetfunctions.h"
+#include "platform/data/keycache.h"
 #include "platform/data/password.h"
 #include "tools/generator.h"
 
@@ -107,6 +109,7 @@ void useOffscreenPlatform() {
 }
 
 void setUp(int& argc, char** argv) {
+    keepArguments(argc, argv);
     // The desktop's clock: no TZ, so the C library reads the zone from /etc/localtime.
     unsetenv("TZ");
     tzset();
@@ -150,12 +153,13 @@ QString password() {
     return qEnvironmentVariable(db::kPasswordVariable);
 }
 
-void use(const DataSet& set) {
+void use(const DataSet& set, Answer answer) {
     app::Context c;
     c.programFolder = set.programFolder;
     c.lockPath = QDir(set.programFolder).filePath(QStringLiteral("kovlu.lock"));
     c.clock = [] { return QDateTime::currentDateTime(); };
-    c.messageAnswerer = [](const QString&, const QString&, int) { return 1; }; // OK
+    const int button = answer == Answer::Yes ? 6 : 1; // vbYes, vbOK
+    c.messageAnswerer = [button](const QString&, const QString&, int) { return button; };
     c.terminator = [](int code) {
         throw std::runtime_error("the program ended with code " + std::to_string(code));
     };
@@ -164,11 +168,17 @@ void use(const DataSet& set) {
 
 // ---- raw floor -------------------------------------------------------------------------------
 
-RawConnection::RawConnection(const QString& path) {
+RawConnection::RawConnection(const QString& path, db::KeyUse use) {
     const QByteArray file = QFile::encodeName(path);
-    const QByteArray key = password().toUtf8();
+    const QByteArray salt = db::fileSalt(path);
+    db::RawKey key = use == db::KeyUse::Kept ? db::keptKey(salt) : db::RawKey();
+    if (key.isEmpty()) {
+        key = db::deriveKey(password().toUtf8(), salt);
+        if (use == db::KeyUse::Kept)
+            db::keepKey(salt, key);
+    }
     check(db_, sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr));
-    check(db_, sqlite3_key(db_, key.constData(), static_cast<int>(key.size())));
+    check(db_, sqlite3_key(db_, key.data(), db::RawKey::size()));
     check(db_,
           sqlite3_exec(
               db_, "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; PRAGMA cipher_use_hmac = ON;",

@@ -5,6 +5,8 @@
 // unset, as on a desktop; and the floors the program's figures stand beside: the raw C API on a
 // fresh connection, and the stock sqlcipher shell.
 
+#include "platform/data/connection.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,17 +38,22 @@ void useOffscreenPlatform();
 const std::vector<DataSet>& dataSets();
 QString password();
 
+// How the message boxes of a figure are answered.
+enum class Answer { OK, Yes };
+
 // Points the application context at the set's program folder: the system clock, message boxes
-// answered with OK, the program's end raised as an exception.
-void use(const DataSet& set);
+// answered with OK (or Yes), the program's end raised as an exception.
+void use(const DataSet& set, Answer answer = Answer::OK);
 
 // ---- the raw floor -------------------------------------------------------------------------------
 
 // A fresh connection keyed as the program keys its own (cipher settings, the same page cache
-// size), with the Jet functions and the collation the statements call, and nothing else.
+// size), with the Jet functions and the collation the statements call, and nothing else. Kept: the
+// key this process derived for the file before, else derived now and kept, as the windows'
+// connections have it (db::KeyUse::Kept); Derive: derived now, as a plain open does.
 class RawConnection {
 public:
-    explicit RawConnection(const QString& path);
+    explicit RawConnection(const QString& path, db::KeyUse key = db::KeyUse::Kept);
     ~RawConnection();
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;

@@ -4,13 +4,20 @@
 #include <QFile>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <QThread>
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -22,10 +29,13 @@ double seconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+enum class Kind { Figure, Timing, Measurement };
+
 struct Row {
     QString figure;
     QString set;
-    bool measurement = false;
+    QString run; // "cold", "warm"; empty for a measurement
+    Kind kind = Kind::Figure;
     std::map<std::string, double> counters; // medians
 };
 
@@ -34,12 +44,32 @@ std::vector<Row>& rows() {
     return r;
 }
 
-Row& rowFor(const QString& figure, const QString& set, bool measurement) {
+Row& rowFor(const QString& figure, const QString& set, const QString& run, Kind kind) {
     for (Row& r : rows())
-        if (r.figure == figure && r.set == set)
+        if (r.figure == figure && r.set == set && r.run == run)
             return r;
-    rows().push_back({figure, set, measurement, {}});
+    rows().push_back({figure, set, run, kind, {}});
     return rows().back();
+}
+
+// The sides of every figure, by "name|set", for the cold runs.
+struct Registered {
+    Side program;
+    Side raw;
+};
+std::map<QString, Registered>& registry() {
+    static std::map<QString, Registered> r;
+    return r;
+}
+
+bool& coldRun() {
+    static bool cold = false;
+    return cold;
+}
+
+std::vector<std::string>& keptArguments() {
+    static std::vector<std::string> a;
+    return a;
 }
 
 QString loadAverage() {
@@ -73,9 +103,12 @@ public:
                 (!single && !(r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")))
                 continue;
             const QStringList parts = QString::fromStdString(r.run_name.function_name).split(u'|');
-            if (parts.size() != 3)
+            if (parts.size() != 4)
                 continue;
-            Row& row = rowFor(parts[0], parts[1], parts[2] == u"measurement");
+            const Kind kind = parts[2] == u"measurement" ? Kind::Measurement
+                              : parts[2] == u"timing"    ? Kind::Timing
+                                                         : Kind::Figure;
+            Row& row = rowFor(parts[0], parts[1], parts[3], kind);
             for (const auto& [name, counter] : r.counters)
                 row.counters[name] = counter.value;
         }
@@ -87,6 +120,68 @@ std::pair<double, double> run(const Side& side) {
     Timer t;
     side(t);
     return {t.wall() * 1000, t.cpu() * 1000};
+}
+
+// Runs a side once in a fresh process of this program; returns its times in ms.
+std::pair<double, double> runCold(const QString& key, const char* side) {
+    QTemporaryFile out;
+    if (!out.open())
+        throw std::runtime_error("cannot write the cold run's result");
+    std::vector<std::string> args = keptArguments();
+    args.push_back("--cold-run=" + key.toStdString());
+    args.push_back(std::string("--cold-side=") + side);
+    args.push_back("--cold-out=" + QFile::encodeName(out.fileName()).toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start a cold run");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const QList<QByteArray> result = out.readAll().trimmed().split(' ');
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || result.size() != 2)
+        throw std::runtime_error("the cold run of " + key.toStdString() + " (" + side + ") failed");
+    return {result[0].toDouble(), result[1].toDouble()};
+}
+
+// A cold run's child: runs the side asked for once, writes its times and ends.
+[[noreturn]] void coldChild(const QString& key, const QString& side, const QString& out) {
+    const auto found = registry().find(key);
+    if (found == registry().end()) {
+        QTextStream(stderr) << "no figure " << key << Qt::endl;
+        std::_Exit(2);
+    }
+    coldRun() = true;
+    try {
+        const auto [wall, cpu] = run(side == u"raw" ? found->second.raw : found->second.program);
+        QFile f(out);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(QByteArray::number(wall, 'f', 6) + ' ' + QByteArray::number(cpu, 'f', 6)) < 0)
+            std::_Exit(3);
+        f.close();
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << key << " (" << side << "): " << e.what() << Qt::endl;
+        std::_Exit(1);
+    }
+    // What is left of the process is not measured: it ends here, without tearing down.
+    std::_Exit(0);
+}
+
+std::string benchmarkName(const QString& name, const DataSet& set, const char* kind, const char* runLabel) {
+    return (name + u'|' + set.label + u'|' + QLatin1String(kind) + u'|' + QLatin1String(runLabel))
+        .toStdString();
+}
+
+void setPair(benchmark::State& state, std::pair<double, double> p, std::pair<double, double> f) {
+    state.SetIterationTime(p.first / 1000);
+    state.counters["program_ms"] = p.first;
+    state.counters["program_cpu_ms"] = p.second;
+    state.counters["raw_ms"] = f.first;
+    state.counters["raw_cpu_ms"] = f.second;
+    state.counters["ratio_cpu"] = p.second / f.second;
+    state.counters["ratio_wall"] = p.first / f.first;
 }
 
 } // namespace
@@ -106,11 +201,58 @@ void Timer::add(double wallSeconds, double cpuSeconds) {
     cpu_ += cpuSeconds;
 }
 
-void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell) {
-    const std::string full = (name + u'|' + set.label + QStringLiteral("|figure")).toStdString();
-    rowFor(name, set.label, false);
+bool inColdRun() {
+    return coldRun();
+}
+
+void keepArguments(int argc, char** argv) {
+    keptArguments().clear();
+    for (int i = 0; i < argc; ++i)
+        keptArguments().emplace_back(argv[i]);
+}
+
+void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell, Runs runs) {
+    const QString key = name + u'|' + set.label;
+    registry()[key] = {program, raw};
+    if (runs != Runs::Warm) {
+        const char* label = "cold";
+        rowFor(name, set.label, QString::fromLatin1(label), Kind::Figure);
+        auto turn = std::make_shared<int>(0);
+        const bool spawnSides = runs == Runs::ColdAndWarm;
+        benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", label).c_str(),
+                                     [key, program, raw, shell, turn, spawnSides](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             const auto side = [&](const char* which) {
+                                                 if (!spawnSides)
+                                                     return run(std::string(which) == "raw" ? raw : program);
+                                                 return runCold(key, which);
+                                             };
+                                             std::pair<double, double> p;
+                                             std::pair<double, double> f;
+                                             if ((*turn)++ % 2 == 0) {
+                                                 p = side("program");
+                                                 f = side("raw");
+                                             } else {
+                                                 f = side("raw");
+                                                 p = side("program");
+                                             }
+                                             setPair(state, p, f);
+                                             if (shell) {
+                                                 const auto s = run(shell);
+                                                 state.counters["shell_ms"] = s.first;
+                                                 state.counters["shell_cpu_ms"] = s.second;
+                                             }
+                                         }
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    if (runs == Runs::Cold)
+        return;
+    rowFor(name, set.label, QStringLiteral("warm"), Kind::Figure);
     auto turn = std::make_shared<int>(0);
-    benchmark::RegisterBenchmark(full.c_str(),
+    benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", "warm").c_str(),
                                  [program, raw, shell, turn](benchmark::State& state) {
                                      for (auto _ : state) {
                                          // In turns, one side first and then the other.
@@ -123,13 +265,7 @@ void figure(const QString& name, const DataSet& set, Side program, Side raw, Sid
                                              f = run(raw);
                                              p = run(program);
                                          }
-                                         state.SetIterationTime(p.first / 1000);
-                                         state.counters["program_ms"] = p.first;
-                                         state.counters["program_cpu_ms"] = p.second;
-                                         state.counters["raw_ms"] = f.first;
-                                         state.counters["raw_cpu_ms"] = f.second;
-                                         state.counters["ratio_cpu"] = p.second / f.second;
-                                         state.counters["ratio_wall"] = p.first / f.first;
+                                         setPair(state, p, f);
                                          if (shell) {
                                              const auto s = run(shell);
                                              state.counters["shell_ms"] = s.first;
@@ -140,6 +276,27 @@ void figure(const QString& name, const DataSet& set, Side program, Side raw, Sid
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+}
+
+void timing(const QString& name, const DataSet& set, Side program) {
+    const QString key = name + u'|' + set.label;
+    registry()[key] = {program, {}};
+    for (const char* label : {"cold", "warm"}) {
+        rowFor(name, set.label, QString::fromLatin1(label), Kind::Timing);
+        const bool cold = QByteArray(label) == "cold";
+        benchmark::RegisterBenchmark(benchmarkName(name, set, "timing", label).c_str(),
+                                     [key, program, cold](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             const auto p = cold ? runCold(key, "program") : run(program);
+                                             state.SetIterationTime(p.first / 1000);
+                                             state.counters["program_ms"] = p.first;
+                                             state.counters["program_cpu_ms"] = p.second;
+                                         }
+                                     })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 Side shellSide(const DataSet& set, const QStringList& jetStatements) {
@@ -153,23 +310,38 @@ Side shellSide(const DataSet& set, const QStringList& jetStatements) {
 }
 
 void measurement(const QString& name, const DataSet& set, std::function<void(benchmark::State&)> body) {
-    const std::string full = (name + u'|' + set.label + QStringLiteral("|measurement")).toStdString();
-    rowFor(name, set.label, true);
-    benchmark::RegisterBenchmark(full.c_str(), [body](benchmark::State& state) { body(state); })
+    rowFor(name, set.label, QString(), Kind::Measurement);
+    benchmark::RegisterBenchmark(benchmarkName(name, set, "measurement", "").c_str(),
+                                 [body](benchmark::State& state) { body(state); })
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
 }
 
 int runFigures(int argc, char** argv, const QString& title) {
-    // Defaults of a figures run; options given on the command line come later and win.
+    QString coldKey;
+    QString coldSide;
+    QString coldOut;
     QString tableFile;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (i > 0 && QByteArray(argv[i]).startsWith("--table="))
+        const QByteArray a(argv[i]);
+        if (i > 0 && a.startsWith("--table="))
             tableFile = QString::fromLocal8Bit(argv[i] + 8);
+        else if (i > 0 && a.startsWith("--cold-run="))
+            coldKey = QString::fromUtf8(a.mid(11));
+        else if (i > 0 && a.startsWith("--cold-side="))
+            coldSide = QString::fromUtf8(a.mid(12));
+        else if (i > 0 && a.startsWith("--cold-out="))
+            coldOut = QString::fromLocal8Bit(a.mid(11));
         else
             args.push_back(argv[i]);
     }
+    if (!coldKey.isEmpty())
+        coldChild(coldKey, coldSide, coldOut);
+    if (keptArguments().empty())
+        keepArguments(argc, argv);
+
+    // Defaults of a figures run; options given on the command line come later and win.
     static char repetitions[] = "--benchmark_repetitions=5";
     static char shuffled[] = "--benchmark_enable_random_interleaving=true";
     static char aggregates[] = "--benchmark_report_aggregates_only=true";
@@ -191,26 +363,40 @@ int runFigures(int argc, char** argv, const QString& title) {
         << QDateTime::currentDateTime().toString(QStringLiteral("HH:mm")) << ", "
         << QThread::idealThreadCount() << " CPUs (" << QSysInfo::prettyProductName() << "), load average "
         << loadBefore << " at the start, " << loadAverage()
-        << " at the end; TZ unset. Each repetition runs the program's side and the floor's back to back; "
-           "medians over the repetitions, times in ms as wall / CPU, and the median of the repetitions' "
-           "ratios (program over floor), CPU (wall).\n\n";
-    bool any = false;
-    for (const Row& r : rows())
-        any = any || (!r.measurement && r.counters.count("ratio_cpu"));
-    if (any) {
-        out << "| figure | data | program | raw floor | ratio | sqlcipher shell "
-               "|\n|---|---|---|---|---|---|\n";
+        << " at the end; TZ unset. Cold: each side once in a fresh process of the bench; warm: in the "
+           "bench's process after the runs before it. Each repetition runs the program's side and the "
+           "floor's back to back; medians over the repetitions, times in ms as wall / CPU, and the median "
+           "of the repetitions' ratios (program over floor), CPU (wall).\n\n";
+    bool anyFigure = false;
+    bool anyTiming = false;
+    for (const Row& r : rows()) {
+        anyFigure = anyFigure || (r.kind == Kind::Figure && r.counters.count("ratio_cpu"));
+        anyTiming = anyTiming || (r.kind == Kind::Timing && r.counters.count("program_ms"));
+    }
+    if (anyFigure) {
+        out << "| figure | data | run | program | raw floor | ratio | sqlcipher shell |\n"
+               "|---|---|---|---|---|---|---|\n";
         for (const Row& r : rows()) {
-            if (r.measurement || !r.counters.count("ratio_cpu"))
+            if (r.kind != Kind::Figure || !r.counters.count("ratio_cpu"))
                 continue;
-            out << "| " << r.figure << " | " << r.set << " | " << times(r, "program") << " | "
-                << times(r, "raw") << " | " << number(r.counters.at("ratio_cpu")) << " ("
+            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program")
+                << " | " << times(r, "raw") << " | " << number(r.counters.at("ratio_cpu")) << " ("
                 << number(r.counters.at("ratio_wall")) << ") | " << times(r, "shell") << " |\n";
         }
         out << "\n";
     }
+    if (anyTiming) {
+        out << "| in memory, without a floor | data | run | program |\n|---|---|---|---|\n";
+        for (const Row& r : rows()) {
+            if (r.kind != Kind::Timing || !r.counters.count("program_ms"))
+                continue;
+            out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program")
+                << " |\n";
+        }
+        out << "\n";
+    }
     for (const Row& r : rows()) {
-        if (!r.measurement || r.counters.empty())
+        if (r.kind != Kind::Measurement || r.counters.empty())
             continue;
         out << "- " << r.figure << ", " << r.set << ":";
         for (const auto& [name, value] : r.counters)

@@ -34,17 +34,39 @@ private:
 // cleans up after it.
 using Side = std::function<void(Timer&)>;
 
+// How a figure is run.
+enum class Runs {
+    // Twice: cold, each side once in a fresh process of this program (the first of its kind
+    // there, after what the side does before its timing), and warm, in this process after the
+    // runs before it.
+    ColdAndWarm,
+    Warm, // in this process only
+    Cold, // the sides start processes of their own: reported as cold
+};
+
 // Registers a figure over a data set: the program's side, the raw floor's, and optionally the
 // sqlcipher shell's (measured alongside, not part of the ratio).
-void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell = {});
+void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell = {},
+            Runs runs = Runs::ColdAndWarm);
+// A figure without a floor (work on rows already in memory): its times only, cold and warm.
+void timing(const QString& name, const DataSet& set, Side program);
 // A shell side running `statements`.
 Side shellSide(const DataSet& set, const QStringList& jetStatements);
 
 // A figure that is a measurement of its own (memory): its counters are printed in a list.
 void measurement(const QString& name, const DataSet& set, std::function<void(benchmark::State&)> body);
 
+// True in the fresh process of a cold run: a side does there what comes before its timing as a
+// user's session would have done it (the list window shown before a report, say).
+bool inColdRun();
+
+// The arguments this program was started with, for a cold run of a side in a fresh process
+// (setUp keeps them before it takes its own options out).
+void keepArguments(int argc, char** argv);
+
 // Runs the registered figures (default: 5 repetitions, shuffled) and prints the table; `title`
-// heads it. The usual Google Benchmark options apply (--benchmark_filter, --benchmark_repetitions);
+// heads it. Started for a cold run (--cold-run), it runs that one side once and ends. The usual Google
+// Benchmark options apply (--benchmark_filter, --benchmark_repetitions);
 // --table=FILE appends the table to FILE.
 int runFigures(int argc, char** argv, const QString& title);
 

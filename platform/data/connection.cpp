@@ -3,6 +3,7 @@
 #include "platform/data/collation.h"
 #include "platform/data/fileuse.h"
 #include "platform/data/jetfunctions.h"
+#include "platform/data/keycache.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -76,22 +77,23 @@ void Connection::close() {
     use_.reset();
 }
 
-Connection Connection::open(const QString& path, const QString& password, Access access) {
-    return openWith(path, password, false, access);
+Connection Connection::open(const QString& path, const QString& password, Access access, KeyUse key) {
+    return openWith(path, password, false, access, key);
 }
 
 Connection Connection::openAsUser(const QString& path, const QString& password) {
     std::shared_ptr<FileUse> use = useFile(path);
-    Connection c = openWith(path, password, false, Access::ReadWrite);
+    Connection c = openWith(path, password, false, Access::ReadWrite, KeyUse::Kept);
     c.use_ = std::move(use);
     return c;
 }
 
 Connection Connection::create(const QString& path, const QString& password) {
-    return openWith(path, password, true, Access::ReadWrite);
+    return openWith(path, password, true, Access::ReadWrite, KeyUse::Derive);
 }
 
-Connection Connection::openWith(const QString& path, const QString& password, bool create, Access access) {
+Connection Connection::openWith(const QString& path, const QString& password, bool create, Access access,
+                                KeyUse key) {
     if (password.isEmpty())
         throw Error(kNoPassword, QStringLiteral("データベースのパスワードが設定されていません。"));
     const QFileInfo info(path);
@@ -106,21 +108,57 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         throw Error(kUnspecified,
                     openFailure(QStringLiteral("%1 はデータベースのファイルではありません。").arg(path)));
 
-    sqlite3* raw = nullptr;
     const bool readOnly = access == Access::ReadOnly;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
-                      (create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-    Connection c;
-    c.db_.reset(raw);
-    c.path_ = path;
+    const QByteArray pass = password.toUtf8();
+    // The key of an existing file is derived here, as SQLCipher would derive it from the password,
+    // and handed over raw. Kept: the key this process derived for the file before, else the one
+    // derived now, kept; a file that no longer opens with a kept key is tried once more with a key
+    // derived afresh (it may be another file under the same name).
+    const int how = flags(create, readOnly);
+    const auto opened = [](Opened o) {
+        if (o.wrongKey)
+            throw Error(kUnspecified, openFailure(QStringLiteral(
+                                          "パスワードが違うか、データベースのファイルではありません。")));
+        return std::move(o.connection);
+    };
+    const QByteArray salt = create ? QByteArray() : fileSalt(path);
+    if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
+        return opened(
+            openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt) : RawKey(); !kept.isEmpty()) {
+        Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
+        if (!o.wrongKey)
+            return std::move(o.connection);
+        forgetKey(salt);
+    }
+    const RawKey derived = deriveKey(pass, salt);
+    if (derived.isEmpty())
+        return opened(
+            openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
+    if (key == KeyUse::Kept)
+        keepKey(salt, derived);
+    return c;
+}
+
+int Connection::flags(bool create, bool readOnly) {
+    return (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+           (create ? SQLITE_OPEN_CREATE : 0);
+}
+
+Connection::Opened Connection::openKeyed(const QString& path, int openFlags, const char* key, int keySize,
+                                         bool create, bool readOnly) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, openFlags, nullptr);
+    Opened o;
+    o.connection.db_.reset(raw);
+    o.connection.path_ = path;
     if (rc != SQLITE_OK)
         throw Error(kUnspecified, openFailure(QString::fromUtf8(sqlite3_errstr(rc))));
     if (!create && !readOnly && sqlite3_db_readonly(raw, "main") == 1)
         throw Error(kUnspecified, openFailure(QStringLiteral("ファイル %1 は読み取り専用です。").arg(path)));
 
-    const QByteArray key = password.toUtf8();
-    check(raw, sqlite3_key(raw, key.constData(), static_cast<int>(key.size())));
+    check(raw, sqlite3_key(raw, key, keySize));
     pinCipher(raw);
     sqlite3_busy_timeout(raw, static_cast<int>(busyTimeoutMs.load()));
     // Reading the schema is the first access that decrypts a page: a wrong key fails here.
@@ -128,8 +166,9 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         const int code = sqlite3_extended_errcode(raw);
         if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
             raise(raw, code);
-        throw Error(kUnspecified, openFailure(QStringLiteral(
-                                      "パスワードが違うか、データベースのファイルではありません。")));
+        o.connection.db_.reset();
+        o.wrongKey = true;
+        return o;
     }
     if (!readOnly)
         check(raw, sqlite3_exec(raw, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr));
@@ -138,7 +177,7 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
     check(raw, sqlite3_exec(raw, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr));
     registerCollation(raw);
     registerJetFunctions(raw);
-    return c;
+    return o;
 }
 
 Statement Connection::prepare(const QString& sql) const {

@@ -24,6 +24,11 @@ class Statement;
 
 enum class Access { ReadWrite, ReadOnly };
 
+// How a connection comes by the file's key: derived from the password now, or, for the program's
+// own connections under the installation password, the key this process derived for the file
+// before (db/keycache.h), derived and kept now when there is none.
+enum class KeyUse { Derive, Kept };
+
 class Connection {
 public:
     Connection() = default;
@@ -34,10 +39,11 @@ public:
     // Opens an existing database file; a missing file is an error, never a new empty file.
     // A wrong password or a file that is not a database raise db::Error, and so does a read-only
     // file opened for writing; a read-only connection writes nothing, not even a journal.
-    static Connection open(const QString& path, const QString& password, Access access = Access::ReadWrite);
+    static Connection open(const QString& path, const QString& password, Access access = Access::ReadWrite,
+                           KeyUse key = KeyUse::Derive);
     // Opens the file as one of its users: registered in the lock file beside it until closed.
     // While another copy holds the file for maintenance, waits the busy timeout, then raises
-    // db::Error kCannotOpenFile.
+    // db::Error kCannotOpenFile. The windows' connections: the key is the one kept for the file.
     static Connection openAsUser(const QString& path, const QString& password);
     // Creates a new, empty, encrypted database file; an existing file is refused.
     static Connection create(const QString& path, const QString& password);
@@ -63,11 +69,21 @@ private:
     struct Closer {
         void operator()(sqlite3* db) const;
     };
-    static Connection openWith(const QString& path, const QString& password, bool create, Access access);
+    static Connection openWith(const QString& path, const QString& password, bool create, Access access,
+                               KeyUse key);
+    struct Opened;
+    static int flags(bool create, bool readOnly);
+    static Opened openKeyed(const QString& path, int openFlags, const char* key, int keySize, bool create,
+                            bool readOnly);
 
     std::unique_ptr<sqlite3, Closer> db_;
     std::shared_ptr<FileUse> use_;
     QString path_;
+};
+
+struct Connection::Opened {
+    Connection connection;
+    bool wrongKey = false; // the file did not open with the key given: no connection
 };
 
 // A prepared statement; finalized when it goes out of scope, so none stays open between calls.

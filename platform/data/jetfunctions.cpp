@@ -343,9 +343,22 @@ private:
 };
 
 QString formatDate(const Stamp& t, const QString& pattern) {
-    const QByteArray u = pattern.toUtf8();
+    // Reports and printouts format many values through a few patterns: each is compiled once.
+    thread_local std::vector<std::pair<QString, DatePattern>> compiled;
+    const DatePattern* found = nullptr;
+    for (const auto& [text, p] : compiled)
+        if (text == pattern)
+            found = &p;
+    if (found == nullptr) {
+        if (compiled.size() >= 32)
+            compiled.clear();
+        const QByteArray u = pattern.toUtf8();
+        compiled.emplace_back(pattern,
+                              DatePattern(std::string_view(u.constData(), static_cast<size_t>(u.size()))));
+        found = &compiled.back().second;
+    }
     std::string out;
-    DatePattern(std::string_view(u.constData(), static_cast<size_t>(u.size()))).render(t, out);
+    found->render(t, out);
     return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 

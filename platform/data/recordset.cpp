@@ -106,6 +106,7 @@ struct Recordset::Impl {
     QString readSql; // the statement read: with the rowids appended when possible
     QVariantList params;
     CursorType type = CursorType::Static;
+    LockType lock = LockType::Optimistic;
 
     QList<Field> fields;
     QList<Table> tables;
@@ -135,7 +136,7 @@ struct Recordset::Impl {
             aliases.append(QStringLiteral("__rowid_%1").arg(i));
         std::optional<Statement> st;
         int extra = 0;
-        if (shape.rewritable && !shape.tables.isEmpty()) {
+        if (lock == LockType::Optimistic && shape.rewritable && !shape.tables.isEmpty()) {
             try {
                 readSql = detail::withRowids(s, shape, aliases);
                 st.emplace(connection->prepare(readSql));
@@ -612,8 +613,9 @@ struct Recordset::Impl {
 };
 
 Recordset::Recordset(const Connection& connection, const QString& source, const QVariantList& params,
-                     CursorType type)
+                     CursorType type, LockType lock)
     : d_(std::make_unique<Impl>()) {
+    d_->lock = lock;
     d_->connection = &connection;
     const QString s = source.trimmed();
     const bool statement = s.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive) ||

@@ -46,6 +46,11 @@ enum class CursorType {
              // each move costs a whole read, so keep dynamic recordsets small
 };
 
+enum class LockType {
+    Optimistic, // rows can be changed and saved (update, delete, add-new)
+    ReadOnly,   // rows are only read: nothing is read to locate them for a change
+};
+
 // Operators of filters and finds. Comparisons follow the store's values: a number compared with
 // a text that reads as a number compares numerically ("123" equals 123, as Jet converts a quoted
 // key); other texts compare in the "ja" order; NULL matches only Eq / Ne against a NULL value.
@@ -89,7 +94,7 @@ public:
     // cannot run (a missing table or column included). The connection must outlive the
     // recordset and stay where it is (the recordset keeps its address).
     Recordset(const Connection& connection, const QString& source, const QVariantList& params = {},
-              CursorType type = CursorType::Static);
+              CursorType type = CursorType::Static, LockType lock = LockType::Optimistic);
     Recordset(Recordset&&) noexcept;
     Recordset& operator=(Recordset&&) noexcept;
     Recordset(const Recordset&) = delete;

@@ -82,7 +82,9 @@ const db::Recordset& DataEnvironment::open(const QString& command) {
     Entry& e = entry(command);
     if (!e.recordset) {
         connection();
-        e.recordset = std::make_unique<db::Recordset>(connection_, e.command.sql, e.values);
+        // The reports only read: no rowids are read beside the rows to locate them for changes.
+        e.recordset = std::make_unique<db::Recordset>(connection_, e.command.sql, e.values,
+                                                      db::CursorType::Static, db::LockType::ReadOnly);
     }
     return *e.recordset;
 }

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QList>
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,6 +40,20 @@ QFontMetricsF lineFontMetrics(const LineFont& font);
 // drawn and measured.
 QString drawableText(const QString& text);
 
+// A text shaped once in a line font: its width and the glyphs that draw it come from the same
+// shaping, so a text is measured and drawn alike and never shaped twice. The glyphs are those of
+// the line font's face; characters it lacks are shaped as Qt draws them, in the faces it falls
+// back on.
+struct LineText {
+    QString text;          // as printed, control characters included
+    double width = 0;      // twips
+    double ascent = 0;     // of the line font: from the top of the line to the baseline
+    QList<QGlyphRun> runs; // positions from the text's left end, on its baseline
+};
+LineText shapeLineText(const LineFont& font, const QString& text);
+// The ascent of a line font: from the top of its line to its baseline.
+double lineAscent(const LineFont& font);
+
 class LineDevice {
 public:
     virtual ~LineDevice() = default;
@@ -52,7 +67,7 @@ public:
     virtual bool begin() = 0;
     virtual bool newPage() = 0;
     // Text whose top-left corner is at `at`. Control characters draw nothing.
-    virtual void drawText(const QPointF& at, const LineFont& font, const QString& text) = 0;
+    virtual void drawText(const QPointF& at, const LineFont& font, const LineText& text) = 0;
     // Ends the job and hands it to the printer; false when that fails.
     virtual bool end() = 0;
 };
@@ -90,7 +105,7 @@ public:
     QSizeF paperSize() const override;
     bool begin() override;
     bool newPage() override;
-    void drawText(const QPointF& at, const LineFont& font, const QString& text) override;
+    void drawText(const QPointF& at, const LineFont& font, const LineText& text) override;
     bool end() override;
 
     const QList<Item>& items() const { return items_; }

@@ -13,23 +13,25 @@ QSizeF LinePrinter::pageSize() const {
     return device_ ? device_->paperSize() : QSizeF();
 }
 
-const QFontMetricsF& LinePrinter::metrics() const {
+const LinePrinter::Measures& LinePrinter::measures() const {
     // A long text is printed character by character: measure each font once.
-    if (!metrics_ || metrics_->first != font_)
-        metrics_.emplace(font_, lineFontMetrics(font_));
-    return metrics_->second;
+    if (!measures_ || measures_->font != font_) {
+        const QFontMetricsF m = lineFontMetrics(font_);
+        measures_.emplace(Measures{font_, m, m.averageCharWidth()});
+    }
+    return *measures_;
 }
 
 double LinePrinter::textWidth(const QString& text) const {
-    return metrics().horizontalAdvance(drawableText(text));
+    return shapeLineText(font_, text).width;
 }
 
 double LinePrinter::lineHeight() const {
-    return metrics().height();
+    return measures().metrics.height();
 }
 
 double LinePrinter::columnWidth() const {
-    return metrics().averageCharWidth();
+    return measures().columnWidth;
 }
 
 bool LinePrinter::ensureJob() {
@@ -58,14 +60,25 @@ void LinePrinter::tab(int column) {
 
 void LinePrinter::print(const QString& text) {
     const bool printing = ensureJob();
+    if (!text.contains(u'\n')) { // most items: one part, the text itself
+        if (!text.isEmpty()) {
+            const LineText shaped = shapeLineText(font_, text);
+            if (printing)
+                device_->drawText(QPointF(x_, y_), font_, shaped);
+            x_ += shaped.width;
+        }
+        return;
+    }
     qsizetype start = 0;
     for (;;) {
         const qsizetype feed = text.indexOf(u'\n', start);
         const QString part = text.mid(start, feed < 0 ? -1 : feed - start);
         if (!part.isEmpty()) {
+            // Shaped once: drawn and measured from the same glyphs.
+            const LineText shaped = shapeLineText(font_, part);
             if (printing)
-                device_->drawText(QPointF(x_, y_), font_, part);
-            x_ += textWidth(part);
+                device_->drawText(QPointF(x_, y_), font_, shaped);
+            x_ += shaped.width;
         }
         if (feed < 0)
             return;

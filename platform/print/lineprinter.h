@@ -75,7 +75,6 @@ public:
 
 private:
     bool ensureJob();
-    const QFontMetricsF& metrics() const;
 
     std::shared_ptr<LineDevice> device_;
     LineFont font_{QStringLiteral("ＭＳ ゴシック"), 9, false, false};
@@ -83,7 +82,13 @@ private:
     double y_ = 0;
     bool inJob_ = false;
     Failure failure_ = Failure::None;
-    mutable std::optional<std::pair<LineFont, QFontMetricsF>> metrics_;
+    struct Measures {
+        LineFont font;
+        QFontMetricsF metrics;
+        double columnWidth;
+    };
+    const Measures& measures() const;
+    mutable std::optional<Measures> measures_;
 };
 
 } // namespace print

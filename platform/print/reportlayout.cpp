@@ -8,6 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QHash>
+#include <QVarLengthArray>
 
 namespace print {
 
@@ -62,42 +68,47 @@ struct BandInstance {
     QList<qsizetype> drawing; // the order to draw them in
 };
 
+// Where a page begins: its first row and, when that row's band began on an earlier page, the part
+// of it still to be placed.
+struct PageStart {
+    int row = 0;
+    std::shared_ptr<const BandInstance> rest;
+};
+
 class Layouter {
 public:
     Layouter(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
-        : report_(report), rows_(rows), setup_(setup) {}
-
-    LaidOutReport run() {
-        const PreparedBand header = prepare(report_.pageHeader);
-        const PreparedBand detail = prepare(report_.detail);
-        const PreparedBand footer = prepare(report_.pageFooter);
+        : report_(report), rows_(rows), setup_(setup) {
+        header_ = prepare(report_.pageHeader);
+        detail_ = prepare(report_.detail);
+        footer_ = prepare(report_.pageFooter);
+        fixedDetail_ = std::none_of(report_.detail.controls.begin(), report_.detail.controls.end(),
+                                    [](const Control& c) { return c.grows && isText(c.kind); });
+        needs_.resize(static_cast<std::size_t>(report_.detail.controls.size()));
         out_.paper = setup_.paper;
-
-        startPage(header, footer);
-        const int count = detail.band->height > 0 ? rows_.count() : 0;
-        for (int row = 0; row < count; ++row) {
-            BandInstance band = build(detail, row);
-            if (y_ + band.height > bodyBottom_ && y_ > bodyTop_) {
-                finishPage();
-                startPage(header, footer);
-                band = build(detail, row);
-            }
-            if (y_ + band.height > bodyBottom_)
-                band = fitted(detail, row, std::move(band), bodyBottom_ - y_);
-            // Still too tall: it goes on on the next page, parted between two controls.
-            for (int cut = splitPoint(band, bodyBottom_ - y_); y_ + band.height > bodyBottom_ && cut > 0;
-                 cut = splitPoint(band, bodyBottom_ - y_)) {
-                place(part(band, 0, cut), y_, bodyBottom_);
-                finishPage();
-                startPage(header, footer);
-                band = part(band, cut, band.height);
-            }
-            place(band, y_, bodyBottom_);
-            y_ += band.height;
-        }
-        finishPage();
-        return std::move(out_);
     }
+
+    // The first pass: where every page begins. Only the heights of the bands are worked out (a
+    // detail band without growing texts that fits a page is as high as it is drawn), nothing is
+    // kept of the rows.
+    QList<PageStart> paginate() {
+        QList<PageStart> starts{PageStart{}};
+        beginPage(1);
+        walk(starts.first(), nullptr, &starts);
+        return starts;
+    }
+
+    // A page laid out: its page header, the rows from `start` on as far as they fit, its footer.
+    LaidOutPage page(int number, const PageStart& start) {
+        beginPage(number);
+        LaidOutPage out;
+        place(out, header_.instance, report_.margins.top, setup_.paper.height() - report_.margins.bottom);
+        walk(start, &out, nullptr);
+        place(out, footer_.instance, bodyBottom_, setup_.paper.height() - report_.margins.bottom);
+        return out;
+    }
+
+    const LaidOutReport& fonts() const { return out_; }
 
 private:
     int fontIndex(const FontSpec& wanted) {
@@ -110,7 +121,70 @@ private:
         return static_cast<int>(out_.fontSpecs.size() - 1);
     }
 
-    PreparedBand prepare(const Band& band) {
+    // A band with what its controls need resolved once, and as it is built for the current page.
+    struct PageBand {
+        PreparedBand prepared;
+        BandInstance instance;
+    };
+
+    int detailCount() const { return detail_.prepared.band->height > 0 ? rows_.count() : 0; }
+
+    // The rows from `start` on. Laying out a page (`page` given): placed on it up to the end of
+    // the page. Counting pages (`starts` given): at every break the next page begins and is noted.
+    void walk(const PageStart& start, LaidOutPage* page, QList<PageStart>* starts) {
+        const auto nextPage = [&](int row, std::shared_ptr<const BandInstance> rest) {
+            starts->append(PageStart{row, std::move(rest)});
+            beginPage(static_cast<int>(starts->size()));
+        };
+        std::optional<BandInstance> band;
+        if (start.rest)
+            band = *start.rest;
+        const int count = detailCount();
+        for (int row = start.row; band || row < count;) {
+            if (!band) {
+                const int fixed = detail_.prepared.band->height;
+                if (page == nullptr && fixedDetail_ && fixed <= bodyBottom_ - bodyTop_) {
+                    if (y_ + fixed > bodyBottom_ && y_ > bodyTop_)
+                        nextPage(row, {});
+                    y_ += fixed;
+                    ++row;
+                    continue;
+                }
+                // Counting pages, a band's height is enough until it has to be fitted or parted.
+                const bool light = page == nullptr;
+                band = build(detail_.prepared, row, 0, light);
+                if (y_ + band->height > bodyBottom_ && y_ > bodyTop_) {
+                    if (page != nullptr)
+                        return;
+                    nextPage(row, {});
+                    band = build(detail_.prepared, row, 0, light);
+                }
+                if (y_ + band->height > bodyBottom_) {
+                    if (light)
+                        band = build(detail_.prepared, row);
+                    band = fitted(detail_.prepared, row, std::move(*band), bodyBottom_ - y_);
+                }
+            }
+            // Still too tall: it goes on on the next page, parted between two controls.
+            for (int cut = splitPoint(*band, bodyBottom_ - y_); y_ + band->height > bodyBottom_ && cut > 0;
+                 cut = splitPoint(*band, bodyBottom_ - y_)) {
+                if (page != nullptr) {
+                    place(*page, part(*band, 0, cut), y_, bodyBottom_);
+                    return;
+                }
+                auto rest = std::make_shared<const BandInstance>(part(*band, cut, band->height));
+                nextPage(row, rest);
+                band = *rest;
+            }
+            if (page != nullptr)
+                place(*page, *band, y_, bodyBottom_);
+            y_ += band->height;
+            band.reset();
+            ++row;
+        }
+    }
+
+    PageBand prepare(const Band& band) {
         PreparedBand p;
         p.band = &band;
         for (const Control& c : band.controls) {
@@ -135,13 +209,13 @@ private:
             p.drawing[i] = i;
         std::stable_partition(p.drawing.begin(), p.drawing.end(),
                               [&](qsizetype i) { return band.controls[i].kind == ControlKind::Box; });
-        return p;
+        return PageBand{p, {}};
     }
 
     QString textOf(const Control& c, int column, int row) const {
         switch (c.kind) {
         case ControlKind::Label:
-            return withPageCodes(c.caption, setup_.today, page(), -1);
+            return withPageCodes(c.caption, setup_.today, pageNumber_, -1);
         case ControlKind::Field:
             return row < 0 ? QString() : formatValue(rows_.value(row, column), c.format);
         case ControlKind::Mark:
@@ -156,9 +230,11 @@ private:
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
     // by as much (growths below one another add up), as does one that starts inside it and ends
-    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing text that grows takes at most `points` (0: its
-    // own size).
-    BandInstance build(const PreparedBand& p, int row, double points = 0) {
+    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing
+    // text that grows takes at most `points` (0: its own size). Counting pages over the detail band
+    // (`heightOnly`), only the texts that grow are worked out (the others change no height), and a value met
+    // before needs the height it needed then.
+    BandInstance build(const PreparedBand& p, int row, double points = 0, bool heightOnly = false) {
         const Band& band = *p.band;
         BandInstance b;
         b.height = band.height;
@@ -172,21 +248,36 @@ private:
             int bottom; // design bottom
             int shiftAndGrowth;
         };
-        QList<Growth> growths;
+        QVarLengthArray<Growth, 16> growths;
+        QVarLengthArray<int, 32> known(n, -1);
+        QVarLengthArray<QString, 32> keys(heightOnly ? n : 0);
         for (qsizetype i = 0; i < n; ++i) {
             const Control& c = band.controls[i];
             PlacedItem item;
             item.kind = c.kind;
-            item.band = band.name;
-            item.name = c.name;
             item.rect = QRect(c.left, c.top, std::max(c.width, c.grows ? c.laterWidth : 0), c.height);
             item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
             item.font = p.fonts[i];
             item.align = c.align;
-            item.style = c.style;
-            item.fill = c.fill;
-            item.border = c.border;
-            if (isText(c.kind)) {
+            if (!heightOnly) { // what only drawing needs
+                item.band = band.name;
+                item.name = c.name;
+                item.style = c.style;
+                item.fill = c.fill;
+                item.border = c.border;
+            }
+            if (heightOnly && c.grows && p.columns[i] >= 0) {
+                const QVariant v = rows_.value(row, p.columns[i]);
+                QString& key = keys[i];
+                // A stored text is its own key (most values: dates are stored as text); other
+                // values carry their type, so that the number 5 and the text "5" stay apart.
+                key = v.typeId() == QMetaType::QString ? v.toString()
+                                                       : QString::number(v.typeId()) + u'\x1f' + v.toString();
+                const QHash<QString, int>& needs = needs_[i];
+                if (const auto found = needs.constFind(key); found != needs.cend())
+                    known[i] = *found;
+            }
+            if (isText(c.kind) && (!heightOnly || c.grows) && known[i] < 0) {
                 item.text = textOf(c, p.columns[i], row);
                 item.pageCount = c.kind == ControlKind::Label && hasPageCount(c.caption);
                 item.wraps = c.kind != ControlKind::Label || !hasPageCodes(c.caption);
@@ -210,8 +301,15 @@ private:
             const int shift = shiftOf(c.top, c.top + c.height);
             item.rect.translate(0, shift);
             int growth = 0;
-            if (c.grows && isText(c.kind) && !item.text.isEmpty()) {
-                int needed = neededHeight(item, c);
+            const int knownNeed = known[i];
+            if (c.grows && isText(c.kind) && (knownNeed >= 0 || !item.text.isEmpty())) {
+                int needed = knownNeed >= 0 ? knownNeed : neededHeight(item, c);
+                if (heightOnly && knownNeed < 0 && !keys[i].isEmpty()) {
+                    QHash<QString, int>& needs = needs_[i];
+                    if (needs.size() >= 8192)
+                        needs.clear();
+                    needs.insert(keys[i], needed);
+                }
                 const int oneLine = static_cast<int>(
                     std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
                 if (points > 0 && needed > oneLine) {
@@ -229,7 +327,7 @@ private:
             extra = std::max(extra, shift + growth);
         }
         // Boxes and vertical lines reaching below a grown control, after every growth is known.
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = 0; i < n && !heightOnly; ++i) {
             const Control& c = band.controls[i];
             const bool vertical = c.kind == ControlKind::Line && c.width == 0;
             if (c.kind == ControlKind::Box || vertical) {
@@ -242,9 +340,30 @@ private:
         return b;
     }
 
-    int neededHeight(const PlacedItem& item, const Control& c) const {
+    int neededHeight(const PlacedItem& item, const Control& c) {
+        // Most growing texts are one line that fits: the sum of their characters' advances, with
+        // room to spare, tells so without shaping them. Any other text is measured as it is drawn.
+        if (item.firstWidth == 0 && fitsOnOneLine(item, c.width))
+            return static_cast<int>(
+                std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
         return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
                                   item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+    }
+
+    bool fitsOnOneLine(const PlacedItem& item, int width) {
+        if (item.font >= static_cast<int>(advances_.size()))
+            advances_.resize(out_.fonts.size());
+        QHash<char16_t, double>& advances = advances_[static_cast<std::size_t>(item.font)];
+        double sum = 0;
+        for (const QChar ch : item.text) {
+            if (ch == u'\r' || ch == u'\n' || ch.isSurrogate())
+                return false;
+            auto a = advances.constFind(ch.unicode());
+            if (a == advances.cend())
+                a = advances.insert(ch.unicode(), out_.metrics[item.font].horizontalAdvance(ch));
+            sum += *a;
+        }
+        return !item.wraps || sum * 1.02 + 1 <= width;
     }
 
     // A row's band that does not fit `room` laid out again with its texts of more than one line a
@@ -308,12 +427,11 @@ private:
         return out;
     }
 
-    // Puts a band on the current page at `top`, cut at `limit`.
-    void place(const BandInstance& band, int top, int limit) {
+    // Puts a band on the page at `top`, cut at `limit`.
+    void place(LaidOutPage& pageItems, const BandInstance& band, int top, int limit) const {
         if (band.height <= 0)
             return;
         const QRect clip(0, top, setup_.paper.width(), std::max(0, std::min(band.height, limit - top)));
-        LaidOutPage& pageItems = out_.pages.last();
         for (const qsizetype i : band.drawing) {
             PlacedItem item = band.items[i];
             item.rect.translate(report_.margins.left, top);
@@ -322,25 +440,28 @@ private:
         }
     }
 
-    int page() const { return static_cast<int>(out_.pages.size()); }
-
-    void startPage(const PreparedBand& header, const PreparedBand& footer) {
-        out_.pages.append(LaidOutPage{});
-        const BandInstance top = build(header, -1);
-        footer_ = build(footer, -1);
-        place(top, report_.margins.top, setup_.paper.height() - report_.margins.bottom);
-        bodyTop_ = report_.margins.top + top.height;
-        bodyBottom_ = setup_.paper.height() - report_.margins.bottom - footer_.height;
+    // The page header and footer of page `number` (their labels may show the page number), and
+    // the body between them.
+    void beginPage(int number) {
+        pageNumber_ = number;
+        header_.instance = build(header_.prepared, -1);
+        footer_.instance = build(footer_.prepared, -1);
+        bodyTop_ = report_.margins.top + header_.instance.height;
+        bodyBottom_ = setup_.paper.height() - report_.margins.bottom - footer_.instance.height;
         y_ = bodyTop_;
     }
 
-    void finishPage() { place(footer_, bodyBottom_, setup_.paper.height() - report_.margins.bottom); }
-
     const ReportDefinition& report_;
     const Rows& rows_;
-    const PageSetup& setup_;
-    LaidOutReport out_;
-    BandInstance footer_;
+    const PageSetup setup_;
+    LaidOutReport out_; // the fonts; the pages are handed out one by one
+    PageBand header_;
+    PageBand detail_;
+    PageBand footer_;
+    bool fixedDetail_ = true;
+    std::vector<QHash<char16_t, double>> advances_; // per font: the advance of each character met
+    std::vector<QHash<QString, int>> needs_;        // per detail control: the height each value needs
+    int pageNumber_ = 1;
     int bodyTop_ = 0;
     int bodyBottom_ = 0;
     int y_ = 0;
@@ -348,8 +469,47 @@ private:
 
 } // namespace
 
+struct PagedReport::Pages {
+    Layouter layouter;
+    QList<PageStart> starts;
+};
+
+PagedReport::PagedReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup)
+    : pages_(std::make_unique<Pages>(Pages{Layouter(report, rows, setup), {}})) {
+    pages_->starts = pages_->layouter.paginate();
+}
+
+PagedReport::~PagedReport() = default;
+PagedReport::PagedReport(PagedReport&&) noexcept = default;
+PagedReport& PagedReport::operator=(PagedReport&&) noexcept = default;
+
+int PagedReport::pageCount() const {
+    return static_cast<int>(pages_->starts.size());
+}
+
+const LaidOutReport& PagedReport::fonts() const {
+    return pages_->layouter.fonts();
+}
+
+QSize PagedReport::paper() const {
+    return fonts().paper;
+}
+
+LaidOutPage PagedReport::page(int index) const {
+    return pages_->layouter.page(index + 1, pages_->starts.at(index));
+}
+
+LaidOutReport PagedReport::all() const {
+    QList<LaidOutPage> pages;
+    for (int i = 0; i < pageCount(); ++i)
+        pages.append(page(i));
+    LaidOutReport out = fonts(); // after the pages: a text shrunk to fit may have added a font
+    out.pages = std::move(pages);
+    return out;
+}
+
 LaidOutReport layoutReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup) {
-    return Layouter(report, rows, setup).run();
+    return PagedReport(report, rows, setup).all();
 }
 
 } // namespace print

@@ -24,6 +24,8 @@
 #include <QSize>
 #include <QVariant>
 
+#include <memory>
+
 namespace db {
 class Recordset;
 }
@@ -87,7 +89,33 @@ struct LaidOutReport {
     QList<LaidOutPage> pages;
 };
 
-// Raises db::Error (item not found) when a field names a column the rows do not have.
+// A report laid out page by page: made, it has counted its pages and knows the first row of each;
+// a page's items are built when the page is asked for. What it keeps grows with the pages, not
+// with the rows, so a preview holds only the pages it shows. The definition and the rows must
+// outlive it. Raises db::Error (item not found) when a field names a column the rows do not have.
+class PagedReport {
+public:
+    PagedReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup);
+    ~PagedReport();
+    PagedReport(PagedReport&&) noexcept;
+    PagedReport& operator=(PagedReport&&) noexcept;
+
+    int pageCount() const;
+    QSize paper() const;
+    // The fonts of the report (its pages left empty), as a painter needs them.
+    const LaidOutReport& fonts() const;
+    // Page `index` (0-based), built now.
+    LaidOutPage page(int index) const;
+    // Every page.
+    LaidOutReport all() const;
+
+private:
+    struct Pages;
+    std::unique_ptr<Pages> pages_;
+};
+
+// Every page at once. Raises db::Error (item not found) when a field names a column the rows do
+// not have.
 LaidOutReport layoutReport(const ReportDefinition& report, const Rows& rows, const PageSetup& setup);
 
 // The font of a face name and size, its pixel size in twips (one pixel per twip).

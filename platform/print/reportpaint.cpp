@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace print {
@@ -24,26 +25,35 @@ QPen linePen(LineStyle style) {
 
 } // namespace
 
+void paintPage(const LaidOutPage& page, int pageCount, Canvas& canvas) {
+    for (const PlacedItem& item : page.items)
+        canvas.draw(item, item.pageCount
+                              ? QString(item.text).replace(QStringLiteral("%P"), QString::number(pageCount))
+                              : item.text);
+}
+
 void paintReport(const LaidOutReport& report, Canvas& canvas) {
     const int pages = static_cast<int>(report.pages.size());
     for (int p = 0; p < pages; ++p) {
         canvas.beginPage(p + 1);
-        for (const PlacedItem& item : report.pages[p].items)
-            canvas.draw(item, item.pageCount
-                                  ? QString(item.text).replace(QStringLiteral("%P"), QString::number(pages))
-                                  : item.text);
+        paintPage(report.pages[p], pages, canvas);
     }
 }
 
 PainterCanvas::PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
                              std::function<void()> newPage)
-    : painter_(painter), report_(report), scale_(scale), newPage_(std::move(newPage)) {}
+    : painter_(painter), base_(painter.worldTransform()), fonts_(report.fonts), scale_(scale),
+      newPage_(std::move(newPage)) {}
+
+PainterCanvas::PainterCanvas(QPainter& painter, const PagedReport& report, double scale,
+                             std::function<void()> newPage)
+    : PainterCanvas(painter, report.fonts(), scale, std::move(newPage)) {}
 
 void PainterCanvas::beginPage(int number) {
     if (number > 1 && newPage_)
         newPage_();
     // Again on every page: a new page may be a painter begun afresh on another device.
-    painter_.setWorldTransform(QTransform::fromScale(scale_, scale_));
+    painter_.setWorldTransform(QTransform::fromScale(scale_, scale_) * base_);
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
 }
@@ -60,7 +70,7 @@ void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
     case ControlKind::Field:
     case ControlKind::Mark:
         if (!text.isEmpty()) {
-            const QFont& font = report_.fonts[item.font];
+            const QFont& font = fonts_[item.font];
             painter_.setPen(Qt::black);
             const bool wider = item.firstWidth > 0;
             TextBlock(text, font, wider ? item.firstWidth : item.rect.width(), item.align, item.wraps,
@@ -94,6 +104,24 @@ QSize paperTwips(const QPrinter& printer) {
     const QRectF points = printer.pageLayout().fullRect(QPageLayout::Point);
     return QSize(static_cast<int>(std::lround(points.width() * 20)),
                  static_cast<int>(std::lround(points.height() * 20)));
+}
+
+void printReport(const PagedReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    int first = 1;
+    int last = report.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+    }
+    QPainter painter(&printer);
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const double scale = report.paper().width() > 0 ? paper.width() / double(report.paper().width()) : 1.0;
+    PainterCanvas canvas(painter, report, scale, [&printer] { printer.newPage(); });
+    for (int number = first; number <= last; ++number) {
+        canvas.beginPage(number - first + 1);
+        paintPage(report.page(number - 1), report.pageCount(), canvas);
+    }
 }
 
 void printReport(const LaidOutReport& report, QPrinter& printer) {

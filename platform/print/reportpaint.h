@@ -5,6 +5,8 @@
 
 #include "platform/print/reportlayout.h"
 
+#include <QTransform>
+
 #include <functional>
 
 class QPainter;
@@ -21,6 +23,8 @@ public:
 };
 
 void paintReport(const LaidOutReport& report, Canvas& canvas);
+// One page of a report of `pageCount` pages: its items, %P replaced (the canvas's page begun).
+void paintPage(const LaidOutPage& page, int pageCount, Canvas& canvas);
 
 // Draws twips on a painter whose device holds the report's paper: `scale` device units per twip.
 class PainterCanvas : public Canvas {
@@ -29,12 +33,15 @@ public:
     // the next page's device).
     PainterCanvas(QPainter& painter, const LaidOutReport& report, double scale,
                   std::function<void()> newPage);
+    // The fonts of `report` (the pages are not looked at).
+    PainterCanvas(QPainter& painter, const PagedReport& report, double scale, std::function<void()> newPage);
     void beginPage(int number) override;
     void draw(const PlacedItem& item, const QString& text) override;
 
 private:
     QPainter& painter_;
-    const LaidOutReport& report_;
+    QTransform base_;           // what the painter held when the canvas was made: the page's place
+    const QList<QFont>& fonts_; // the report's: a page built later may add a font
     double scale_;
     std::function<void()> newPage_;
 };
@@ -44,5 +51,8 @@ QSize paperTwips(const QPrinter& printer);
 
 // Prints every page on the printer (the whole paper is the page: the report keeps its own margins).
 void printReport(const LaidOutReport& report, QPrinter& printer);
+// Prints the pages of the printer's range (every page when it has none), each built as it is
+// printed and let go after it.
+void printReport(const PagedReport& report, QPrinter& printer);
 
 } // namespace print

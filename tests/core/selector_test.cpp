@@ -1,7 +1,9 @@
 #include "core/corefixture.h"
 #include "core/frmabout.h"
 #include "core/frmselector.h"
+#include "core/frmsplash.h"
 #include "core/launch.h"
+#include "platform/data/keycache.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
 #include "support/layoutcheck.h"
@@ -57,6 +59,26 @@ TEST(MainMenu, ShowsTheDatabaseAndProgramVersions) {
     about.show();
     testing_support::expectLaidOut(&about, QStringLiteral("frmAbout"));
     EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+// The start-up window checks the database and hands over to the main menu, which opens its own
+// connection: the key of the file is derived once for both.
+TEST(MainMenu, StartUpDerivesTheKeyOnceForTheGateAndTheMenu) {
+    CoreFixture f;
+    db::forgetDerivedKeys();
+    const int before = db::derivationsSoFar();
+    auto* splash = new core::frmSplash;
+    splash->show();
+    splash->tick();
+    QWidget* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == u"frmSelector")
+            menu = w;
+    ASSERT_NE(menu, nullptr) << "the main menu is not shown";
+    EXPECT_EQ(static_cast<core::frmSelector*>(menu)->Label4->text(), QStringLiteral("5.601"));
+    EXPECT_EQ(db::derivationsSoFar() - before, 1);
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(MainMenu, FailedLoadEndsTheProgramWithTheFatalMessage) {

@@ -3,6 +3,7 @@
 
 #include "printoutfixture.h"
 
+#include "platform/data/jetfunctions.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 #include "printedtexts.h"
@@ -79,6 +80,23 @@ TEST(WardTextRules, CutWithDotsAndRightAlignedNumbers) {
     };
     for (const auto& n : numbers)
         EXPECT_EQ(printouts::wardCell(r, {1, {}, n.kind, QString::fromLatin1(n.field)}), n.cell) << n.field;
+    // Dates and numbers of every kind a record holds read as the Jet formats give them.
+    db::Recordset values(
+        f.c, QStringLiteral("SELECT '2024-05-01' AS v UNION ALL SELECT '2024-05-01 09:05:07' UNION ALL "
+                            "SELECT '2024-5-1' UNION ALL SELECT '令和' UNION ALL SELECT NULL UNION ALL "
+                            "SELECT 0 UNION ALL SELECT -3 UNION ALL SELECT 12.5 UNION ALL SELECT '7'"));
+    for (; !values.eof(); values.moveNext()) {
+        const QVariant v = values.value(QStringLiteral("v"));
+        const QString field = QStringLiteral("v");
+        SCOPED_TRACE(v.toString().toStdString());
+        EXPECT_EQ(printouts::wardCell(values, {1, {}, C::Date, field}),
+                  db::jetFormat(v, QStringLiteral("yyyy/mm/dd")));
+        EXPECT_EQ(printouts::wardCell(values, {1, {}, C::Age, field}),
+                  printouts::RightAlignText(db::jetFormat(v, QStringLiteral("#歳")), 4));
+        EXPECT_EQ(printouts::wardCell(values, {1, {}, C::Days, field}),
+                  printouts::RightAlignText(db::jetFormat(v, QStringLiteral("#日")), 6));
+    }
+
     // A room cell needs both labels; a field the record lacks prints empty.
     db::Recordset rooms(
         f.c, QStringLiteral("SELECT '10' AS 病室番号, '2' AS ベッド番号 UNION ALL SELECT '3', NULL"));

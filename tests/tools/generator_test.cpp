@@ -6,10 +6,13 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using testing_support::ProgramFolder;
 
 // Every row of the generated tables, in key order, as one text.
@@ -113,6 +116,48 @@ TEST_F(Generator, EveryDisplayModeFindsRows) {
     for (const QString& r : readings)
         EXPECT_TRUE(hiragana.match(r).hasMatch()) << r.toStdString();
     EXPECT_TRUE(readings.join(QString()).contains(voiced));
+}
+
+// The list shows every patient's age as of the day the rows were placed around: nobody is born
+// after it, the ages run from children to the very old, and nobody's episode or first visit lies
+// before the patient's birth.
+TEST(GeneratorAges, NobodyIsBornAfterTodayAndAgesSpreadAsInADepartment) {
+    const QDate today(2007, 4, 9);
+    ProgramFolder folder(today);
+    folder.createDatabase();
+    db::Connection c = folder.open();
+    gen::Options o;
+    o.patients = 600;
+    o.today = today;
+    gen::generate(c, o);
+
+    QList<int> ages;
+    db::Statement list = c.prepare(lists::sql::allPtsAll());
+    int ageColumn = -1;
+    for (int i = 0; i < list.columnCount(); ++i)
+        if (list.columnName(i) == u"年齢")
+            ageColumn = i;
+    ASSERT_GE(ageColumn, 0) << "the all-patients list shows no age";
+    while (list.next())
+        if (!list.value(ageColumn).isNull())
+            ages.append(list.value(ageColumn).toInt());
+    ASSERT_FALSE(ages.isEmpty());
+    EXPECT_GE(*std::min_element(ages.begin(), ages.end()), 0);
+    EXPECT_LT(*std::min_element(ages.begin(), ages.end()), 18) << "no child";
+    EXPECT_GE(*std::max_element(ages.begin(), ages.end()), 90) << "nobody very old";
+    const auto share = [&](int from, int to) {
+        return std::count_if(ages.begin(), ages.end(), [&](int a) { return a >= from && a < to; }) * 100 /
+               ages.size();
+    };
+    EXPECT_GE(share(18, 65), 40) << "most patients are of working age";
+    EXPECT_GE(share(65, 200), 20) << "many are old";
+
+    EXPECT_EQ(c.scalar(u"SELECT count(*) FROM 患者情報 WHERE 生年月日 > ?"_s, {today}).toInt(), 0);
+    EXPECT_EQ(c.scalar(u"SELECT count(*) FROM 患者情報 INNER JOIN 入退院情報 ON 患者情報.カルテID = "
+                       u"入退院情報.カルテID WHERE 入退院情報.入院日 < 患者情報.生年月日 OR "
+                       u"入退院情報.初診日 < 患者情報.生年月日 OR 患者情報.外来初診日 < 患者情報.生年月日"_s)
+                  .toInt(),
+              0);
 }
 
 } // namespace

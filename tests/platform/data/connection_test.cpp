@@ -1,6 +1,7 @@
 #include "platform/data/collation.h"
 #include "platform/data/connection.h"
 #include "platform/data/fileuse.h"
+#include "platform/data/keycache.h"
 #include "platform/data/password.h"
 #include "support/errors.h"
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <optional>
 
@@ -155,6 +157,74 @@ TEST(Connection, BusyFileIsReportedAsLocked) {
 
 // The program's own connections are one user of the file: maintenance in this process is not
 // refused by them, and the lock file beside the database goes with the last of them.
+// The windows' connections derive a file's key once per process and key later connections with
+// it; a plain open derives every time, so a wrong password is refused whatever was opened before.
+TEST(Connection, TheWindowsDeriveAFilesKeyOncePerProcess) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    db::forgetDerivedKeys();
+    const int before = db::derivationsSoFar();
+    {
+        db::Connection first = db::Connection::openAsUser(path, kPassword);
+        db::Connection second = db::Connection::openAsUser(path, kPassword);
+        second.execute(QStringLiteral("INSERT INTO t (a) VALUES ('あ')"));
+        EXPECT_EQ(first.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    }
+    EXPECT_EQ(db::derivationsSoFar() - before, 1);
+    // The key derived here is SQLCipher's own: the stock way in, the password, reads the same rows.
+    EXPECT_EQ(db::Connection::open(path, kPassword).scalar(QStringLiteral("SELECT a FROM t")).toString(),
+              QStringLiteral("あ"));
+    EXPECT_EQ(errorNumberOf([&] { db::Connection::open(path, QStringLiteral("違う")); }), db::kUnspecified)
+        << "a key kept for the windows opens nothing for another password";
+
+    db::forgetDerivedKeys();
+    const int afterForget = db::derivationsSoFar();
+    db::Connection::openAsUser(path, kPassword);
+    EXPECT_EQ(db::derivationsSoFar() - afterForget, 1) << "a forgotten key is derived again";
+}
+
+// A kept key belongs to the file it was derived for: another file put in its place, with a salt
+// of its own or even the same salt under another password, opens with its own key.
+TEST(Connection, AKeptKeyGivesWayToTheKeyOfAnotherFileUnderTheSameName) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    db::forgetDerivedKeys();
+    db::Connection::openAsUser(path, kPassword);
+    const QByteArray salt = db::fileSalt(path);
+    ASSERT_EQ(salt.size(), db::kSaltBytes);
+
+    const auto replaceWith = [&](const QByteArray& keySpec) {
+        QFile::remove(path);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        sqlite3_key(raw, keySpec.constData(), static_cast<int>(keySpec.size()));
+        sqlite3_exec(raw,
+                     "PRAGMA cipher_page_size = 1024; PRAGMA kdf_iter = 64000; PRAGMA cipher_use_hmac = ON;",
+                     nullptr, nullptr, nullptr);
+        EXPECT_EQ(sqlite3_exec(raw, "CREATE TABLE other (b)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    };
+    const QString otherPassword = QStringLiteral("別のパスワード");
+    {
+        SCOPED_TRACE("a new file, with a salt of its own");
+        replaceWith(otherPassword.toUtf8());
+        EXPECT_NE(db::fileSalt(path), salt);
+        EXPECT_TRUE(db::Connection::openAsUser(path, otherPassword).hasTable(QStringLiteral("other")));
+    }
+    {
+        SCOPED_TRACE("a file under the same salt and another password");
+        const db::RawKey key = db::deriveKey(otherPassword.toUtf8(), salt);
+        // x'<key><salt>': SQLCipher's raw key with the salt the new file is to carry.
+        replaceWith(QByteArray(key.data(), db::RawKey::size() - 1) + salt.toHex().toUpper() + '\'');
+        ASSERT_EQ(db::fileSalt(path), salt);
+        ASSERT_FALSE(db::keptKey(salt).isEmpty()) << "the first file's key is still kept";
+        EXPECT_TRUE(db::Connection::openAsUser(path, otherPassword).hasTable(QStringLiteral("other")));
+        EXPECT_EQ(db::keptKey(salt), key);
+    }
+}
+
 TEST(FileUse, TheProgramsOwnConnectionsAreOneUser) {
     QTemporaryDir dir;
     const QString path = newDatabase(dir);

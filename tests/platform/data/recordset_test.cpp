@@ -339,6 +339,23 @@ TEST_F(RecordsetTest, UpdateOverTheJoinWritesEachBaseTable) {
     EXPECT_EQ(errorOf([&] { rs.setValue(u"入退院ID"_s, 1); }), db::kItemNotFound);
 }
 
+// A read-only recordset (the reports' rows) reads the same fields and rows, and changes nothing.
+TEST_F(RecordsetTest, AReadOnlyRecordsetReadsTheRowsAndRefusesAChange) {
+    patient(1, u"あ"_s);
+    patient(2, u"い"_s);
+    episode(1, u"2024-01-01"_s);
+    episode(2, u"2024-02-01"_s);
+    const Recordset editable(c_, kJoin3);
+    Recordset rs(c_, kJoin3, {}, db::CursorType::Static, db::LockType::ReadOnly);
+    EXPECT_EQ(rs.fieldNames(), editable.fieldNames());
+    ASSERT_EQ(rs.recordCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (int f = 0; f < rs.fieldCount(); ++f)
+            EXPECT_EQ(rs.valueAt(row, f), editable.valueAt(row, f)) << rs.fieldNames()[f].toStdString();
+    EXPECT_EQ(errorOf([&] { rs.setValue(u"氏名"_s, u"変更"_s); }), db::kUnspecified);
+    EXPECT_EQ(c_.scalar(u"SELECT 氏名 FROM 患者情報 WHERE カルテID = 1"_s).toString(), u"氏名1"_s);
+}
+
 TEST_F(RecordsetTest, RowsSharingABaseRowSeeItsUpdate) {
     patient(1, u"あ"_s);
     episode(1, u"2024-01-01"_s);

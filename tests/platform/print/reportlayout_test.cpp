@@ -123,6 +123,40 @@ TEST(ReportLayout, AGrowingFieldGrowsItsBandAndMovesWhatIsBelow) {
     EXPECT_EQ(fields[2].item.rect.top(), top + 825 + growth + 225);
 }
 
+// A growing text is as tall as the text needs, whichever way the layout finds that out: texts just
+// narrower and just wider than their field, in a fixed and in a proportional face, mixed scripts.
+TEST(ReportLayout, AGrowingTextAtTheEdgeOfItsWidthIsAsTallAsItsLinesNeed) {
+    const int width = 2085;
+    QList<QVariantList> data;
+    QStringList texts;
+    for (int n = 8; n <= 14; ++n) {
+        texts.append(QString(n, u'あ'));
+        texts.append(u"2024/05/01 から"_s + QString(n - 8, u'W'));
+        texts.append(QString(n * 2, u'i'));
+    }
+    for (const QString& t : texts)
+        data.append({t});
+    const TableRows rows({u"注意"_s}, data);
+    for (const char16_t* face : {u"ＭＳ ゴシック", u"ＭＳ Ｐゴシック"}) {
+        ReportDefinition report = listReport();
+        report.detail = {
+            kDetail,
+            330,
+            {field(u"注意"_s, 0, 30, width, 300).growing().withFont(QString::fromUtf16(face), 9)}};
+        const QFont font = reportFont({QString::fromUtf16(face), 9});
+        const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
+        int checked = 0;
+        for (const LaidOutPage& page : laid.pages)
+            for (const PlacedItem& item : page.items)
+                if (item.band == kDetail) {
+                    EXPECT_EQ(item.rect.height(), std::max(300, textHeight(item.text, font, width)))
+                        << item.text.toStdString();
+                    ++checked;
+                }
+        EXPECT_EQ(checked, texts.size());
+    }
+}
+
 TEST(ReportLayout, ABlockThatDoesNotFitStartsANewPageWhole) {
     const QString note = (u"夜間の来院が多い。"_s).repeated(40);
     QList<QVariantList> data;
