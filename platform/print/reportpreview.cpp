@@ -470,7 +470,8 @@ void ReportPreview::buildToolBar() {
     connect(overview_, &QAction::triggered, this, [this] { view_->setViewMode(PageView::Mode::All); });
     bar->addSeparator();
 
-    connect(action("Page setup", "page-setup", false), &QAction::triggered, this, [this] { pageSetup(); });
+    pageSetup_ = action("Page setup", "page-setup", false);
+    connect(pageSetup_, &QAction::triggered, this, [this] { pageSetup(); });
     connect(action("Print", "printer", false), &QAction::triggered, this, [this] { print(); });
 }
 
@@ -481,6 +482,7 @@ void ReportPreview::refreshToolBar() {
     previous_->setEnabled(current > 1);
     next_->setEnabled(current < pages);
     last_->setEnabled(current < pages);
+    pageSetup_->setEnabled(canSetUpPage());
     pageNumbers_->setRange(1, std::max(1, pages));
     const QString total = QStringLiteral(" / %1").arg(pages);
     pageTotal_->setText(total);
@@ -504,7 +506,17 @@ void ReportPreview::setOrientation(QPageLayout::Orientation orientation) {
     refreshToolBar();
 }
 
+// Page setup is the print system's own dialog: with no print server there is no printer to set
+// up (the output is a file), and the dialog would open empty.
+bool ReportPreview::canSetUpPage() const {
+    return printer_.outputFormat() == QPrinter::NativeFormat;
+}
+
 void ReportPreview::pageSetup() {
+    if (!canSetUpPage()) {
+        refreshToolBar();
+        return;
+    }
     QPageSetupDialog dialog(&printer_, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -108,6 +108,7 @@ private:
     void buildToolBar();
     void refreshToolBar();
     void setOrientation(QPageLayout::Orientation orientation);
+    bool canSetUpPage() const;
     void pageSetup();
 
     QPrinter printer_{QPrinter::HighResolution};
@@ -128,6 +129,7 @@ private:
     QAction* single_ = nullptr;
     QAction* facing_ = nullptr;
     QAction* overview_ = nullptr;
+    QAction* pageSetup_ = nullptr;
     QComboBox* zoom_ = nullptr;
     QLineEdit* pageNumber_ = nullptr;
     QIntValidator* pageNumbers_ = nullptr;

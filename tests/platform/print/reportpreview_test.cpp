@@ -6,6 +6,7 @@
 #include "platform/print/reportpreview.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,26 @@ TEST(ReportPreview, TurningThePaperCountsThePagesAgainFromTheSameRows) {
     EXPECT_EQ(w.pageCount(), 4);
     EXPECT_EQ(w.findChild<QLabel*>(u"pageTotal"_s)->text(), u" / 4"_s);
     EXPECT_EQ(w.laidOut().pages.size(), 4);
+}
+
+// Page setup is the print system's dialog. Printing to a file (no print server) there is no
+// printer to set up: the button is off, and nothing opens an empty dialog.
+TEST(ReportPreview, PageSetupIsOffWithoutAPrinterToSetUp) {
+    const TableRows rows = names(10);
+    ReportPreview w(listReport(), rows);
+    w.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
+    w.show();
+    QString opened;
+    QTimer::singleShot(0, &w, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != &w) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    action(w, "Page setup")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(opened.isEmpty()) << "opened with nothing to set up: " << opened.toStdString();
+    EXPECT_FALSE(action(w, "Page setup")->isEnabled());
 }
 
 TEST(ReportPreview, PrintsEveryPageOrTheRangeChosenWithTheReportsPageCount) {
