@@ -184,6 +184,26 @@ void setPair(benchmark::State& state, std::pair<double, double> p, std::pair<dou
     state.counters["ratio_wall"] = p.first / f.first;
 }
 
+// One repetition of a figure: both sides in turns (one first, then the other), then the shell.
+void timePair(benchmark::State& state, int& turn, const Side& shell,
+              const std::function<std::pair<double, double>(const char* which)>& side) {
+    std::pair<double, double> p;
+    std::pair<double, double> f;
+    if (turn++ % 2 == 0) {
+        p = side("program");
+        f = side("raw");
+    } else {
+        f = side("raw");
+        p = side("program");
+    }
+    setPair(state, p, f);
+    if (shell) {
+        const auto s = run(shell);
+        state.counters["shell_ms"] = s.first;
+        state.counters["shell_cpu_ms"] = s.second;
+    }
+}
+
 } // namespace
 
 void Timer::start() {
@@ -221,28 +241,12 @@ void figure(const QString& name, const DataSet& set, Side program, Side raw, Sid
         const bool spawnSides = runs == Runs::ColdAndWarm;
         benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", label).c_str(),
                                      [key, program, raw, shell, turn, spawnSides](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             const auto side = [&](const char* which) {
+                                         for (auto _ : state)
+                                             timePair(state, *turn, shell, [&](const char* which) {
                                                  if (!spawnSides)
                                                      return run(std::string(which) == "raw" ? raw : program);
                                                  return runCold(key, which);
-                                             };
-                                             std::pair<double, double> p;
-                                             std::pair<double, double> f;
-                                             if ((*turn)++ % 2 == 0) {
-                                                 p = side("program");
-                                                 f = side("raw");
-                                             } else {
-                                                 f = side("raw");
-                                                 p = side("program");
-                                             }
-                                             setPair(state, p, f);
-                                             if (shell) {
-                                                 const auto s = run(shell);
-                                                 state.counters["shell_ms"] = s.first;
-                                                 state.counters["shell_cpu_ms"] = s.second;
-                                             }
-                                         }
+                                             });
                                      })
             ->Iterations(1)
             ->UseManualTime()
@@ -254,24 +258,10 @@ void figure(const QString& name, const DataSet& set, Side program, Side raw, Sid
     auto turn = std::make_shared<int>(0);
     benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", "warm").c_str(),
                                  [program, raw, shell, turn](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         // In turns, one side first and then the other.
-                                         std::pair<double, double> p;
-                                         std::pair<double, double> f;
-                                         if ((*turn)++ % 2 == 0) {
-                                             p = run(program);
-                                             f = run(raw);
-                                         } else {
-                                             f = run(raw);
-                                             p = run(program);
-                                         }
-                                         setPair(state, p, f);
-                                         if (shell) {
-                                             const auto s = run(shell);
-                                             state.counters["shell_ms"] = s.first;
-                                             state.counters["shell_cpu_ms"] = s.second;
-                                         }
-                                     }
+                                     for (auto _ : state)
+                                         timePair(state, *turn, shell, [&](const char* which) {
+                                             return run(std::string(which) == "raw" ? raw : program);
+                                         });
                                  })
         ->Iterations(1)
         ->UseManualTime()
