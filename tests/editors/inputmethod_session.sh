@@ -10,45 +10,15 @@ program=${1:?usage: inputmethod_session.sh TEST-PROGRAM [ARGS...]}
 shift
 patience=60 # seconds for each part of the session to come up (a busy machine is slow)
 
-work=$(mktemp -d /tmp/kovlu-ime.XXXXXX) || { echo "input-method session: no temporary folder" >&2; exit 1; }
-groups=() # process groups started here, each led by the process started
-signal_groups() {
-  local pid
-  for pid in "${groups[@]}"; do
-    kill -"$1" -- "-$pid" 2>/dev/null
-  done
-}
-cleanup() {
-  if [ ${#groups[@]} -gt 0 ]; then
-    signal_groups TERM
-    (sleep 5 && signal_groups KILL) &
-    local reaper=$!
-    wait "${groups[@]}" 2>/dev/null
-    signal_groups KILL # what the leaders leave behind (Mozc's server)
-    kill "$reaper" 2>/dev/null
-    wait "$reaper" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "input-method session: $*" >&2
-  for log in "$work"/*.log; do
-    [ -s "$log" ] || continue
-    echo "--- $(basename "$log") (last lines)" >&2
-    tail -n 40 "$log" >&2
-  done
-  exit 1
-}
+session="input-method session"
+work=$(mktemp -d /tmp/kovlu-ime.XXXXXX) || { echo "$session: no temporary folder" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../support/session.sh"
 
 for tool in Xvfb dbus-daemon dbus-send fcitx5 xdotool setsid; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 [ -d /usr/lib/mozc ] || fail "Mozc is not installed (fcitx5-mozc, from scripts/deps.sh)"
 
-as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   command -v setpriv >/dev/null || fail "setpriv is not installed"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -59,28 +29,6 @@ if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work"
   chown -R 65534:65534 "$work"
 fi
-
-# Starts a process of the session as the session's user in a process group of its own.
-start() {
-  local log=$1
-  shift
-  setsid "${as_user[@]}" env "${session_env[@]}" "$@" >"$work/$log.log" 2>&1 &
-  groups+=($!)
-}
-
-# Waits until a command succeeds, at most `patience` seconds.
-await() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + patience))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "$what did not come up within ${patience}s"
-    for pid in "${groups[@]}"; do
-      kill -0 "$pid" 2>/dev/null || fail "$what: a process of the session has ended"
-    done
-    sleep 0.2
-  done
-}
 
 home="$work/home"
 run_dir="$work/run"

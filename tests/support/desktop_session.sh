@@ -10,57 +10,14 @@ program=${1:?usage: desktop_session.sh TEST-PROGRAM [ARGS...]}
 shift
 patience=60 # seconds for each part of the session to come up (a busy machine is slow)
 
-work=$(mktemp -d /tmp/kovlu-desktop.XXXXXX) || { echo "desktop session: no temporary folder" >&2; exit 1; }
-groups=() # process groups started here, each led by the process started
-cleanup() {
-  local pid
-  for pid in "${groups[@]}"; do
-    kill -TERM -- "-$pid" 2>/dev/null
-  done
-  for pid in "${groups[@]}"; do
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-  echo "desktop session: $*" >&2
-  for log in "$work"/*.log; do
-    [ -s "$log" ] || continue
-    echo "--- $(basename "$log") (last lines)" >&2
-    tail -n 40 "$log" >&2
-  done
-  exit 1
-}
+session="desktop session"
+work=$(mktemp -d /tmp/kovlu-desktop.XXXXXX) || { echo "$session: no temporary folder" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/session.sh"
 
 for tool in Xvfb openbox xprop setsid; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 mkdir -p /tmp/.X11-unix 2>/dev/null
-
-# Starts a process of the session in a process group of its own.
-start() {
-  local log=$1
-  shift
-  setsid env "${session_env[@]}" "$@" >"$work/$log.log" 2>&1 &
-  groups+=($!)
-}
-
-# Waits until a command succeeds, at most `patience` seconds.
-await() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + patience))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || fail "$what did not come up within ${patience}s"
-    for pid in "${groups[@]}"; do
-      kill -0 "$pid" 2>/dev/null || fail "$what: a process of the session has ended"
-    done
-    sleep 0.2
-  done
-}
 
 home="$work/home"
 mkdir -p "$home/.config/openbox" || fail "cannot make the session's folders"
