@@ -80,29 +80,56 @@ void useDataEnvironmentOf(const DataSet& set) {
     current = set.path;
 }
 
+// Stops the clock once page 1 of the modal preview has been painted: after each paint of its page
+// view, one look at what the view has painted (no polling while the window waits to be painted).
+class PageOneWatch : public QObject {
+public:
+    PageOneWatch(bench::Timer& t, std::function<void(print::ReportPreview&)> then)
+        : timer_(t), then_(std::move(then)) {
+        qApp->installEventFilter(this);
+    }
+    ~PageOneWatch() override { qApp->removeEventFilter(this); }
+    bool stopped() const { return stopped_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint || stopped_ || looking_)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* preview = w != nullptr ? dynamic_cast<print::ReportPreview*>(w->window()) : nullptr;
+        if (preview == nullptr || w != preview->pageView()->viewport())
+            return false;
+        looking_ = true;
+        QTimer::singleShot(0, preview, [this, preview] { look(*preview); }); // once this paint is over
+        return false;
+    }
+
+private:
+    void look(print::ReportPreview& w) {
+        looking_ = false;
+        if (!w.pageView()->paintedPages().contains(1))
+            return;
+        timer_.stop();
+        stopped_ = true;
+        if (then_)
+            then_(w);
+        w.close();
+    }
+
+    bench::Timer& timer_;
+    std::function<void(print::ReportPreview&)> then_;
+    bool stopped_ = false;
+    bool looking_ = false;
+};
+
 // Runs a launcher and answers its modal preview: the clock stops once page 1 is painted, then
 // `then` sees the window before it is closed.
 void previewUntilPageOne(const std::function<void()>& launcher, bench::Timer& t,
                          const std::function<void(print::ReportPreview&)>& then = {}) {
-    bool stopped = false;
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&, poll] {
-        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
-        if (w != nullptr && w->pageView()->paintedPages().contains(1)) {
-            t.stop();
-            stopped = true;
-            *poll = nullptr;
-            if (then)
-                then(*w);
-            w->close();
-            return;
-        }
-        QTimer::singleShot(0, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    const PageOneWatch watch(t, then);
     t.start();
     launcher();
-    if (!stopped)
+    if (!watch.stopped())
         throw std::runtime_error("the preview closed before page 1 was painted");
 }
 
