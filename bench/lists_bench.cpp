@@ -432,9 +432,9 @@ void editorGrowthFigure() {
 
 void editorFigures(const DataSet& set) {
     const QString key = QString::number(middleEpisode(set));
-    QString missing = db::sqlText(editors::sql::kAddMissingExamination);
-    missing.replace(missing.indexOf(u'?'), 1, key);
-    QStringList statements = {db::sqlText(editors::sql::kEpisodeRecordByKey).replace(u'?', key)};
+    // The editor reads whether the examination row is missing (it is not) before the record.
+    QStringList statements = {db::sqlText(editors::sql::kExaminationMissing).replace(u'?', key),
+                              db::sqlText(editors::sql::kEpisodeRecordByKey).replace(u'?', key)};
     for (const db::NamedStatement& s : editors::sql::allStatements())
         if (s.parameterCount == 0 && s.name != u"kEpisodeRecord")
             statements.append(s.text); // the lists of the data combos
@@ -443,14 +443,11 @@ void editorFigures(const DataSet& set) {
     bench::figure(
         u"open frmInPt on one episode / its reads and the window built empty"_s, set,
         [&set](bench::Timer& t) { openEditor(set, t); },
-        [&set, missing, statements](bench::Timer& t) {
+        [&set, statements](bench::Timer& t) {
             bench::use(set);
             t.start();
             {
                 const bench::RawConnection c(set.path);
-                char* error = nullptr;
-                sqlite3_exec(c.handle(), missing.toUtf8().constData(), nullptr, nullptr, &error);
-                sqlite3_free(error);
                 readAll(c.handle(), statements);
             }
             auto* e = new editors::frmInPt;
