@@ -8,6 +8,7 @@
 #include "platform/data/fileuse.h"
 #include "platform/data/password.h"
 #include "support/errors.h"
+#include "support/uselock.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -183,18 +184,9 @@ void giveToOrdinaryUser(const QString& folder) {
         ASSERT_EQ(::chown(QFile::encodeName(it.next()).constData(), kNobody, kNobody), 0);
 }
 
-// Whether a copy holds the database for maintenance (asked without taking any lock).
+// Whether a copy holds the database for maintenance.
 bool heldExclusively(const QString& database) {
-    const int fd = ::open(QFile::encodeName(db::useLockPath(database)).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock l = {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_len = 1;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type == F_WRLCK;
-    ::close(fd);
-    return held;
+    return testing_support::useLockHeld(database) == F_WRLCK;
 }
 
 } // namespace
@@ -223,7 +215,8 @@ TEST(SharedFile, CompactionAndRestoreAreRefusedWhileAnotherCopyHasTheFileOpen) {
                 ->click();
             ASSERT_FALSE(f.boxes.isEmpty()) << w->objectName().toStdString();
             EXPECT_EQ(f.boxes.takeLast().text,
-                      QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。")) << w->objectName().toStdString();
+                      QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。"))
+                << w->objectName().toStdString();
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
         }
         EXPECT_EQ(f.files(), before);

@@ -7,11 +7,11 @@
 #include "core/maintenance.h"
 #include "platform/data/fileuse.h"
 #include "reports/dbmain.h"
+#include "support/uselock.h"
 
 #include <QFile>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -48,19 +48,9 @@ TEST_F(ReportsTest, TheProgramEndsCleanlyWithTheReportsConnectionMade) {
         ::testing::ExitedWithCode(0), "");
 }
 
-// Whether a copy's use of the database is registered: a shared lock on the lock file's first byte,
-// asked on a description of this test's own without taking a lock.
+// Whether a copy's use of the database is registered in its lock file.
 bool useRegistered(const QString& database) {
-    const int fd = ::open(QFile::encodeName(db::useLockPath(database)).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock l = {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_len = 1;
-    const bool held = ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
+    return testing_support::useLockHeld(database) != F_UNLCK;
 }
 
 // The reports' connection is a use of the file like every window's, so another PC's maintenance
