@@ -16,6 +16,7 @@
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
+#include "bench/support/listwindows.h"
 #include "editors/frminpt.h"
 #include "editors/statements.h"
 #include "lists/csv/csvexport.h"
@@ -42,7 +43,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::closeWindow;
 using bench::DataSet;
+using bench::modeStatements;
+using bench::openingStatements;
+using bench::settle;
 using lists::Kind;
 using lists::ListForm;
 
@@ -52,28 +57,11 @@ QString windowName(Kind kind) {
     return QString::fromLatin1(lists::windowTable(kind).objectName);
 }
 
-void settle() {
-    QCoreApplication::processEvents();
-}
-
-void closeWindow(QWidget* w) {
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 ListForm* openWindow(Kind kind) {
     auto* w = new ListForm(kind);
     w->show();
     settle(); // the first rows painted
     return w;
-}
-
-// The statements a window reads for a mode: its list and, in frmInPts, the averages.
-QStringList modeStatements(const lists::Mode& mode) {
-    QStringList s = {mode.statement()};
-    if (mode.averages)
-        s.append(mode.averages());
-    return s;
 }
 
 void readAll(sqlite3* db, const QStringList& statements) {
@@ -131,28 +119,9 @@ void windowFigures(const DataSet& set) {
 
 // ---- search, sort, re-read and reload on an open window ----------------------------------------
 
-// A figure over an open window: the program's step on it beside `floor` read on a connection that
-// has read the window's list first.
-void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::function<void(ListForm*)> step,
-                      const QStringList& floor) {
-    bench::figure(
-        name, set,
-        [&set, kind, step](bench::Timer& t) {
-            bench::use(set);
-            ListForm* w = openWindow(kind);
-            t.start();
-            step(w);
-            settle();
-            t.stop();
-            closeWindow(w);
-        },
-        rawSide(set, floor, modeStatements(lists::windowTable(kind).modes.first())));
-}
-
-// A step on an open window timed alone.
-void openWindowTiming(const DataSet& set, const QString& name, Kind kind,
-                      std::function<void(ListForm*)> step) {
-    bench::timing(name, set, [&set, kind, step](bench::Timer& t) {
+// The program's side of a step on an open window: the window opened untimed, the step timed.
+bench::Side stepOnWindow(const DataSet& set, Kind kind, std::function<void(ListForm*)> step) {
+    return [&set, kind, step = std::move(step)](bench::Timer& t) {
         bench::use(set);
         ListForm* w = openWindow(kind);
         t.start();
@@ -160,7 +129,21 @@ void openWindowTiming(const DataSet& set, const QString& name, Kind kind,
         settle();
         t.stop();
         closeWindow(w);
-    });
+    };
+}
+
+// A figure over an open window: the program's step on it beside `floor` read on a connection that
+// has read the window's list first.
+void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::function<void(ListForm*)> step,
+                      const QStringList& floor) {
+    bench::figure(name, set, stepOnWindow(set, kind, std::move(step)),
+                  rawSide(set, floor, openingStatements(kind)));
+}
+
+// A step on an open window timed alone.
+void openWindowTiming(const DataSet& set, const QString& name, Kind kind,
+                      std::function<void(ListForm*)> step) {
+    bench::timing(name, set, stepOnWindow(set, kind, std::move(step)));
 }
 
 void onWindowFigures(const DataSet& set) {
@@ -178,7 +161,7 @@ void onWindowFigures(const DataSet& set) {
                      [](ListForm* w) { w->requeryList(); }, {all});
     openWindowFigure(
         set, u"reload (F5) frmInPts"_s, Kind::InPts, [](ListForm* w) { w->load(); },
-        modeStatements(lists::windowTable(Kind::InPts).modes.first()));
+        openingStatements(Kind::InPts));
 }
 
 // ---- CSV exports ---------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
+#include "bench/support/listwindows.h"
 #include "lists/listform.h"
 #include "lists/tables.h"
 #include "platform/print/linedevice.h"
@@ -24,7 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::closeWindow;
 using bench::DataSet;
+using bench::settle;
 using lists::Kind;
 
 struct Printout {
@@ -73,23 +76,6 @@ void printToPdf(const QString& file) {
     });
 }
 
-void settle() {
-    QCoreApplication::processEvents();
-}
-
-void closeWindow(QWidget* w) {
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList windowStatements(Kind kind) {
-    const lists::Mode& first = lists::windowTable(kind).modes.first();
-    QStringList s = {first.statement()};
-    if (first.averages)
-        s.append(first.averages());
-    return s;
-}
-
 void printoutFigures(const DataSet& set) {
     for (const Printout& p : printouts()) {
         const QString file = QDir(outputFolder().path()).filePath(set.label + u".pdf"_s);
@@ -108,7 +94,7 @@ void printoutFigures(const DataSet& set) {
             },
             [&set, p](bench::Timer& t) {
                 const bench::RawConnection c(set.path);
-                for (const QString& s : windowStatements(p.window))
+                for (const QString& s : bench::openingStatements(p.window))
                     bench::readRows(c.handle(), s);
                 t.start();
                 for (const QString& s : p.statements)

@@ -8,6 +8,7 @@
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
+#include "bench/support/listwindows.h"
 #include "core/hospitaldata.h"
 #include "lists/listform.h"
 #include "lists/tables.h"
@@ -36,7 +37,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using bench::closeWindow;
 using bench::DataSet;
+using bench::settle;
 using reports::ReportId;
 
 struct Report {
@@ -53,23 +56,6 @@ QList<Report> reportsMeasured() {
         {u"公費負担の期限確認リスト rpt32Alert over 公費負担アラート"_s, ReportId::Rpt32Alert,
          &reports::ShowRpt32Alert, db::sqlText(reports::sql::kFundingAlert)},
     };
-}
-
-void settle() {
-    QCoreApplication::processEvents();
-}
-
-void closeWindow(QWidget* w) {
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList inpatientListStatements() {
-    const lists::Mode& first = lists::windowTable(lists::Kind::InPts).modes.first();
-    QStringList s = {first.statement()};
-    if (first.averages)
-        s.append(first.averages());
-    return s;
 }
 
 // The data environment reads kovlu.ini once: made afresh when the figures move to another set.
@@ -259,7 +245,7 @@ void previewFigures(const DataSet& set) {
             [&set, r](bench::Timer& t) {
                 if (bench::inColdRun()) { // what showing the list window read and loaded
                     const bench::RawConnection list(set.path);
-                    for (const QString& s : inpatientListStatements())
+                    for (const QString& s : bench::openingStatements(lists::Kind::InPts))
                         bench::readRows(list.handle(), s);
                 }
                 const DrawnPage& page = pageOne(set, r);
