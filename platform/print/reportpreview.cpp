@@ -172,10 +172,7 @@ void PageView::setCurrentPage(int page) {
 void PageView::setZoomMode(Zoom mode) {
     const int page = current_;
     zoomMode_ = mode;
-    relayout();
-    setCurrentPage(page);
-    viewport()->update();
-    notify();
+    showAgainAt(page);
 }
 
 void PageView::setZoomFactor(double factor) {
@@ -186,10 +183,7 @@ void PageView::setZoomFactor(double factor) {
         zoom_ = factor;
         pixmaps_.clear();
     }
-    relayout();
-    setCurrentPage(page);
-    viewport()->update();
-    notify();
+    showAgainAt(page);
 }
 
 void PageView::setViewMode(Mode mode) {
@@ -197,6 +191,11 @@ void PageView::setViewMode(Mode mode) {
     mode_ = mode;
     if (mode == Mode::All)
         zoomMode_ = Zoom::FitPage;
+    showAgainAt(page);
+}
+
+// The pages placed again for a new zoom or view, the same page still the current one.
+void PageView::showAgainAt(int page) {
     relayout();
     setCurrentPage(page);
     viewport()->update();

@@ -71,6 +71,7 @@ private:
     void updateCurrent();
     QPixmap painted(int index, const QSize& size);
     void paintOn(QPainter& painter, int index, double scale);
+    void showAgainAt(int page);
     void notify();
 
     const PagedReport* report_ = nullptr;
