@@ -2,6 +2,7 @@
 // Errors are stored only, never shown: the print routines set every field and ignore them.
 
 #include "engine/report.h"
+#include "engine/textfit.h"
 
 #include <cstring>
 
@@ -75,7 +76,12 @@ extern "C" {
 
 TV_API void TV_RepSetText(const char* name, const char* text) {
     changeObject(name, Kinds::Text, [text](PrintJob&, const tvr::Body& body, int i, unsigned char*) {
-        copyText(body.text(i), text, static_cast<std::size_t>(body.capacity(i)));
+        // A text longer than the area says so on paper, as a text longer than its box does.
+        const QByteArray kept = withinCapacity(text, body.capacity(i));
+        char* area = body.text(i);
+        if (!kept.isEmpty())
+            std::memcpy(area, kept.constData(), static_cast<std::size_t>(kept.size()));
+        area[kept.size()] = '\0';
     });
 }
 

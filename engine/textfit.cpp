@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -100,17 +101,16 @@ bool runsOn(const char* text) {
     return false;
 }
 
-QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int width, int* lineWidth) {
-    static const QByteArray kEllipsis("\x81\x63");
-    const qsizetype lineBreak = line.indexOf('\r');
-    if (lineBreak >= 0)
-        line.truncate(lineBreak);
-    const int room = width - measure.width(kEllipsis.constData(), int(kEllipsis.size()));
-    int kept = 0;
-    if (room > 0)
-        kept = fitLine(measure, line.data(), room, nullptr);
-    // Blanks before the cut would only push the "…" away from the text.
-    const auto* p = reinterpret_cast<const unsigned char*>(line.constData());
+namespace {
+
+// "…" in CP932.
+constexpr char kEllipsis[] = "\x81\x63";
+constexpr int kEllipsisBytes = 2;
+
+// The end of the last character of the first `kept` bytes that draws anything: blanks before a
+// cut would only push the "…" away from the text.
+int endOfLastDrawn(const char* text, int kept) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
     int end = 0;
     for (int i = 0; i < kept;) {
         const bool blank = p[i] <= 0x20 || (p[i] == 0x81 && i + 1 < kept && p[i + 1] == 0x40);
@@ -118,10 +118,45 @@ QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int wid
         if (!blank)
             end = i;
     }
-    QByteArray out = line.left(end) + kEllipsis;
+    return end;
+}
+
+} // namespace
+
+QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int width, int* lineWidth) {
+    const qsizetype lineBreak = line.indexOf('\r');
+    if (lineBreak >= 0)
+        line.truncate(lineBreak);
+    const int room = width - measure.width(kEllipsis, kEllipsisBytes);
+    int kept = 0;
+    if (room > 0)
+        kept = fitLine(measure, line.data(), room, nullptr);
+    QByteArray out = line.left(endOfLastDrawn(line.constData(), kept)) + kEllipsis;
     if (lineWidth)
         *lineWidth = measure.width(out.constData(), int(out.size()));
     return out;
+}
+
+QByteArray withinCapacity(const char* text, int capacity) {
+    if (!text || capacity <= 0)
+        return {};
+    const auto whole = static_cast<int>(strnlen(text, std::size_t(capacity) + 1));
+    if (whole <= capacity)
+        return QByteArray(text, whole);
+    const bool marked = capacity >= kEllipsisBytes;
+    const int room = marked ? capacity - kEllipsisBytes : capacity;
+    // Whole characters only: a lead byte never stands without its second byte.
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int kept = 0;
+    while (kept < room) {
+        const int length = isLeadByte(p[kept]) ? 2 : 1;
+        if (kept + length > room)
+            break;
+        kept += length;
+    }
+    if (!marked)
+        return QByteArray(text, kept);
+    return QByteArray(text, endOfLastDrawn(text, kept)) + kEllipsis;
 }
 
 namespace {

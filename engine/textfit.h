@@ -51,6 +51,11 @@ bool runsOn(const char* text);
 // extent of the whole.
 QByteArray lineWithEllipsis(const TextMeasure& measure, QByteArray line, int width, int* lineWidth);
 
+// A text as an area of `capacity` bytes holds it: whole when it fits; otherwise the whole
+// characters that fit with a closing "…", blanks and line breaks before the cut dropped, as the
+// last line of a box ends. An area of less than the "…" holds whole characters only.
+QByteArray withinCapacity(const char* text, int capacity);
+
 // Draws count bytes of text at (x, y) in groups of (mostly) two characters, each group placed
 // so that it ends where the measured prefix of the text ends. Space, control bytes and the
 // full-width space are passed over. `draw` gets each group's position and bytes.

@@ -1,18 +1,28 @@
 #include "editors/layoutcheck.h"
 
+#include "core/conditiongroups.h"
+#include "core/conventions.h"
+#include "core/schema.h"
+#include "core/statements.h"
 #include "editors/layoutfields.h"
+#include "editors/texts.h"
 #include "engine/job.h"
 #include "engine/tavrin32.h"
 #include "engine/tvrformat.h"
 #include "platform/data/textexport.h"
+#include "platform/forms/checkbox.h"
+#include "platform/forms/displayformat.h"
 #include "tools/pageimage.h"
 
+#include <QDateEdit>
 #include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QRect>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -77,9 +87,139 @@ QString visible(QString text) {
     return text;
 }
 
+// ---- The most a field's text takes, from the schema ----------------------------------------------
+
+// The items of a statement's select list, split at the commas outside parentheses and quotes.
+QStringList selectList(const QString& statement, QString* table) {
+    static const QRegularExpression shape(QStringLiteral(R"re(^\s*SELECT\s+(.*?)\s+FROM\s+"?([^"\s]+)"?)re"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = shape.match(statement);
+    if (!m.hasMatch())
+        return {};
+    if (table)
+        *table = m.captured(2);
+    QStringList items;
+    QString item;
+    int depth = 0;
+    bool quoted = false;
+    for (const QChar c : m.captured(1)) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && c == u'(')
+            ++depth;
+        else if (!quoted && c == u')')
+            --depth;
+        if (c == u',' && !quoted && depth == 0) {
+            items.append(item.trimmed());
+            item.clear();
+        } else {
+            item.append(c);
+        }
+    }
+    items.append(item.trimmed());
+    return items;
+}
+
+int columnChars(const schema::Column& c) {
+    switch (c.type) {
+    case schema::Type::Text:
+    case schema::Type::Memo:
+        return c.size;
+    case schema::Type::AutoNumber:
+    case schema::Type::Key:
+    case schema::Type::Long:
+        return int(QString::number(INT_MIN).size());
+    case schema::Type::YesNo:
+    case schema::Type::Date:
+        break;
+    }
+    return 0;
+}
+
+// A control's column as the tables name it: "表.列", or bare as the certificates' join names every
+// column but its key.
+const schema::Column* columnNamed(const QString& name) {
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        return schema::findColumn(name.left(dot), name.mid(dot + 1));
+    const schema::Column* found = nullptr;
+    for (const QString& table : schema::tables(schema::currentVersion()))
+        if (const schema::Column* c = schema::findColumn(table, name)) {
+            if (found)
+                return nullptr;
+            found = c;
+        }
+    return found;
+}
+
+int cp932Bytes(const QString& text) {
+    return int(db::toCp932(text).size());
+}
+
+// The most bytes one field of an editor sends: twice its characters (CP932 takes two bytes for a
+// full-width character, and a line end goes as CR LF); none when its source is not known.
+std::optional<int> sentBytes(const FormPrinter& p, const editors::ReportField& f) {
+    using R = editors::FieldRule;
+    switch (f.rule) {
+    case R::Today:
+    case R::Date:
+        return cp932Bytes(*editors::ReportFieldValueRules(R::Today, nullptr, QDate(2008, 12, 31)));
+    case R::Check:
+    case R::Tick: {
+        forms::CheckBox ticked;
+        ticked.setValue(forms::CheckBox::Ticked);
+        return cp932Bytes(*editors::ReportFieldValueRules(f.rule, &ticked, QDate()));
+    }
+    case R::Combo:
+        for (const editors::Lookup& l : p.lookups())
+            if (QLatin1StringView(l.combo) == QLatin1StringView(f.control))
+                if (const std::optional<int> chars =
+                        resultChars(QString::fromUtf16(l.statement), QString::fromUtf16(l.listField)))
+                    return 2 * *chars;
+        return std::nullopt;
+    case R::Text:
+        break;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (QLatin1StringView(p.hospitalBoxes[i]) == QLatin1StringView(f.control)) {
+            const QString statement = QString::fromUtf16(core::sql::kHospitalTexts);
+            const QStringList boxes = selectList(statement, nullptr);
+            if (boxes.size() != 5)
+                return std::nullopt;
+            if (const std::optional<int> chars = resultChars(statement, boxes[i]))
+                return 2 * *chars;
+            return std::nullopt;
+        }
+    for (const editors::ControlSpec& c : p.controls()) {
+        if (QLatin1StringView(c.name) != QLatin1StringView(f.control))
+            continue;
+        if (c.kind == editors::ControlKind::Age) {
+            // The age on any birth date a picker takes, a date ahead of today included.
+            const QDateEdit picker;
+            const QDate today = QDate::currentDate();
+            return std::max(cp932Bytes(QString::number(core::AgeRule(picker.minimumDate(), today))),
+                            cp932Bytes(QString::number(core::AgeRule(picker.maximumDate(), today))));
+        }
+        const schema::Column* column = c.column ? columnNamed(QString::fromUtf16(c.column)) : nullptr;
+        if (!column || columnChars(*column) == 0)
+            return std::nullopt;
+        if (column->type == schema::Type::Key) // the chart ID, as the record editors' box shows it
+            return cp932Bytes(forms::DisplayFormat::number(editors::texts::kChartIdFormat).apply(INT_MIN));
+        return 2 * columnChars(*column);
+    }
+    // The condition groups' texts, which the certificate windows build from their own table.
+    for (const core::ConditionGroup& g : core::conditionGroups())
+        if (g.otherText.name && QLatin1StringView(g.otherText.name) == QLatin1StringView(f.control))
+            if (const schema::Column* column = columnNamed(QString::fromUtf16(g.otherText.column)))
+                return 2 * columnChars(*column);
+    return std::nullopt;
+}
+
 QRect rectOf(const tvr::Object& o) {
-    return QRect(QPoint(std::min<int>(o.left, o.left + o.width), std::min<int>(o.top, o.top + o.height)),
-                 QPoint(std::max<int>(o.left, o.left + o.width) - 1, std::max<int>(o.top, o.top + o.height) - 1));
+    return QRect(
+        QPoint(std::min<int>(o.left, o.left + o.width), std::min<int>(o.top, o.top + o.height)),
+        QPoint(std::max<int>(o.left, o.left + o.width) - 1, std::max<int>(o.top, o.top + o.height) - 1));
 }
 
 } // namespace
@@ -98,13 +238,24 @@ LayoutRules rulesFor(const QString& layoutName) {
         QSet<QString>& own = rules.sentBy.emplace_back();
         for (const editors::ReportField& f : p.fields()) {
             const bool mark = f.rule == editors::FieldRule::Check || f.rule == editors::FieldRule::Tick;
+            const bool text = f.rule == editors::FieldRule::Text || f.rule == editors::FieldRule::Combo;
+            const std::optional<int> bytes = sentBytes(p, f);
             for (const char16_t* name : {f.name, f.tickedName}) {
                 if (!name)
                     continue;
-                rules.sent.insert(QString::fromUtf16(name));
-                own.insert(QString::fromUtf16(name));
+                const QString n = QString::fromUtf16(name);
+                rules.sent.insert(n);
+                own.insert(n);
                 if (mark)
-                    rules.marks.insert(QString::fromUtf16(name));
+                    rules.marks.insert(n);
+                if (text)
+                    rules.texts.insert(n);
+                if (bytes)
+                    rules.columnBytes[n] = std::max(rules.columnBytes.value(n), *bytes);
+                else
+                    rules.unknownSources.append(
+                        QStringLiteral("%1 (%2 of %3)")
+                            .arg(n, QLatin1StringView(f.control), QLatin1StringView(p.editor)));
             }
         }
     }
@@ -158,6 +309,8 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
         if (sent && seen.value(name) == 1)
             fields.append(&o);
     }
+    for (const QString& unknown : rules.unknownSources)
+        problems.append(QStringLiteral("%1: the schema gives no size for its text").arg(unknown));
     if (!problems.isEmpty())
         return problems;
 
@@ -166,6 +319,28 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
     const Drawn baseline = play(path, {}, problems);
     for (const tvr::Object* o : fields) {
         const QString name = decoded(o->name);
+        const int columnBytes = rules.columnBytes.value(name);
+        if (o->capacity < columnBytes)
+            problems.append(QStringLiteral("%1: capacity %2 bytes cannot hold its column's %3")
+                                .arg(name)
+                                .arg(o->capacity)
+                                .arg(columnBytes));
+        // At its column's size, and longer, as an imported file may hold it: what does not fit is
+        // cut with a closing "…".
+        if (rules.texts.contains(name)) {
+            for (const int chars : {columnBytes / 2, o->capacity / 2 + 10}) {
+                const QString whole = freeText(chars);
+                const Drawn filled =
+                    play(path, {{QByteArray::fromStdString(o->name), db::toCp932(whole)}}, problems);
+                const QString drawn = visible(added(baseline, filled));
+                if (drawn != whole && !(drawn.endsWith(u'…') && whole.startsWith(drawn.chopped(1))))
+                    problems.append(
+                        QStringLiteral("%1: of %2 characters draws \"%3\", cut without a closing \"…\"")
+                            .arg(name)
+                            .arg(chars)
+                            .arg(drawn));
+            }
+        }
         const std::optional<QString> value = longestValue(rules, *o);
         if (!value) {
             problems.append(QStringLiteral("%1: no longest value in tests/editors/layoutfields.h").arg(name));
@@ -175,7 +350,8 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
             problems.append(QStringLiteral("%1: %2 pt is too small to read")
                                 .arg(name)
                                 .arg(o->textHeight * 72.0 / 300.0, 0, 'f', 1));
-        const Drawn filled = play(path, {{QByteArray::fromStdString(o->name), db::toCp932(*value)}}, problems);
+        const Drawn filled =
+            play(path, {{QByteArray::fromStdString(o->name), db::toCp932(*value)}}, problems);
         const QString drawn = visible(added(baseline, filled));
         const QString whole = visible(*value);
         if (drawn != whole)
@@ -202,6 +378,39 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
     }
     problems.removeDuplicates();
     return problems;
+}
+
+std::optional<int> resultChars(const QString& statement, const QString& field) {
+    QString table;
+    const QStringList items = selectList(statement, &table);
+    static const QRegularExpression alias(QStringLiteral(R"(^(.*)\s+AS\s+(\S+)$)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& item : items) {
+        if (item == QStringLiteral("*") || item == field) {
+            if (const schema::Column* c = schema::findColumn(table, field))
+                return columnChars(*c);
+            continue;
+        }
+        const QRegularExpressionMatch m = alias.match(item);
+        if (!m.hasMatch() || m.captured(2) != field)
+            continue;
+        // The quoted texts as they stand, then the table's columns the rest names.
+        QString rest = m.captured(1);
+        int chars = 0;
+        static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+        for (const QRegularExpressionMatch& q : quoted.globalMatch(rest))
+            chars += int(q.captured(1).size());
+        rest.remove(quoted);
+        for (const schema::Column& c : schema::columns(table, schema::currentVersion())) {
+            const QRegularExpression named(QStringLiteral("(?<![\\w])%1(?![\\w])")
+                                               .arg(QRegularExpression::escape(QString::fromUtf16(c.name))),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+            chars += int(rest.count(named)) * columnChars(c);
+        }
+        return chars;
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> longestValue(const LayoutRules& rules, const tvr::Object& field) {

@@ -23,20 +23,35 @@
 
 namespace layout_tests {
 
-// An editor that prints forms: its print menu and the fields its fill routine sends.
+// An editor that prints forms: its print menu, the fields its fill routine sends, and where their
+// texts come from: its controls with their columns, its combos' lists and its hidden boxes of the
+// hospital's data (in HospitalData's order).
 struct FormPrinter {
     const char* editor;
     const QList<editors::PrintMenuItem>& (*menu)();
     const QList<editors::ReportField>& (*fields)();
+    const QList<editors::ControlSpec>& (*controls)();
+    const QList<editors::Lookup>& (*lookups)();
+    const char* const* hospitalBoxes;
 };
 
+// The certificate windows keep their hidden hospital boxes under the inpatient editor's names.
 inline const QList<FormPrinter>& formPrinters() {
     static const QList<FormPrinter> p = {
-        {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields},
-        {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields},
-        {"frmKanwaPt", &editors::kanwa::reportMenu, &editors::kanwa::reportFields},
-        {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New},
-        {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare},
+        {"frmInPt", &editors::inpt::reportMenu, &editors::inpt::reportFields, &editors::inpt::controls,
+         &editors::inpt::lookups, editors::inpt::kHospitalBoxes},
+        {"frmOutPt", &editors::outpt::reportMenu, &editors::outpt::reportFields, &editors::outpt::controls,
+         &editors::outpt::lookups, editors::outpt::kHospitalBoxes},
+        {"frmKanwaPt", &editors::kanwa::reportMenu, &editors::kanwa::reportFields, &editors::kanwa::controls,
+         &editors::kanwa::lookups, editors::kanwa::kHospitalBoxes},
+        {"frm32New", &certificates::reportMenu32New, &certificates::reportFields32New,
+         []() -> const QList<editors::ControlSpec>& { return certificates::frm32NewDesign().controls; },
+         []() -> const QList<editors::Lookup>& { return certificates::frm32NewDesign().lookups; },
+         editors::inpt::kHospitalBoxes},
+        {"frmWelfare", &certificates::reportMenuWelfare, &certificates::reportFieldsWelfare,
+         []() -> const QList<editors::ControlSpec>& { return certificates::frmWelfareDesign().controls; },
+         []() -> const QList<editors::Lookup>& { return certificates::frmWelfareDesign().lookups; },
+         editors::inpt::kHospitalBoxes},
     };
     return p;
 }
@@ -49,7 +64,8 @@ struct Longest {
     int lines = 0;        // a free text of that many full lines of the field's box
 };
 
-// The names, addresses and masters of a real department at their longest.
+// The names, addresses and masters of a real department at their longest: a hospital name of 40
+// characters, addresses of 60 with a 方書, a department of 20, telephones with their extension.
 inline constexpr char16_t kPatientName[] = u"長宗我部　左衛門三郎太";
 inline constexpr char16_t kPersonName[] = u"長宗我部　左衛門三郎"; // doctors, nurses, psychologists
 inline constexpr char16_t kDiagnosis[] =
@@ -77,18 +93,16 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"緩和カルテID", u"K-2007-01234"},
     {nullptr, u"郵便番号", u"048-1511"},
     {nullptr, u"病院郵便番号", u"190-1221"},
-    {nullptr, u"電話番号", u"0136-44-1234(呼)"},
-    {nullptr, u"病院電話番号", u"042-555-1234(代)"},
+    {nullptr, u"電話番号", u"0136-44-1234（長女宅・呼出）"},
+    {nullptr, u"病院電話番号", u"042-394-7777（代表）内線1234"},
     // The hospital.
     {nullptr, u"病院名", u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"},
-    {nullptr, u"診療科名", u"精神神経科・心療内科"},
-    {nullptr, u"病院所在地",
-     u"東京都西多摩郡瑞穂町大字箱根ケ崎字狭山二丁目１２３４番地の５６　青葉会北多摩メディカルビル本館３階東病棟"},
+    {nullptr, u"診療科名", u"精神科・神経科・心療内科・児童思春期外来"},
+    {nullptr, u"病院所在地", u"東京都西多摩郡瑞穂町大字箱根ケ崎字狭山二丁目１２３４番地の５６　青葉会北多摩メディカルセンタービル本館３階（精神科外来）"},
     // The patient and the people around.
     {nullptr, u"氏名", kPatientName},
     {nullptr, u"かな", u"ちょうそがべ　さえもんのじょうさぶろうたろうきちじ"},
-    {nullptr, u"住所",
-     u"北海道虻田郡ニセコ町字ニセコ東山４８５番地１０　ニセコ東山ハイツ第二ビル東棟１２０３号室（長女　長宗我部方）"},
+    {nullptr, u"住所", u"東京都西多摩郡日の出町大字平井字グリーンヒル日の出２丁目３４５番地の６　東京都西多摩ハイツ東棟１２０３号室（鈴木一郎方）"},
     {nullptr, u"生保担当者", u"瑞穂町福祉事務所　長宗我部　左衛門"},
     {nullptr, u"ケアマネ", u"ひだまりケアプラン　長宗我部　花子"},
     {nullptr, u"キーパーソン", u"長女　長宗我部　花子（同居・日中不在）"},
@@ -109,7 +123,7 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"主治医①", kPersonName},
     {nullptr, u"主治医②", kPersonName},
     {nullptr, u"入院形態", u"緊急措置入院"},
-    {nullptr, u"部屋番号", u"西病棟３０２号室"},
+    {nullptr, u"部屋番号", u"東３病棟３２１号室"},
     {nullptr, u"ベッド番号", u"窓側Ｂ"},
     {nullptr, u"診断名①", kDiagnosis},
     {nullptr, u"診断名②", kDiagnosis},
@@ -117,7 +131,7 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"来院頻度", u"月に１回以上（夜間）"},
     {nullptr, u"転帰", u"転医・転院"},
     {nullptr, u"扱別", u"医療保護入院"},
-    {nullptr, u"診療科", u"消化器・一般外科"},
+    {nullptr, u"診療科", u"消化器内科・肝胆膵外科・化学療法センター"},
     // The palliative-care team's.
     {nullptr, u"緩和麻酔科医", kPersonName},
     {nullptr, u"緩和NS", kPersonName},

@@ -28,12 +28,12 @@ const char kGood[] = R"(unit mm
 default font "ＭＳ 明朝" height 10.5pt capacity 60
 text 表題 at 60 20 size 90 10 centre bold height 16pt font "ＭＳ ゴシック" "入院診療計画書"
 box 枠 at 20 35 to 190 120 pen 0.42mm
-text 氏名 at 30 40 size 60 6 capacity 40
+text 氏名 at 30 40 size 60 6 capacity 510
 text 今日 at 140 40 size 40 6 capacity 20
-text 年齢 at 100 40 size 10 6 capacity 4
+text 年齢 at 100 40 size 10 6 capacity 6
 text 通院 at 30 90 size 10 6 "1"
 text 32条C at 30 89 size 54dot 54dot height 54dot centre capacity 4
-text 入院治療計画 at 25 50 size 160 30 height 9pt capacity 1400
+text 入院治療計画 at 25 50 size 160 30 height 9pt capacity 8000
 )";
 
 class Layouts : public ::testing::Test {
@@ -70,19 +70,26 @@ TEST_F(Layouts, EachRuleBrokenIsNamedWithItsObject) {
         std::string from, to;
         const char16_t* problem;
     } cases[] = {
-        // Too narrow for the name, too small a capacity, too few lines, too small a face.
+        // Too narrow for the name, too few lines, too small a face.
         {"氏名 at 30 40 size 60 6", "氏名 at 30 40 size 20 6", u"氏名: draws \"長宗我部…\" of"},
-        {"capacity 40", "capacity 10", u"氏名: draws \"長宗我部\" of"},
         {"size 160 30", "size 160 15", u"入院治療計画: draws"},
         {"text 今日 at 140 40 size 40 6", "text 今日 at 140 40 size 40 3", u"今日: draws \"\" of"},
-        {"size 10 6 capacity 4", "size 10 6 capacity 2", u"年齢: draws \"10\" of \"103\""},
-        {"氏名 at 30 40 size 60 6 capacity 40", "氏名 at 30 40 size 60 6 capacity 40 height 6.5pt",
+        {"氏名 at 30 40 size 60 6 capacity 510", "氏名 at 30 40 size 60 6 capacity 510 height 6.5pt",
          u"氏名: 6.5 pt is too small to read"},
+        // A capacity below its column: the name's 255 characters, the age's digits, the plan's
+        // 4000 characters, a date. The name at its longest then ends "…" where the capacity cuts.
+        {"capacity 510", "capacity 10", u"氏名: capacity 10 bytes cannot hold its column's 510"},
+        {"capacity 510", "capacity 10", u"氏名: draws \"長宗我部…\" of"},
+        {"size 10 6 capacity 6", "size 10 6 capacity 2", u"年齢: capacity 2 bytes cannot hold"},
+        {"capacity 8000", "capacity 7999",
+         u"入院治療計画: capacity 7999 bytes cannot hold its column's 8000"},
+        {"size 40 6 capacity 20", "size 40 6 capacity 12",
+         u"今日: capacity 12 bytes cannot hold its column's 14"},
         // Two fields on the same room.
         {"text 今日 at 140 40", "text 今日 at 80 40", u"氏名: overlaps 今日"},
         // Names: unknown, filled, twice, on a shape.
         {"", "text 患者名 at 30 60 size 60 6", u"患者名: stores no text, and no editor"},
-        {"size 60 6 capacity 40", "size 60 6 capacity 40 \"山田\"",
+        {"size 60 6 capacity 510", "size 60 6 capacity 510 \"山田\"",
          u"氏名: a field object must store no text"},
         {"", "text 氏名 at 30 70 size 60 6", u"氏名: the name is given twice"},
         {"", "box 入院日 at 30 80 size 20 6", u"入院日: a field that is no text object"},
@@ -149,7 +156,8 @@ TEST(CompiledLayouts, EachHoldsWhatItsEditorsSendWithinThePrintableArea) {
         for (const auto& [field, text] : longestTexts(rpts.filePath(file), rules, rules.sentBy.first()))
             TV_RepSetText(field.constData(), text.constData());
         TV_PlayReport();
-        EXPECT_TRUE(pageimage::drawCurrentPage(150).save(shots + u'/' + name + QStringLiteral("_longest.png")));
+        EXPECT_TRUE(
+            pageimage::drawCurrentPage(150).save(shots + u'/' + name + QStringLiteral("_longest.png")));
         TV_AbortDoc();
     }
     std::printf("%d layouts checked\n", int(files.size()));

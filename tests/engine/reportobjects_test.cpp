@@ -17,7 +17,8 @@ const char* const kForm = "unit dot\n"
                           "text 重複 at 0 0 size 10 10 \"一\"\n"
                           "text 重複 at 0 0 size 10 10 \"二\"\n"
                           "text abc at 0 0 size 10 10\n"
-                          "object 200 負 at 0 0 size 10 10\n";
+                          "object 200 負 at 0 0 size 10 10\n"
+                          "text 一字 at 0 0 size 10 10 capacity 1\n";
 
 class ReportObjects : public LayoutJob {
 protected:
@@ -80,11 +81,30 @@ TEST_F(ReportObjects, EachExportAcceptsItsKindsAndChangesNothingElse) {
     EXPECT_TRUE(boxes_.empty()) << "report-object errors are stored only";
 }
 
-TEST_F(ReportObjects, TextIsCutToTheCapacityAndPicturesAreRecognisedByTheirMark) {
-    TV_RepSetText(n("氏名").c_str(), "ABCDEFGHIJKLMN"); // 14 bytes into 10
+// A text longer than its area keeps whole characters and ends with "…" within the area, as a
+// text longer than its box ends its last line; a text the area holds is kept as it is.
+TEST_F(ReportObjects, TextCutToTheCapacityEndsWithAnEllipsisAndPicturesAreRecognisedByTheirMark) {
     const int i = body().find(n("氏名").c_str());
-    EXPECT_EQ(text(i), "ABCDEFGHIJ");
-    EXPECT_EQ(lastError(), 0);
+    const struct {
+        const char* name;  // the object: capacity 10, or 1
+        const char* given; // UTF-8
+        const char* kept;
+    } cases[] = {
+        {"氏名", "ABCDEFGHIJ", "ABCDEFGHIJ"},  // exactly the capacity
+        {"氏名", "ABCDEFGHIJK", "ABCDEFGH…"},  // one byte over: 8 bytes and the "…"
+        {"氏名", "あいうえおか", "あいうえ…"}, // 12 bytes of full-width characters
+        {"氏名", "Aあいうえお", "Aあいう…"},   // the next character would split the "…"
+        {"氏名", "ABCDEFG XYZ", "ABCDEFG…"},   // a blank before the cut is dropped
+        {"氏名", "ABCDEF\r\nXYZ", "ABCDEF…"},  // so is a line break
+        {"氏名", "ABCDEF　XYZ", "ABCDEF…"},    // and a full-width space
+        {"一字", "AB", "A"},                   // no room for the "…": whole characters only
+        {"一字", "あ", ""},
+    };
+    for (const auto& c : cases) {
+        TV_RepSetText(n(c.name).c_str(), n(c.given).c_str());
+        EXPECT_EQ(lastError(), 0);
+        EXPECT_EQ(text(body().find(n(c.name).c_str())), n(c.kept)) << c.given;
+    }
     TV_RepSetText(n("氏名").c_str(), "");
     EXPECT_EQ(text(i), "");
     TV_RepSetText(n("氏名").c_str(), nullptr);
@@ -131,9 +151,9 @@ TEST_F(ReportObjects, BrushStylesAreStoredAsFilesHoldThem) {
         std::int32_t color;
         std::uint32_t stored;
     } cases[] = {
-        {-1, -1, 0x0600FF00},        // keeps both; still success
-        {1, -1, 0x0000FF00},         // engine solid is file style 0
-        {0, 0x0000FF, 0x010000FF},   // engine hollow is file style 1
+        {-1, -1, 0x0600FF00},      // keeps both; still success
+        {1, -1, 0x0000FF00},       // engine solid is file style 0
+        {0, 0x0000FF, 0x010000FF}, // engine hollow is file style 1
         {7, -1, 0x070000FF},
         {0x0102, 0x7F00FF00, 0x0200FF00}, // the low byte of the style, the low 24 bits of the colour
     };
