@@ -4,11 +4,14 @@
 // sheet and painted as the preview paints it, at its largest and smallest zoom. Every output must
 // stay within the fuzzer's limits on memory and time whatever the file's numbers say.
 #include "engine/bmpformat.h"
+#include "engine/facenames.h"
 #include "engine/pagerecord.h"
 #include "engine/wmfformat.h"
 #include "engine/wmfplayer.h"
 #include "engine/wmfwriter.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -62,6 +65,23 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Text needs an application; no screen is asked for.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
+    // The process's one-off text set-up happens here, before any input is timed: the font
+    // database read from the system's font files, then each face the forms name and a family the
+    // system lacks (the fallback's match), regular and bold, shaped and drawn once.
+    static_cast<void>(QFontDatabase::families());
+    QImage scratch(64, 64, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    QStringList families{QStringLiteral("NoSuchFace")};
+    for (const tavrin::FaceMapping& m : tavrin::kFaceMappings)
+        families.append(QString::fromUtf16(m.family));
+    for (const QString& family : families)
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+            QFont font(family);
+            font.setPixelSize(12);
+            font.setWeight(weight);
+            painter.setFont(font);
+            painter.drawText(QPointF(0, 32), QStringLiteral("様式ABC１２３"));
+        }
     return 0;
 }
 
