@@ -266,13 +266,15 @@ void drawDirectly(const DrawnPage& page) {
     }
 }
 
-// The floor's one connection per set, as the data environment keeps its one.
+// The floor's one connection, kept from one run to the next as the data environment keeps its
+// one, and made afresh, as the data environment is, when the figures move to another set.
 sqlite3* floorConnection(const DataSet& set) {
-    static std::map<QString, std::unique_ptr<bench::RawConnection>> connections;
-    auto& c = connections[set.path];
-    if (!c)
-        c = std::make_unique<bench::RawConnection>(set.path);
-    return c->handle();
+    static QString current;
+    static std::unique_ptr<bench::RawConnection> connection;
+    if (!connection || current != set.path)
+        connection = std::make_unique<bench::RawConnection>(set.path);
+    current = set.path;
+    return connection->handle();
 }
 
 // What a user's session has done before a report: the program's start-up to the main menu, then
