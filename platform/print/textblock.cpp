@@ -83,11 +83,13 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
 int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
                        Align align, bool wraps, int laterWidth) {
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
-    const double advance =
-        metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
-    if (oneLine && (!wraps || advance <= width))
+    if (oneLine && (!wraps || advance(text, font, metrics) <= width))
         return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
     return TextBlock(text, font, width, align, wraps, laterWidth).height();
+}
+
+double TextBlock::advance(const QString& text, const QFont& font, const QFontMetricsF& metrics) {
+    return metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
 }
 
 int TextBlock::height() const {

@@ -32,6 +32,9 @@ public:
     static int measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
                        Align align, bool wraps, int laterWidth = 0);
 
+    // How far a text of one line runs, as a block of it sets it.
+    static double advance(const QString& text, const QFont& font, const QFontMetricsF& metrics);
+
     // The height of every line together.
     int height() const;
     // Draws the lines that fit whole into `height` below `topLeft` (at least the first line).

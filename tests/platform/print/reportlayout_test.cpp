@@ -200,6 +200,71 @@ TEST(ReportLayout, ABandTallerThanAPageIsPlacedOnceAndCut) {
     EXPECT_EQ(canvas.texts(kDetail, 2), QStringList{u"患者2"_s});
 }
 
+// A row's band taller than a page goes on on the next: there the report's continuation band of
+// the row comes first, then the heading of the section that goes on, marked as continued. The
+// band is not parted below a heading with nothing of its section; a section that begins on the
+// next page brings its own heading, unmarked, and one closed by its rule is not repeated.
+TEST(ReportLayout, ABandTallerThanAPageGoesOnUnderItsContinuationAndTheSectionThatGoesOn) {
+    struct Case {
+        const char* what;
+        int secondTop; // section ②: its rule, then its heading 100 below (if any), lines 600 apart
+        bool headed;
+        QString lastOnPage1;
+        QString firstOnPage2; // after the continuation band
+    };
+    // The body holds 16838 - 1400 = 15438 twips; section ①'s lines stand 600 apart from 400 on.
+    const Case cases[] = {
+        {"① goes on", 20000, true, u"行24"_s, u"① 経過（続き）"_s},
+        {"②'s heading would stand alone at the foot", 14500, true, u"行24"_s, u"② 方針"_s},
+        {"a rule closes ①, ② has no heading", 14000, false, u"項1"_s, u"項2"_s},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        ReportDefinition report = listReport();
+        report.pageHeader = {kHeader, 0, {}};
+        report.pageFooter = {kFooter, 0, {}};
+        QList<Control> controls{box(0, 0, 10400, 22000), label(u"① 経過"_s, 90, 100, 3000, 225).heading()};
+        for (int i = 1; 600 * i - 200 < t.secondTop; ++i)
+            controls.append(label(u"行%1"_s.arg(i), 200, 600 * i - 200, 2000, 225));
+        controls.append(hline(0, t.secondTop, 10400).endingSection());
+        if (t.headed)
+            controls.append(label(u"② 方針"_s, 90, t.secondTop + 100, 3000, 225).heading());
+        for (int i = 1; t.secondTop + 400 + 600 * (i - 1) < 21000; ++i)
+            controls.append(label(u"項%1"_s.arg(i), 200,
+                                  t.secondTop + 300 + 600 * (i - 1) + (t.headed ? 100 : 0), 2000, 225));
+        report.detail = {kDetail, 22000, controls};
+        report.continuation = {u"Continuation"_s,
+                               400,
+                               {label(u"氏名："_s, 90, 60, 900, 225), field(u"氏名"_s, 990, 60, 3000, 225)}};
+        report.continued = u"（続き）"_s;
+        const TableRows rows = names(1);
+        const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
+        ASSERT_GE(laid.pages.size(), 2);
+        const RecordingCanvas canvas = record(laid);
+        QList<Drawn> pages[2];
+        for (const Drawn& d : canvas.drawn)
+            if (!d.text.isEmpty() && d.page <= 2)
+                pages[d.page - 1].append(d);
+        for (QList<Drawn>& page : pages)
+            std::stable_sort(page.begin(), page.end(), [](const Drawn& a, const Drawn& b) {
+                return a.item.rect.top() < b.item.rect.top();
+            });
+        ASSERT_GE(pages[1].size(), 3);
+        EXPECT_EQ(pages[0].last().text, t.lastOnPage1);
+        EXPECT_EQ(pages[1][0].text, u"氏名："_s);
+        EXPECT_EQ(pages[1][1].text, u"患者1"_s);
+        EXPECT_EQ(pages[1][2].text, t.firstOnPage2);
+        // The frame closes on each page, below what it holds.
+        for (int page = 1; page <= 2; ++page) {
+            const QList<Drawn> frame = canvas.items(kDetail, page, ControlKind::Box);
+            ASSERT_EQ(frame.size(), 1);
+            const int lowest = page == 1 ? pages[0].last().item.rect.bottom() : 0;
+            EXPECT_GT(frame[0].item.rect.bottom(), lowest);
+            EXPECT_LE(frame[0].item.rect.bottom(), 16838 - 700);
+        }
+    }
+}
+
 // Each case is a field of a one-row report, so the text comes through the layout as it prints.
 TEST(ReportLayout, FieldsPrintThroughTheirFormats) {
     struct Case {
