@@ -232,6 +232,17 @@ int circleLeft(const QString& line, int designLeft) {
     return kItemLineLeft + static_cast<int>(std::lround(best - circle / 2));
 }
 
+// Where the ○ of a group circles the group's number: centred on the "(n)" that opens its heading,
+// set at `headingLeft` in the item lines' face.
+int headingCircleLeft(const QString& heading, int headingLeft) {
+    static const QFont itemFont = reportFont(kItemFont);
+    static const QFontMetricsF itemMetrics(itemFont);
+    static const double circle = QFontMetricsF(reportFont(kCircleFont)).horizontalAdvance(u"○"_s);
+    const qsizetype close = heading.indexOf(u')');
+    const double number = TextBlock::advance(heading.left(close + 1), itemFont, itemMetrics);
+    return headingLeft + static_cast<int>(std::lround(number / 2 - circle / 2));
+}
+
 QList<Control> conditionSection(const FirstPage& p) {
     const auto circle = [](const QString& column, int left, int top) {
         return mark(column, u"○"_s, left, top, 405, 405).withFont(kCircleFont.face, kCircleFont.points, true);
@@ -248,7 +259,7 @@ QList<Control> conditionSection(const FirstPage& p) {
         const core::ConditionGroup& g = groups[n];
         const int heading = p.groupTop + p.groupPitch * static_cast<int>(n);
         const auto lineTop = [heading](int line) { return heading + 300 * line; };
-        out.append(circle(QString::fromUtf16(g.head.column), 240, heading - 75));
+        out.append(circle(QString::fromUtf16(g.head.column), headingCircleLeft(g.heading, 300), heading - 75));
         out.append(label(g.heading, 300, heading, g.headingWidth, 225).withFont(kPMincho, 9).keptWithNext());
         for (qsizetype l = 0; l < g.lines.size(); ++l)
             out.append(

@@ -545,7 +545,7 @@ TEST_F(CertPagesTest, PageTwoCarriesTheDayItOpensOnAndTheHospital) {
 }
 
 // Each mark of a first page at its place: the only true column of the row prints the only mark.
-// (An item's ○ stands where its number is drawn, which EachCircleOfSectionThreeCirclesItsItemsNumber
+// (A ○ of a group or an item stands where its number is drawn, which EachCircleOfSectionThreeCirclesItsItemsNumber
 // checks: here its left is not given.)
 TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem) {
     certificate(1, u"公費 一郎"_s);
@@ -557,15 +557,15 @@ TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem)
         QRect rect; // in the detail band
     } cases[] = {
         // public funding: group n's heading at 7290 + 690 (n - 1), its items 300 below
-        {CertificatePage::Rpt32New, u"○抑うつ状態"_s, u"○"_s, {240, 7215, 405, 405}},
+        {CertificatePage::Rpt32New, u"○抑うつ状態"_s, u"○"_s, {kItem, 7215, 405, 405}},
         {CertificatePage::Rpt32New, u"思考運動抑制"_s, u"○"_s, {kItem, 7515, 405, 405}},
         {CertificatePage::Rpt32New, u"その他(そう状態)チェック"_s, u"○"_s, {kItem, 8205, 405, 405}},
         {CertificatePage::Rpt32New, u"食行動異常"_s, u"○"_s, {kItem, 10965, 405, 405}},
-        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {240, 13425, 405, 405}},
+        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {kItem, 13425, 405, 405}},
         {CertificatePage::Rpt32New, u"重度"_s, u"○"_s, {kItem, 13725, 405, 405}},
         {CertificatePage::Rpt32New, u"痴呆"_s, u"○"_s, {kItem, 14025, 405, 405}},
         // handbook: 6525 + 600 (n - 1)
-        {CertificatePage::RptWelfare1, u"○抑うつ状態"_s, u"○"_s, {240, 6450, 405, 405}},
+        {CertificatePage::RptWelfare1, u"○抑うつ状態"_s, u"○"_s, {kItem, 6450, 405, 405}},
         {CertificatePage::RptWelfare1, u"その他(乱用依存)チェック"_s, u"○"_s, {kItem, 11550, 405, 405}},
         {CertificatePage::RptWelfare1, u"痴呆"_s, u"○"_s, {kItem, 12450, 405, 405}},
         // page 2
@@ -901,20 +901,46 @@ TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
     certificate(1, u"公費 一郎"_s);
     QStringList marks;
     for (const core::ConditionGroup& g : core::conditionGroups())
-        for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other})
+        for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other, g.head})
             if (m.column != nullptr)
                 marks.append(u"\""_s + QString::fromUtf16(m.column) + u"\" = -1"_s);
     c.execute(u"UPDATE \"32条診断書\" SET "_s + marks.join(u", "_s) + u" WHERE カルテID = 1"_s);
     QStringList lines;
-    for (const core::ConditionGroup& g : core::conditionGroups())
+    QStringList headings;
+    for (const core::ConditionGroup& g : core::conditionGroups()) {
+        headings.append(g.heading);
         for (const core::ConditionLine& l : g.lines)
             lines.append(l.text);
+    }
     for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::RptWelfare1}) {
         SCOPED_TRACE(reports::certificatePage(p).name.toStdString());
         const print::LaidOutReport laid = laidPage(p, 1);
         const QList<print::PlacedItem>& items = laid.pages[0].items;
         const PaintedPage page = paintedPages(laid)[0];
         int circled = 0;
+        // A group's ○ circles the "(n)" that opens its heading.
+        for (qsizetype heading = 0; heading < items.size(); ++heading) {
+            if (!headings.contains(items[heading].text))
+                continue;
+            SCOPED_TRACE(items[heading].text.toStdString());
+            QList<QRectF> numbers;
+            QList<QPointF> circles;
+            for (const PaintedText& t : page.texts) {
+                if (t.item == heading && t.text.startsWith(u'('))
+                    numbers.append(QRectF(t.box.left(), t.box.top(),
+                                          QFontMetricsF(t.font).horizontalAdvance(
+                                              t.text.left(t.text.indexOf(u')') + 1)),
+                                          t.box.height()));
+                if (t.text == u"○"_s && items[t.item].rect.top() == items[heading].rect.top() - 75)
+                    circles.append(t.box.center());
+            }
+            ASSERT_EQ(numbers.size(), 1);
+            ASSERT_EQ(circles.size(), 1);
+            const double numberCentre = numbers[0].center().x();
+            EXPECT_NEAR(circles[0].x(), numberCentre, numbers[0].width() / 10)
+                << "○ at " << circles[0].x() << ", number " << numbers[0].left() << " to " << numbers[0].right();
+            ++circled;
+        }
         for (qsizetype line = 0; line < items.size(); ++line) {
             if (!lines.contains(items[line].text))
                 continue;
@@ -937,9 +963,6 @@ TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
             const auto byX = [](const auto& a, const auto& b) { return a.x() < b.x(); };
             std::sort(numbers.begin(), numbers.end(), byX);
             std::sort(circles.begin(), circles.end(), byX);
-            for (const PaintedText& t : page.texts)
-                if (t.item == line)
-                    qDebug() << t.text << t.box;
             ASSERT_EQ(numbers.size(), circles.size());
             for (qsizetype i = 0; i < numbers.size(); ++i) {
                 EXPECT_TRUE(numbers[i].contains(circles[i]))
