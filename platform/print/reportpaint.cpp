@@ -79,8 +79,9 @@ void PainterCanvas::beginPage(int number) {
 // is made differently on each device: the PDF writer (every printer here) draws the text a second
 // time half a stroke to the left, while the screen's rasterizer makes no bold at all of a face as
 // large as a report's fonts in twips, so the preview showed regular what prints bold. The canvas
-// draws that bold itself, the same on every device: the regular face twice, half the face's
-// stroke apart, as the PDF writer did.
+// draws that bold itself, the same on every device: the regular face, and its outlines again half
+// the face's stroke to the left, as the PDF writer did. Drawn as outlines, the second copy is no
+// text: a PDF's text reads each character once.
 const PainterCanvas::DrawingFont& PainterCanvas::drawingFont(int index) {
     if (const auto found = drawingFonts_.constFind(index); found != drawingFonts_.cend())
         return *found;
@@ -110,9 +111,10 @@ void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
             const TextBlock block(text, drawing.font, wider ? item.firstWidth : item.rect.width(), item.align,
                                   item.wraps, wider ? item.rect.width() : 0);
             block.draw(painter_, item.rect.topLeft(), item.rect.height());
-            if (drawing.overstrike > 0)
-                block.draw(painter_, item.rect.topLeft() - QPointF(drawing.overstrike, 0),
-                           item.rect.height());
+            if (drawing.overstrike > 0) // the second time as outlines: the text is there once
+                painter_.fillPath(
+                    block.outline(item.rect.topLeft() - QPointF(drawing.overstrike, 0), item.rect.height()),
+                    Qt::black);
         }
         break;
     case ControlKind::Line:
