@@ -6,7 +6,8 @@
 // band taller and move the controls below them down by as much; a box or a vertical line that
 // reaches below a grown control stretches with it, so a frame drawn around the band grows with it.
 // A band that would pass the bottom of an empty page is laid out again with its grown texts in
-// smaller sizes, a quarter point at a time down to 7 pt, before anything of it is cut.
+// smaller sizes, a quarter point at a time down to 7 pt, before anything of it is cut. A shrinking
+// text too long for its box keeps the box and takes a smaller size (Control::shrinking).
 //
 // Within a band the boxes lie under the other controls: they are drawn first (in their order),
 // then the rest in theirs, so a filled box never hides a text that reaches into it.

@@ -32,6 +32,12 @@ Control Control::growingWider(int w) const {
     return c;
 }
 
+Control Control::shrinking() const {
+    Control c = *this;
+    c.shrinks = true;
+    return c;
+}
+
 Control Control::withFormat(const QString& f) const {
     Control c = *this;
     c.format = f;

@@ -47,6 +47,7 @@ struct Control {
     Align align = Align::Left;
     bool grows = false;                 // labels and fields: the height extends to the text
     int laterWidth = 0;                 // growing texts: the width of the lines after the first (0: width)
+    bool shrinks = false;               // texts that do not grow: see shrinking()
     std::optional<FontSpec> font;       // the report's default font when not given
     LineStyle style = LineStyle::Solid; // lines
     QColor fill;                        // boxes: no fill when invalid
@@ -60,6 +61,9 @@ struct Control {
     // Grows, its lines after the first running `w` wide from the same left: a text written into a
     // bracket goes on below it, as far as the band has room to its right.
     Control growingWider(int w) const;
+    // A text too long for its box takes a smaller size, a quarter point at a time down to
+    // kSmallestGrowingPoints, until it fits; what does not fit even then ends with "…".
+    Control shrinking() const;
     Control withFormat(const QString& f) const;
     Control withFont(const QString& face, double points, bool bold = false) const;
     Control dotted() const;
