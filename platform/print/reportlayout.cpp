@@ -364,6 +364,10 @@ private:
     // A shrinking text too long for its box: in the largest size down to the smallest that holds it
     // whole; else in the smallest size, as much of it as fits, ended with "…".
     void shrinkToFit(PlacedItem& item, const Control& c) {
+        const QFontMetricsF& metrics = out_.metrics[item.font];
+        // Most fit on one line with room to spare: told by the characters' advances alone.
+        if (metrics.ascent() + metrics.descent() <= c.height && fitsOnOneLine(item, c.width))
+            return;
         if (fitsBox(item.text, item.font, c))
             return;
         FontSpec spec = out_.fontSpecs[item.font];
