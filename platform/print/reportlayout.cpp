@@ -314,6 +314,8 @@ private:
                 if (c.fitsWidth)
                     fitWidth(item, c.width);
             }
+            if (c.shrinks && !c.grows && !heightOnly && item.wraps && !item.text.isEmpty())
+                shrinkToFit(item, c);
             b.items.append(std::move(item));
         }
         // What moves a control: a grown one above it, or one that it starts inside of and reaches
@@ -380,6 +382,59 @@ private:
                 std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
         return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
                                   item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+    }
+
+    // Whether a text in a font fits the box of its control whole.
+    bool fitsBox(const QString& text, int font, const Control& c) const {
+        return TextBlock::measure(text, out_.fonts[font], out_.metrics[font], c.width, c.align, true) <=
+               c.height;
+    }
+
+    // A shrinking text too long for its box: in the largest size down to the smallest that holds it
+    // whole; else in the smallest size, as much of it as fits, ended with "…".
+    void shrinkToFit(PlacedItem& item, const Control& c) {
+        const QFontMetricsF& metrics = out_.metrics[item.font];
+        // Most fit on one line with room to spare: told by the characters' advances alone.
+        if (metrics.ascent() + metrics.descent() <= c.height && fitsOnOneLine(item, c.width))
+            return;
+        if (fitsBox(item.text, item.font, c))
+            return;
+        FontSpec spec = out_.fontSpecs[item.font];
+        for (double points = std::floor(spec.points * 4 - 1) / 4; points >= kSmallestGrowingPoints;
+             points -= 0.25) {
+            FontSpec smaller = spec;
+            smaller.points = points;
+            const int font = fontIndex(smaller);
+            if (fitsBox(item.text, font, c)) {
+                item.font = font;
+                return;
+            }
+        }
+        if (spec.points > kSmallestGrowingPoints) {
+            spec.points = kSmallestGrowingPoints;
+            item.font = fontIndex(spec);
+        }
+        // The longest beginning that fits with the mark; a pair of surrogates is not parted, and
+        // blanks before the mark are left out.
+        const QString& text = item.text;
+        const auto cutAt = [&text](qsizetype n) {
+            if (n > 0 && text[n - 1].isHighSurrogate())
+                --n;
+            while (n > 0 && text[n - 1].isSpace())
+                --n;
+            return text.left(n) + kEllipsis;
+        };
+        qsizetype fits = 0;
+        for (qsizetype low = 1, high = text.size() - 1; low <= high;) {
+            const qsizetype n = (low + high) / 2;
+            if (fitsBox(cutAt(n), item.font, c)) {
+                fits = n;
+                low = n + 1;
+            } else {
+                high = n - 1;
+            }
+        }
+        item.text = cutAt(fits);
     }
 
     bool fitsOnOneLine(const PlacedItem& item, int width) {

@@ -9,7 +9,8 @@
 // reaches below a grown control stretches with it, so a frame drawn around the band grows with it.
 // A band that would pass the bottom of an empty page is laid out again with its grown texts in
 // smaller sizes, a quarter point at a time down to 7 pt; when even that does not fit, it is parted
-// at its own sizes.
+// at its own sizes. A shrinking text too long for its box keeps the box and takes a smaller size
+// (Control::shrinking).
 //
 // Within a band the boxes lie under the other controls: they are drawn first (in their order),
 // then the rest in theirs, so a filled box never hides a text that reaches into it.

@@ -62,6 +62,12 @@ Control Control::endingSection() const {
     return c;
 }
 
+Control Control::shrinking() const {
+    Control c = *this;
+    c.shrinks = true;
+    return c;
+}
+
 Control Control::withFormat(const QString& f) const {
     Control c = *this;
     c.format = f;

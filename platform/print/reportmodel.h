@@ -59,6 +59,7 @@ struct Control {
     int maxChars = 0;       // texts: a longer text prints this many characters and "…"
     bool fitsWidth = false; // texts: set smaller, down to the smallest size, to stay on one line
     Flow flow = Flow::Plain;
+    bool shrinks = false;   // texts that do not grow: see shrinking()
     std::optional<FontSpec> font;       // the report's default font when not given
     LineStyle style = LineStyle::Solid; // lines
     QColor fill;                        // boxes: no fill when invalid
@@ -80,6 +81,9 @@ struct Control {
     Control keptWithNext() const;
     Control heading() const;
     Control endingSection() const;
+    // A text too long for its box takes a smaller size, a quarter point at a time down to
+    // kSmallestGrowingPoints, until it fits; what does not fit even then ends with "…".
+    Control shrinking() const;
     Control withFormat(const QString& f) const;
     Control withFont(const QString& face, double points, bool bold = false) const;
     Control dotted() const;

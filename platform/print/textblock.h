@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QString>
 #include <QTextLayout>
 
@@ -39,6 +40,8 @@ public:
     int height() const;
     // Draws the lines that fit whole into `height` below `topLeft` (at least the first line).
     void draw(QPainter& painter, const QPointF& topLeft, int height) const;
+    // The outlines of the glyphs that draw() draws, where it draws them.
+    QPainterPath outline(const QPointF& topLeft, int height) const;
 
 private:
     QTextLayout layout_;

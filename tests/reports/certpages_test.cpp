@@ -98,6 +98,8 @@ public:
             brush_ = changed.brush();
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // Bold made up from outlines: the regular text is recorded, its second stroke is not.
+    void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QRectF box = transform_.mapRect(
             QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));

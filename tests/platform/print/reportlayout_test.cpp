@@ -157,6 +157,64 @@ TEST(ReportLayout, AGrowingTextAtTheEdgeOfItsWidthIsAsTallAsItsLinesNeed) {
     }
 }
 
+// A shrinking field keeps its size while its text fits, takes the largest quarter point down to
+// 7 pt that holds it whole, and past that prints at 7 pt (or its own size, when smaller) what fits,
+// ended with "…". A text in a box of two lines' height may take the second line.
+TEST(ReportLayout, AShrinkingFieldTakesASmallerSizeAndMarksWhatItCuts) {
+    const struct {
+        const char* what;
+        QString text;
+        double points; // the field's size
+        int width;
+        int height;
+        double shownPoints; // 0: at 7 pt, cut with "…"
+    } cases[] = {
+        {"fits", u"山田　花子"_s, 12, 1701, 300, 12},
+        {"a name of ten", u"長谷川部　美智恵理子"_s, 12, 1701, 300, 8.75},
+        {"ten and a blank, with more room", u"勅使河原田　美智恵理子"_s, 12, 2268, 300, 10.5},
+        {"more lines in a box for them", u"勅使河原田　美智恵理子"_s, 12, 1000, 700, 10.75},
+        {"longer than 7 pt holds", QString(30, u'長'), 9, 1530, 240, 0},
+        {"a surrogate pair at the cut", QString(12, u'長') + u"𠮷𠮷𠮷𠮷𠮷"_s, 9, 1530, 240, 0},
+        {"already below 7 pt", u"はせがわべ　みちえりこ"_s.repeated(2), 5.25, 1500, 135, 0},
+        {"empty", QString(), 9, 1530, 240, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ReportDefinition report = listReport();
+        report.detail = {
+            kDetail,
+            900,
+            {field(u"氏名"_s, 0, 0, k.width, k.height).withFont(u"ＭＳ Ｐゴシック"_s, k.points).shrinking()}};
+        const TableRows rows({u"氏名"_s}, {{k.text}});
+        const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
+        const QList<Drawn> drawn = record(laid).items(kDetail, 1, ControlKind::Field);
+        ASSERT_EQ(drawn.size(), 1);
+        const PlacedItem& item = drawn[0].item;
+        EXPECT_EQ(item.rect, QRect(720, 700 + 735, k.width, k.height)) << "the box stays as it is";
+        const double points = laid.fontSpecs[item.font].points;
+        EXPECT_EQ(textHeight(drawn[0].text, laid.fonts[item.font], k.width) <= k.height, true)
+            << "what is drawn fits: \"" << drawn[0].text.toStdString() << "\"";
+        if (k.shownPoints > 0) {
+            EXPECT_EQ(drawn[0].text, k.text);
+            EXPECT_EQ(points, k.shownPoints);
+            if (k.shownPoints < k.points) {
+                FontSpec larger = laid.fontSpecs[item.font];
+                larger.points += 0.25;
+                EXPECT_GT(textHeight(k.text, reportFont(larger), k.width), k.height)
+                    << "the largest size that fits";
+            }
+            continue;
+        }
+        EXPECT_EQ(points, std::min(k.points, 7.0));
+        ASSERT_TRUE(drawn[0].text.endsWith(u'…'));
+        const QString kept = drawn[0].text.chopped(1);
+        EXPECT_TRUE(k.text.startsWith(kept));
+        EXPECT_FALSE(kept.back().isHighSurrogate());
+        EXPECT_GT(textHeight(k.text.left(kept.size() + 1) + u'…', laid.fonts[item.font], k.width), k.height)
+            << "as much as fits";
+    }
+}
+
 TEST(ReportLayout, ABlockThatDoesNotFitStartsANewPageWhole) {
     const QString note = (u"夜間の来院が多い。"_s).repeated(40);
     QList<QVariantList> data;
