@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Once the window manager has framed `w` (its frame differs from its own area).
+// Once the window manager has framed `w`: its window has a frame around it.
 bool framed(QWidget* w) {
-    return QTest::qWaitForWindowExposed(w) &&
-           QTest::qWaitFor([w] { return w->frameGeometry() != w->geometry(); }, 10000);
+    return QTest::qWaitForWindowExposed(w, 30000) &&
+           QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 30000);
+}
+
+// The window with its frame, as the X server has it now.
+QRect frameOf(const QWidget* w) {
+    return w->windowHandle()->frameGeometry();
 }
 
 // The whole screen as the X server shows it, frames and all.
@@ -86,7 +92,7 @@ TEST_F(Desktop, TheBackupWindowAndItsFileDialogsOpenAtTheCentre) {
                 backup = dynamic_cast<core::frmBackup*>(w);
         ASSERT_NE(backup, nullptr);
         ASSERT_TRUE(framed(backup));
-        const QRect window = backup->frameGeometry();
+        const QRect window = frameOf(backup);
         EXPECT_TRUE(workArea().contains(window));
         EXPECT_LE((window.center() - workArea().center()).manhattanLength(), 20)
             << "the backup window at " << window.x() << "," << window.y();
@@ -97,7 +103,7 @@ TEST_F(Desktop, TheBackupWindowAndItsFileDialogsOpenAtTheCentre) {
             auto* files = d->findChild<QTreeView*>();
             if (framed(d) &&
                 QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 3; })) {
-                dialog = d->frameGeometry();
+                dialog = frameOf(d);
                 shoot(save ? u"backup-save-dialog"_s : u"backup-open-dialog"_s);
             }
             d->reject();
@@ -122,7 +128,7 @@ TEST_F(Desktop, TheLockFilesRefusalShowsWhole) {
     box->show();
     ASSERT_TRUE(framed(box.get()));
     shoot(u"lockfile-message"_s);
-    EXPECT_TRUE(workArea().contains(box->frameGeometry()));
+    EXPECT_TRUE(workArea().contains(frameOf(box.get())));
     const QStringList faults = testing_support::layoutFaults(box.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
@@ -167,7 +173,7 @@ TEST_F(Desktop, TheStatisticsChartOfFourDigitCounts) {
         QCoreApplication::processEvents();
     }
     shoot(u"statistics-chart"_s);
-    EXPECT_TRUE(workArea().contains(w.frameGeometry()));
+    EXPECT_TRUE(workArea().contains(frameOf(&w)));
 }
 
 } // namespace
