@@ -110,9 +110,14 @@ inline const QString kOptionsSaveFailed =
 inline const QString kBackupSave = QStringLiteral("マスタを保存（バックアップ）(&B)");
 inline const QString kBackupRestore = QStringLiteral("マスタを復元（リストア）(&R)");
 inline const QString kMaintenanceCancel = QStringLiteral("キャンセル(&C)");
-inline const QString kBackupFilter = QStringLiteral("MDBファイル(*.MDB *.mdb)");
-inline const QString kBackupSaved = QStringLiteral("マスタを %1.MDB に保存しました。");     // folder + base
-inline const QString kBackupRestored = QStringLiteral("マスタを %1.MDB から復元しました。"); // folder + base
+// The dialogs' filter shows as "MDBファイル(*.MDB)" and lists, besides the database files, the
+// backups once written under the proposed name without an extension (kovlu + yymmdd).
+inline const QString kBackupFilter =
+    QStringLiteral("MDBファイル(*.MDB) (*.MDB *.mdb kovlu[0-9][0-9][0-9][0-9][0-9][0-9])");
+inline const QString kBackupSuffix = QStringLiteral("MDB"); // given to a backup named without one
+// The file as written or read: folder + base + ".MDB" for every file of the dialogs' own suffix.
+inline const QString kBackupSaved = QStringLiteral("マスタを %1 に保存しました。");
+inline const QString kBackupRestored = QStringLiteral("マスタを %1 から復元しました。");
 inline const QString kFileInUse = QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。");
 
 // Compaction.

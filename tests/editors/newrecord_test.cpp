@@ -163,24 +163,46 @@ TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
 
-// Another PC reading the file: the new record is refused at once with the busy message, nothing
-// is written, no editor opens and the list stays for another try.
-TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadWritesNothingAndTheListStays) {
+// Another PC reading the file: the write is refused at once with the busy message, which says
+// that the input is kept — and the chart-ID box comes back holding the ID typed. Cancelled there,
+// nothing is written and the list stays; sent again once the file is free, the record is made
+// once and its editor opens.
+TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadAsksAgainWithTheChartIdTyped) {
     db::setBusyTimeout(std::chrono::milliseconds(0)); // the list's connection refuses at once
     ListForm* w = f.open(Kind::AllPts);
     db::setBusyTimeout(db::kBusyTimeout);
-    db::Connection reader = f.folder.open();
-    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
-    const auto run = answerWith(QStringLiteral("5000"));
-    lists::CreateNewRecord(*w);
-    EXPECT_EQ(boxes(),
-              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
-    EXPECT_EQ(run->editors, 0);
-    EXPECT_FALSE(forms::isBusy());
-    EXPECT_TRUE(w->isVisible());
-    reader.executeScript(QStringLiteral("COMMIT"));
-    EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
-    EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
+    for (const bool sendAgain : {false, true}) {
+        SCOPED_TRACE(sendAgain ? "sent again" : "cancelled");
+        f.boxes.clear();
+        db::Connection reader = f.folder.open();
+        reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+        QStringList shownWith; // the text each box held when it came
+        int editors = 0;
+        forms::setInputAnswerer([&](const QString&, const QString&, const QString& defaultText) {
+            shownWith.append(defaultText);
+            if (shownWith.size() == 1)
+                return QStringLiteral("5000");
+            reader.executeScript(QStringLiteral("COMMIT")); // the other PC is done
+            if (!sendAgain)
+                return QString();
+            QTimer::singleShot(0, [&editors] {
+                if (auto* e = dynamic_cast<editors::frmNewPt*>(QApplication::activeModalWidget())) {
+                    ++editors;
+                    e->Command1->click();
+                }
+            });
+            return defaultText;
+        });
+        lists::CreateNewRecord(*w);
+        EXPECT_EQ(shownWith, (QStringList{QString(), QStringLiteral("5000")}));
+        EXPECT_EQ(boxes(),
+                  QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+        EXPECT_EQ(editors, sendAgain ? 1 : 0);
+        EXPECT_FALSE(forms::isBusy());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(count(QStringLiteral("患者情報")), 4 + (sendAgain ? 1 : 0));
+        EXPECT_EQ(count(QStringLiteral("入退院情報")), 12 + (sendAgain ? 1 : 0));
+    }
 }
 
 // The new-record editor adds its episode's examination row as it loads: meeting another PC's read,
