@@ -109,11 +109,16 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                     openFailure(QStringLiteral("%1 はデータベースのファイルではありません。").arg(path)));
 
     const bool readOnly = access == Access::ReadOnly;
-    const QByteArray pass = password.toUtf8();
+    // The password's bytes, wiped however this ends.
+    struct Utf8 {
+        QByteArray bytes;
+        ~Utf8() { wipe(bytes); }
+    } const passBytes{password.toUtf8()};
+    const QByteArray& pass = passBytes.bytes;
     // The key of an existing file is derived here, as SQLCipher would derive it from the password,
-    // and handed over raw. Kept: the key this process derived for the file before, else the one
-    // derived now, kept; a file that no longer opens with a kept key is tried once more with a key
-    // derived afresh (it may be another file under the same name).
+    // and handed over raw. Kept: the key this process derived for the file and this password
+    // before, else the one derived now, kept; a file that no longer opens with a kept key is tried
+    // once more with a key derived afresh (it may be another file under the same name).
     const int how = flags(create, readOnly);
     const auto opened = [](Opened o) {
         if (o.wrongKey)
@@ -125,11 +130,11 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
     if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
-    if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt) : RawKey(); !kept.isEmpty()) {
+    if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt, pass) : RawKey(); !kept.isEmpty()) {
         Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
         if (!o.wrongKey)
             return std::move(o.connection);
-        forgetKey(salt);
+        forgetKey(salt, pass);
     }
     const RawKey derived = deriveKey(pass, salt);
     if (derived.isEmpty())
@@ -137,7 +142,7 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
     Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
     if (key == KeyUse::Kept)
-        keepKey(salt, derived);
+        keepKey(salt, pass, derived);
     return c;
 }
 
@@ -297,8 +302,10 @@ void Statement::bind(int index, const QVariant& value) {
             break;
         }
         default: {
-            const QByteArray t = v.toString().toUtf8();
+            // SQLite copies the text; ours is wiped, as a bound value may be a password (ATTACH … KEY ?).
+            QByteArray t = v.toString().toUtf8();
             rc = sqlite3_bind_text(s, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            wipe(t);
             break;
         }
         }
