@@ -10,6 +10,11 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -26,6 +31,20 @@ bool exports(const QString& sql) {
 
 QString openFailure(const QString& what) {
     return QStringLiteral("データベースを開けません。%1").arg(what);
+}
+
+// A new database file takes the process's umask, as every file the program writes: SQLite would
+// create it 0644 whatever the umask, so that in a group's shared folder the others could only read
+// it. Made here, empty, it is opened by SQLite as a new database.
+void createWithUmask(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(kUnspecified, QStringLiteral("ファイル %1 は既に存在します。").arg(path));
+        throw Error(kUnspecified, QStringLiteral("ファイル %1 を作成できません（%2）。")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
 }
 
 void check(sqlite3* db, int rc, const QString& sql = {}) {
@@ -126,6 +145,8 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                                           "パスワードが違うか、データベースのファイルではありません。")));
         return std::move(o.connection);
     };
+    if (create)
+        createWithUmask(path);
     const QByteArray salt = create ? QByteArray() : fileSalt(path);
     if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
         return opened(
