@@ -88,8 +88,11 @@ public:
         if (!reserve(count_ + 1))
             return; // nowhere safe to keep it: the key is derived again next time
         Kept* k = new (&entries()[count_]) Kept;
+        if (!digest(password, k->password)) {
+            k->~Kept();
+            return;
+        }
         std::copy(salt.begin(), salt.begin() + kSaltBytes, k->salt.begin());
-        digest(password, k->password);
         k->key = key;
         ++count_;
     }
@@ -118,19 +121,20 @@ private:
         return pages_ ? static_cast<int>((pages_->size() - kSecretBytes) / sizeof(Kept)) : 0;
     }
 
-    void digest(const QByteArray& password, Digest& out) const {
+    bool digest(const QByteArray& password, Digest& out) const {
         unsigned int length = 0;
-        HMAC(EVP_sha256(), pages_->data(), kSecretBytes,
-             reinterpret_cast<const unsigned char*>(password.constData()),
-             static_cast<std::size_t>(password.size()), out.data(), &length);
+        return HMAC(EVP_sha256(), pages_->data(), kSecretBytes,
+                    reinterpret_cast<const unsigned char*>(password.constData()),
+                    static_cast<std::size_t>(password.size()), out.data(), &length) != nullptr &&
+               length == out.size();
     }
     int indexOf(const QByteArray& salt, const QByteArray& password) const {
         if (!pages_ || salt.size() != kSaltBytes)
             return -1;
-        Digest d;
-        digest(password, d);
+        Digest d{};
+        const int n = digest(password, d) ? count_ : 0; // no digest, no key
         int found = -1;
-        for (int i = 0; i < count_ && found < 0; ++i) {
+        for (int i = 0; i < n && found < 0; ++i) {
             const Kept& k = entries()[i];
             if (std::equal(k.salt.begin(), k.salt.end(), salt.begin()) &&
                 CRYPTO_memcmp(k.password.data(), d.data(), d.size()) == 0)
