@@ -265,6 +265,9 @@ protected:
         endEntry();
         QDateEdit::focusOutEvent(event);
     }
+    // Tab leaves the field, as it leaves every other box of a window (the arrows move between the
+    // sections): the keys meant for the next box must not land in the date's next section.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
 private:
     struct Span {

@@ -334,7 +334,6 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
         {"second click right of the date", [&](DateBox& b) { click(b, 1), click(b, 10); }},
         {"double click on the month", [](DateBox& b) { testing_support::clickDateAt(b.picker, 6, true); }},
         {"Tab", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab); }},
-        {"Tab, Tab", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab), key(Qt::Key_Tab); }},
         {"Shift+Tab", [&](DateBox& b) { b.after->setFocus(), key(Qt::Key_Backtab); }},
         {"Tab, Home", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab), key(Qt::Key_Home); }},
         {"Tab, End", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab), key(Qt::Key_End); }},
@@ -406,7 +405,7 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
         {u"the month in full-width digits"_s, held, way("double click on the month"),
          committed(u"０７"_s, false), QDate(1968, 7, 5)},
         {u"the year after Tab"_s, held, way("Tab"), keys(u"2001"_s), QDate(2001, 3, 5)},
-        {u"the month after Tab, Tab"_s, held, way("Tab, Tab"), keys(u"12"_s), QDate(1968, 12, 5)},
+        {u"the day after Shift+Tab"_s, held, way("Shift+Tab"), keys(u"12"_s), QDate(1968, 3, 12)},
         {u"the year after Home"_s, held, way("Tab, Home"), keys(u"1974"_s), QDate(1974, 3, 5)},
         {u"the day after End"_s, held, way("Tab, End"), keys(u"9"_s), QDate(1968, 3, 9)},
         {u"Up on the day"_s, held, way("click on the day, Up"), none, QDate(1968, 3, 6)},
@@ -420,6 +419,16 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
          },
          QDate(1968, 3, 20)},
+        {u"a whole date, then Tab and the next box's digits"_s, held, way("second click on the month"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             EXPECT_FALSE(QApplication::focusWidget()->inherits("QDateEdit") ||
+                          QApplication::focusWidget()->inherits("QCheckBox"))
+                 << "Tab left the date box";
+             testing_support::typeKeys(u"3"_s);
+         },
+         typed},
         // Neither a whole date nor the section: the date held stays.
         {u"a year and month after a second click on the month"_s, held, way("second click on the month"),
          keys(u"1974/07"_s), held},
