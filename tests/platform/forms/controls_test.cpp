@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -376,6 +377,12 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
     const QDate held(1968, 3, 5);
     const QDate typed(1974, 7, 19);
     QList<Case> cases;
+    const auto pasted = [](const QString& copied) {
+        return Give([copied] {
+            QApplication::clipboard()->setText(copied);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        });
+    };
     const struct {
         const char* name;
         Give give;
@@ -388,6 +395,7 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
         {"full-width keys with ・", keys(u"１９７４・０７・１９"_s)},
         {"an input method's commit", committed(u"１９７４・７・１９"_s, false)},
         {"an input method's composition committed by Return", committed(u"１９７４／０７／１９"_s, true)},
+        {"pasted", pasted(u"1974/07/19\n"_s)},
     };
     for (const Way& w : ways)
         for (const auto& d : wholeDates)
@@ -437,6 +445,7 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
         {u"an impossible month"_s, held, way("first click on the month"), keys(u"13"_s), held},
         {u"two digits of a year"_s, held, way("Tab"), keys(u"74"_s), held},
         {u"letters"_s, held, way("first click on the day"), keys(u"ab"_s), held},
+        {u"a paste that is no date"_s, held, way("second click on the day"), pasted(u"7月19日"_s), held},
         {u"an input method's kana"_s, held, way("second click on the day"), committed(u"いち"_s, false),
          held},
         {u"the day emptied"_s, held, then("first click on the day", Qt::Key_Backspace), none, held},
@@ -451,6 +460,12 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
          [] {
              testing_support::typeKeys(u"1974/07/19"_s);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         held},
+        {u"a date typed and taken back with Ctrl+Z"_s, held, way("second click on the month"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
          },
          held},
         // An empty picker: Tab reaches its tick box.
