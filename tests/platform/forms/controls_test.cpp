@@ -443,7 +443,7 @@ TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothin
         {u"three digits in the day"_s, held, way("first click on the day"), keys(u"123"_s), held},
         {u"an impossible whole date"_s, held, way("second click on the day"), keys(u"1974/02/30"_s), held},
         {u"an impossible month"_s, held, way("first click on the month"), keys(u"13"_s), held},
-        {u"two digits of a year"_s, held, way("Tab"), keys(u"74"_s), held},
+        {u"a year of three digits"_s, held, way("Tab"), keys(u"197"_s), held},
         {u"letters"_s, held, way("first click on the day"), keys(u"ab"_s), held},
         {u"a paste that is no date"_s, held, way("second click on the day"), pasted(u"7月19日"_s), held},
         {u"an input method's kana"_s, held, way("second click on the day"), committed(u"いち"_s, false),
