@@ -200,7 +200,8 @@ TEST_F(DateEntry, TheDateStoredIsTheDateTypedOrTheOldOneWithThePartEditedHowever
         QDate typed;
         QString keys;
     };
-    // The dates of the reports: the statistics window opens on its stored day.
+    // Each window with the date its box holds and a date typed over it (the statistics window opens
+    // on its stored day).
     const Window windows[] = {
         {"inpatient editor, 生年月日", &DateEntry::inpatientEditor, QDate(1968, 3, 5), QDate(1974, 7, 19),
          u"1974/07/19"_s},
