@@ -9,6 +9,7 @@
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/placement.h"
+#include "platform/ime/inputmethod.h"
 #include "reports/statements.h"
 #include "reports/texts.h"
 
@@ -221,6 +222,7 @@ void frmStat::build() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     Command2->setFocus();
+    ime::setModes(this, {}, ime::Mode::Untouched); // the dates typed as plain digits
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
