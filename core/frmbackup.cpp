@@ -66,7 +66,7 @@ void showMainMenu() {
 // changed), or a copy refused because it would lose data (told in its own words, as is a lock
 // file this user may not write).
 bool reportRecoverable(const db::Error& e) {
-    if (TellFileBusy(e))
+    if (TellFileBusy(e, BusyOutcome::NothingChanged))
         return true;
     if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);

@@ -21,6 +21,19 @@ inline const QString kUnhandledError = QStringLiteral("実行時エラー '%1':"
 inline const QString kFileBusy =
     QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
                    "入力した内容はそのまま残っています。しばらく待ってから、もう一度お試しください。");
+// The same, where nothing had been typed: a deletion, a maintenance step.
+inline const QString kFileBusyNothingChanged =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
+                   "何も変更していません。しばらく待ってから、もう一度お試しください。");
+// A window that could not take the file to open.
+inline const QString kFileBusyNotOpened =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、開けませんでした。\r"
+                   "しばらく待ってから、もう一度お試しください。");
+// The new-record editor that could not open after its patient and episode were written.
+inline const QString kFileBusyNewRecordNotOpened =
+    QStringLiteral("新しい記録は一覧に追加しましたが、データベースのファイルを他の端末が使用中のため、"
+                   "入力画面を開けませんでした。\r"
+                   "しばらく待ってから、一覧からその記録を開いてください。");
 // Compaction, restore or backup on a disk without room: the database is as it was.
 inline const QString kDiskFull = QStringLiteral(
     "ディスクの空き容量が足りないため、処理できませんでした。データベースは何も変更されていません。\r"

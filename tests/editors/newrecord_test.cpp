@@ -206,7 +206,8 @@ TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadAsksAgainWithTheChartIdTy
 }
 
 // The new-record editor adds its episode's examination row as it loads: meeting another PC's read,
-// it says the file is busy and opens no editor; the episode stays, and gets its row when opened.
+// it opens no editor and says so, and that the record is in the list (not to be made again); the
+// episode stays, and gets its row when opened.
 TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) {
     db::Connection setup = f.folder.open();
     setup.execute(QStringLiteral("INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別) VALUES (50, 1, 0)"));
@@ -216,7 +217,7 @@ TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) 
     editors::OpenNewRecordEditor(50, nullptr);        // would block in a modal editor if shown
     db::setBusyTimeout(db::kBusyTimeout);
     EXPECT_EQ(boxes(),
-              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+              QString(core::texts::kFileBusyNewRecordNotOpened).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
     EXPECT_FALSE(forms::isBusy());
     reader.executeScript(QStringLiteral("COMMIT"));
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 13);
