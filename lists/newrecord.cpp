@@ -7,7 +7,9 @@
 #include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
+#include "platform/ime/inputmethod.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <limits>
@@ -58,12 +60,16 @@ void CreateNewRecord(ListForm& list) {
             // Opened before the question, as the command always did.
             db::Recordset patients(list.connection(), db::sqlText(sql::kPatientRows));
             db::Recordset episodes(list.connection(), db::sqlText(sql::kEpisodeRows));
-            typed = forms::inputBox(newRecordPrompt(list.kind()), {}, typed);
+            // A chart ID: the input method off, full-width digits taken as digits.
+            typed = forms::inputBox(newRecordPrompt(list.kind()), {}, typed, [](QLineEdit* box) {
+                ime::switchOffAtFocus(box);
+                ime::takeDigitsAsDigits(box);
+            });
             if (typed.isEmpty()) {
                 forms::setBusy(false);
                 return;
             }
-            const ChartIdConversion chart = ConvertChartId(typed);
+            const ChartIdConversion chart = ConvertChartId(ime::digitsAsDigits(typed));
             if (chart.result == ChartIdConversion::Result::NotANumber) {
                 forms::msgBox(texts::kHalfWidthDigits, forms::vbExclamation);
                 forms::setBusy(false);

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -181,17 +182,23 @@ int msgBox(const QString& text, int style, const QString& title) {
     return set.codes.at(defaultIndex(style, int(set.codes.size())));
 }
 
-QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const std::function<void(QLineEdit*)>& prepare) {
     const QString caption = captionFor(title);
     if (inputAnswerer())
         return inputAnswerer()(displayText(prompt), caption, defaultText);
     if (app::context().messageAnswerer)
         return app::context().messageAnswerer(displayText(prompt), caption, vbOKCancel) == vbOK ? defaultText
                                                                                                 : QString();
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, displayText(prompt),
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(defaultText);
+    if (prepare)
+        if (auto* line = dialog.findChild<QLineEdit*>())
+            prepare(line);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void setInputAnswerer(InputAnswerer answerer) {

@@ -151,7 +151,7 @@ TEST_F(NewRecordTest, EachWindowAsksWithItsOwnPromptAndACancelWritesNothing) {
 
 TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing) {
     ListForm* w = f.open(Kind::AllPts);
-    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral(" "), QStringLiteral("１２")}) {
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral(" "), QStringLiteral("１２ａ")}) {
         f.boxes.clear();
         const auto run = answerWith(typed);
         w->menuItem(QStringLiteral("mnuFileNew"))->trigger();
@@ -235,9 +235,10 @@ TEST_F(NewRecordTest, AChartIdBeyond32BitsEndsTheProgramWithNothingWritten) {
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
 
+// Typed with the input method on (or pasted), a chart ID in full-width digits is that number.
 TEST_F(NewRecordTest, AnExistingChartIdAddsOnlyAnEpisodeAndTheEditorShowsThePatient) {
     ListForm* w = f.open(Kind::OutPts);
-    const auto run = answerWith(QStringLiteral("12.5")); // chart 12
+    const auto run = answerWith(QStringLiteral("１２.5")); // chart 12
     w->menuItem(QStringLiteral("mnuFileNew"))->trigger();
     EXPECT_EQ(run->editors, 1);
     EXPECT_EQ(run->shownName, QStringLiteral("山田花子"));

@@ -4,9 +4,12 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,27 @@ TEST(MessageBox, InputBoxGoesThroughTheSeam) {
     EXPECT_EQ(forms::inputBox(QStringLiteral("p"), {}, QStringLiteral("d")), QString());
     c.messageAnswerer = {};
     app::setContext(c);
+}
+
+// The box's own line is handed to `prepare` before it is shown (a chart ID's box switches the
+// input method off there), and what is typed into that line is what the box returns.
+TEST(MessageBox, InputBoxShowsItsLineToPrepareFirst) {
+    QLineEdit* prepared = nullptr;
+    bool shownWhenPrepared = true;
+    QTimer::singleShot(0, [&prepared] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(prepared, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(), prepared);
+        prepared->setText(QStringLiteral("1327"));
+        dialog->accept();
+    });
+    const QString typed = forms::inputBox(QStringLiteral("カルテID"), {}, {}, [&](QLineEdit* line) {
+        prepared = line;
+        shownWhenPrepared = line->isVisible();
+    });
+    EXPECT_FALSE(shownWhenPrepared);
+    EXPECT_EQ(typed, QStringLiteral("1327"));
 }
 
 TEST(BusyCursor, IsOneStateNotAStack) {
