@@ -1,6 +1,8 @@
 #include "core/application.h"
 #include "core/frmbackup.h"
 #include "core/frmsplash.h"
+#include "core/maintenance.h"
+#include "core/settingsfile.h"
 #include "lists/listform.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/keycache.h"
@@ -21,6 +23,14 @@ int main(int argc, char* argv[]) {
         std::_Exit(code);
     };
     app::setContext(context);
+    // Work files that killed steps of earlier runs left behind go, unless their makers (another
+    // copy of the program here or on another PC) are still at work.
+    QString databasePath;
+    try {
+        databasePath = core::ReadDatabasePath();
+    } catch (const db::Error&) { // the start-up window reports a missing settings file
+    }
+    core::sweepWorkFiles(context.programFolder, databasePath);
 
     // The windows above core register their openers.
     lists::registerListWindows();
