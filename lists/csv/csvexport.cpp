@@ -1,9 +1,12 @@
 #include "lists/csv/csvexport.h"
 
 #include "core/conventions.h"
+#include "core/maintenance.h"
 #include "core/schema.h"
 #include "core/settingsfile.h"
 #include "lists/csv/csvstatements.h"
+#include "platform/context/appcontext.h"
+#include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace lists {
 
@@ -160,6 +164,25 @@ long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString&
     return db::writeDelimitedText(s, csvColumns(s), filePath);
 }
 
+long long exportCsv(CsvExportId id, const QString& filePath) {
+    // Every export reads all episodes, a read that grows with the years of a department's data:
+    // it reads a copy taken a few pages at a time, so another PC's save waits at most one step of
+    // the copy, never the whole read. A program folder without room for the copy (or one this user
+    // may not write) leaves the export to read the database itself, as a short read.
+    std::optional<core::DatabaseCopy> copy;
+    try {
+        copy.emplace(core::ReadDatabasePath(), db::installationPassword(app::programFolder()),
+                     app::programFolder());
+    } catch (const db::Error& e) {
+        if (e.number() != db::kDiskFull && e.number() != db::kPermissionDenied)
+            throw;
+    }
+    if (copy)
+        return writeCsvExport(copy->connection(), id, filePath);
+    const db::Connection c = core::OpenOwnConnection();
+    return writeCsvExport(c, id, filePath);
+}
+
 void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
     const GridMode mode = csvExport(id).mode;
     auto hideGrid = [grid] {
@@ -181,10 +204,7 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
         }
         const CsvExportFile file = csvExportFile(chosen);
         try {
-            {
-                db::Connection c = core::OpenOwnConnection();
-                writeCsvExport(c, id, file.path());
-            }
+            exportCsv(id, file.path());
             forms::msgBox(QString::fromUtf16(csvtexts::kSavedBefore) + QDir::toNativeSeparators(file.folder) +
                           file.base + QString::fromUtf16(csvtexts::kSavedAfter));
         } catch (const db::Error& e) {

@@ -1,8 +1,9 @@
 #pragma once
 // ExportCsv: the CSV exports of the list windows' submenu "データ一括エクスポート（CSV形式）".
-// Each menu item passes its export; the export asks for a file name, opens its own connection for
-// the length of the export, and writes <folder><base>.CSV with the folder's schema.ini through
-// the text writer of platform/data. What the window shows (mode, search, sort) plays no part.
+// Each menu item passes its export; the export asks for a file name, reads the database through a
+// consistent copy of its own (core::DatabaseCopy, so the shared file is held only a step of the
+// copy at a time), and writes <folder><base>.CSV with the folder's schema.ini through the text
+// writer of platform/data. What the window shows (mode, search, sort) plays no part.
 
 #include "platform/data/connection.h"
 #include "platform/data/textexport.h"
@@ -88,6 +89,10 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement);
 
 // Runs one export's statement on `c` and writes the file; returns the rows written.
 long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath);
+// One export of the database that the settings file names, as its menu item runs it, into
+// `filePath`: read from a copy in a work file of the program folder (removed when the export ends);
+// returns the rows written.
+long long exportCsv(CsvExportId id, const QString& filePath);
 
 // The Click handler of each export item. `grid` is the window's DataGrid1 (hidden and shown by the
 // export's grid mode; may be null); `dialog` the window's CommonDialog1. File errors get the
