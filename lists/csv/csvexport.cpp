@@ -26,27 +26,31 @@ namespace {
 using enum CsvExportId;
 using enum GridMode;
 
+using enum ReadFrom;
+
 const std::array<CsvExport, 11> kExports = {{
-    {InPts, u"frmInPts", u"mnuToolDataExCsv", u"入院中の患者", u"ExportInPtsCsv", sql::exportInPtsCsv, A},
+    {InPts, u"frmInPts", u"mnuToolDataExCsv", u"入院中の患者", u"ExportInPtsCsv", sql::exportInPtsCsv, A,
+     Database},
     {Discharged, u"frmInPts", u"mnuToolDataAllExCsv", u"退院済みの患者", u"ExportDischargedCsv",
-     sql::exportDischargedCsv, A},
-    {AllPts, u"frmAllPts", u"mnuToolDataExCsv", u"すべての患者", u"ExportAllPtsCsv", sql::exportAllPtsCsv, A},
+     sql::exportDischargedCsv, A, Database},
+    {AllPts, u"frmAllPts", u"mnuToolDataExCsv", u"すべての患者", u"ExportAllPtsCsv", sql::exportAllPtsCsv, A,
+     Copy},
     {RawData, u"frmAllPts", u"mnuToolDataRawCsv", u"すべての生データ", u"ExportRawDataCsv",
-     sql::exportRawDataCsv, B},
+     sql::exportRawDataCsv, B, Copy},
     {OutPts, u"frmOutPts", u"mnuToolDataExCsv", u"通院（他科入院）中の患者", u"ExportOutPtsCsv",
-     sql::exportOutPtsCsv, C},
+     sql::exportOutPtsCsv, C, Database},
     {LiaisonNow, u"frmOutPts", u"mnuToolDataLiaisonNow", u"進行中のコンサルテーションリエゾンケース",
-     u"ExportLiaisonNowCsv", sql::exportLiaisonNowCsv, C},
+     u"ExportLiaisonNowCsv", sql::exportLiaisonNowCsv, C, Database},
     {LiaisonAll, u"frmOutPts", u"mnuToolDataLiaisonAll", u"すべてのコンサルテーションリエゾンケース",
-     u"ExportLiaisonAllCsv", sql::exportLiaisonAllCsv, C},
+     u"ExportLiaisonAllCsv", sql::exportLiaisonAllCsv, C, Database},
     {KanwaNow, u"frmOutPts", u"mnuToolDataKanwaNow", u"進行中の緩和ケアケース", u"ExportKanwaNowCsv",
-     sql::exportKanwaNowCsv, C},
+     sql::exportKanwaNowCsv, C, Database},
     {KanwaNowKeitai, u"frmOutPts", u"mnuToolDataKanwaNowKeitai", u"進行中の緩和ケアケース（携帯用）",
-     u"ExportKanwaNowKeitaiCsv", sql::exportKanwaNowKeitaiCsv, C},
+     u"ExportKanwaNowKeitaiCsv", sql::exportKanwaNowKeitaiCsv, C, Database},
     {KanwaAll, u"frmOutPts", u"mnuToolDataKanwaAll", u"すべての緩和ケアケース", u"ExportKanwaAllCsv",
-     sql::exportKanwaAllCsv, C},
+     sql::exportKanwaAllCsv, C, Database},
     {ResearchConsult, u"frmOutPts", u"mnuToolDataResearchConsultCsv", u"コンサルテーションリエゾン新患調査票",
-     u"ExportResearchConsultCsv", sql::exportResearchConsultCsv, C},
+     u"ExportResearchConsultCsv", sql::exportResearchConsultCsv, C, Database},
 }};
 
 SaveDialog& saveDialogOverride() {
@@ -165,17 +169,18 @@ long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString&
 }
 
 long long exportCsv(CsvExportId id, const QString& filePath) {
-    // Every export reads all episodes, a read that grows with the years of a department's data:
-    // it reads a copy taken a few pages at a time, so another PC's save waits at most one step of
-    // the copy, never the whole read. A program folder without room for the copy (or one this user
-    // may not write) leaves the export to read the database itself, as a short read.
+    // A long read goes to a copy taken a few pages at a time: another PC's save waits at most one
+    // step of the copy, never the whole read. A program folder without room for the copy (or one
+    // this user may not write) leaves the export to read the database itself, as it always could.
     std::optional<core::DatabaseCopy> copy;
-    try {
-        copy.emplace(core::ReadDatabasePath(), db::installationPassword(app::programFolder()),
-                     app::programFolder());
-    } catch (const db::Error& e) {
-        if (e.number() != db::kDiskFull && e.number() != db::kPermissionDenied)
-            throw;
+    if (csvExport(id).source == ReadFrom::Copy) {
+        try {
+            copy.emplace(core::ReadDatabasePath(), db::installationPassword(app::programFolder()),
+                         app::programFolder());
+        } catch (const db::Error& e) {
+            if (e.number() != db::kDiskFull && e.number() != db::kPermissionDenied)
+                throw;
+        }
     }
     if (copy)
         return writeCsvExport(copy->connection(), id, filePath);

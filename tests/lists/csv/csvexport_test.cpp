@@ -525,9 +525,9 @@ TEST_F(CsvExports, AnyOtherErrorEndsTheProgram) {
     EXPECT_FALSE(QFile::exists(out(u"x.CSV"_s)));
 }
 
-// The export reads a copy of the database that it makes in the program folder and removes; a
-// program folder without room for it leaves the export to read the database itself. The rows
-// written are the same either way, and nothing of the copy stays.
+// An export of the department's history reads a copy of the database that it makes in the program
+// folder and removes; a program folder without room for it leaves the export to read the database
+// itself. The rows written are the same either way, and nothing of the copy stays.
 TEST_F(CsvExports, TheExportReadsACopyItRemovesOrTheDatabaseWhereNoCopyFits) {
     patient(1, u"1950-01-01"_s);
     episode(1, {{u"入院日"_s, u"2024-07-01"_s}, {u"外入の別"_s, 0}});
@@ -545,7 +545,7 @@ TEST_F(CsvExports, TheExportReadsACopyItRemovesOrTheDatabaseWhereNoCopyFits) {
             disk.fillLeaving(0);
         const QStringList before = QDir(disk.path()).entryList(QDir::Files);
 
-        const QList<csvtest::Record> rows = run(CsvExportId::InPts, out(u"in"_s), out(u"in.CSV"_s));
+        const QList<csvtest::Record> rows = run(CsvExportId::AllPts, out(u"all"_s), out(u"all.CSV"_s));
         ASSERT_EQ(rows.size(), 2);
         EXPECT_EQ(rows[1].value(2).text, u"患者1"_s);
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), before);
