@@ -10,6 +10,8 @@
 #include "reports/launchers.h"
 #include "upgrade/frmconvcheck.h"
 
+#include <QTimer>
+
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
@@ -23,14 +25,6 @@ int main(int argc, char* argv[]) {
         std::_Exit(code);
     };
     app::setContext(context);
-    // Work files that killed steps of earlier runs left behind go, unless their makers (another
-    // copy of the program here or on another PC) are still at work.
-    QString databasePath;
-    try {
-        databasePath = core::ReadDatabasePath();
-    } catch (const db::Error&) { // the start-up window reports a missing settings file
-    }
-    core::sweepWorkFiles(context.programFolder, databasePath);
 
     // The windows above core register their openers.
     lists::registerListWindows();
@@ -41,5 +35,15 @@ int main(int argc, char* argv[]) {
     upgrade::registerWindows();
     auto* splash = new core::frmSplash;
     splash->show();
+    // Once the splash shows: the work files that killed steps of earlier runs left go, unless their
+    // makers (another copy of the program, here or on another PC) are still at work.
+    QTimer::singleShot(0, [folder = context.programFolder] {
+        QString databasePath;
+        try {
+            databasePath = core::ReadDatabasePath();
+        } catch (const db::Error&) { // the start-up window reports a missing settings file
+        }
+        core::sweepWorkFiles(folder, databasePath);
+    });
     return application.exec();
 }
