@@ -232,13 +232,13 @@ void frmOptimization::compact() {
     try {
         compactDatabase(ReadDatabasePath(), password(), app::programFolder());
     } catch (const db::Error& e) {
+        forms::setBusy(false);
+        // A refusal changes nothing and leaves no work file: the window says why and stays.
         if (e.number() == kErrDestinationExists) {
             forms::msgBox(texts::kOptimizationLeftOver, forms::vbCritical);
-            app::context().terminator(1);
             return;
         }
-        forms::setBusy(false);
-        if (reportRecoverable(e)) // another copy has the database open: nothing was changed
+        if (reportRecoverable(e))
             return;
         FatalErrorExit();
     }

@@ -382,17 +382,77 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
     EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
 
-    // A work file that cannot be deleted (here a folder with something in it).
+    // A work file that cannot be deleted (here a folder with something in it): the window says so
+    // and stays for another try once it has been dealt with.
     ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb/x"))));
     auto* stuck = new core::frmOptimization;
     stuck->show();
-    // The end of the program unwinds as an exception, which must not pass through Qt's widget code
-    // (built without exception support: the button's click would never release what it holds).
-    EXPECT_THROW(Q_EMIT stuck->Command1->clicked(), ProgramEnded);
+    stuck->Command1->click();
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].text,
               QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_TRUE(stuck->isVisible());
+    ASSERT_TRUE(QDir(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))).removeRecursively());
+    stuck->Command1->click();
+    EXPECT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+}
+
+// A compaction that stops after both its work files exist: a refusal is told and the window stays,
+// any other failure ends the program as every unexpected error does; either way the database is
+// as it was and no work file stays in the program folder.
+TEST(MaintenanceWindows, ACompactionRefusedOrFailedLeavesNoWorkFile) {
+    const struct {
+        long long number;
+        bool ends;
+    } cases[] = {{db::kFileAccess, false}, {db::kUnspecified, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        Fixture f;
+        f.addDoctor();
+        db::setWorkPointWatch([&](const QString& point, const QString& path) {
+            if (point == u"copied" && path.endsWith(QStringLiteral("kovlu2000_old.mdb")))
+                throw db::Error(c.number, QStringLiteral("ここで止まりました。"));
+        });
+        auto* w = new core::frmOptimization;
+        w->show();
+        if (c.ends) {
+            EXPECT_THROW(Q_EMIT w->Command1->clicked(), ProgramEnded);
+        } else {
+            w->Command1->click();
+            ASSERT_EQ(f.boxes.size(), 1);
+            EXPECT_EQ(f.boxes[0].text, QStringLiteral("ここで止まりました。"));
+            EXPECT_TRUE(w->isVisible());
+        }
+        db::setWorkPointWatch({});
+        EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
+        EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_old.mdb"))));
+        EXPECT_EQ(QDir(f.folder.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*.part")}),
+                  QStringList());
+        EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+    }
+}
+
+// A journal beside the database that SQLite would not roll back (its header zeroed, as a writer
+// killed before it synced it leaves one) is no unfinished work: the compaction goes on, and the
+// journal goes with the compaction's own write.
+TEST(MaintenanceWindows, AJournalWithAZeroedHeaderDoesNotStopTheCompaction) {
+    Fixture f;
+    f.addDoctor();
+    const QString journal = f.folder.file(QStringLiteral("kovlu.mdb-journal"));
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(QByteArray(512, '\0') + QByteArray(1024, '\xab'));
+    }
+    auto* w = new core::frmOptimization;
+    w->show();
+    w->Command1->click();
+    EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.value(0).text.toStdString();
+    EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
 }
 
 // A compaction whose database lies on a full disk: the window says the disk is full and that
