@@ -105,9 +105,7 @@ void CertificateEditor::keepBareFileMenu() {
 
 void CertificateEditor::wire() {
     control("Frame1")->setToolTip(QString::fromUtf16(texts::kTipBasicData));
-    // Key, age and postal code take no Japanese input.
-    for (const char* name : {"Text1", "Text4", "Text25"})
-        ime::switchOffAtFocus(control(name));
+    ime::setModes(this, design_.inputModes, ime::Mode::On);
     Text1->setFocusPolicy(Qt::NoFocus);
     Text1->hide();
     Text2->setEnabled(false); // the name is edited in the record editors

@@ -12,6 +12,7 @@
 #include "editors/officialform.h"
 #include "editors/recordeditor.h"
 #include "editors/reportfields.h"
+#include "platform/ime/inputmethod.h"
 #include "reports/launch.h"
 
 #include <QList>
@@ -45,6 +46,8 @@ struct CertificateDesign {
     const char* birthPicker;
     // Era labels, set after the caption in this order and at every change of their picker.
     QList<EraPair> eraPairs;
+    // What the text boxes do to the input method at their focus where they do not switch it on.
+    QList<ime::BoxMode> inputModes;
     // The print menu and the fields its sheets are filled with; nullptr: a bare file menu and no
     // help menu (frmJiritsu).
     const QList<editors::PrintMenuItem>* reportMenu;

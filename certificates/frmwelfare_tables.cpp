@@ -140,6 +140,7 @@ const CertificateDesign& frmWelfareDesign() {
         c.bindAfterGroups = kBindAfter;
         c.birthPicker = "DTPicker2";
         c.eraPairs = {{"DTPicker1", "Label68"}, {"DTPicker2", "Label7"}};
+        c.inputModes = shared::inputModes();
         c.reportMenu = &reportMenuWelfare();
         c.reportFields = &reportFieldsWelfare();
         c.size = QSize(800, 680); // the public-funding window's

@@ -84,6 +84,16 @@ QList<ControlSpec> diagnoses(const char* frame) {
     };
 }
 
+const QList<ime::BoxMode>& inputModes() {
+    static const QList<ime::BoxMode> m = {
+        {"Text1", ime::Mode::Untouched}, // the hidden key
+        {"Text2", ime::Mode::Untouched}, // the name, edited in the record editors
+        {"Text4", ime::Mode::Off},       // the postal code
+        {"Text25", ime::Mode::Off},      // the age
+    };
+    return m;
+}
+
 const QList<editors::Lookup>& lookups() {
     static const QList<editors::Lookup> l = {
         {"DataCombo3", sql::kSexes, u"性別ID", u"性別"},
@@ -124,6 +134,7 @@ const CertificateDesign& frm32NewDesign() {
         c.bindAfterGroups = kBind32NewAfter;
         c.birthPicker = "DTPicker1";
         c.eraPairs = {{"DTPicker1", "Label7"}};
+        c.inputModes = shared::inputModes();
         c.reportMenu = &reportMenu32New();
         c.reportFields = &reportFields32New();
         c.size = QSize(800, 680);

@@ -30,6 +30,9 @@ QList<editors::ControlSpec> basicData(const char* birthPicker);
 QList<editors::ControlSpec> address();
 // ① 病名: the two disorders and the physical complications.
 QList<editors::ControlSpec> diagnoses(const char* frame);
+// The key, the name (shown only), the postal code and the age, which take no Japanese; every
+// other text box takes it.
+const QList<ime::BoxMode>& inputModes();
 // The lists of the three data combos.
 const QList<editors::Lookup>& lookups();
 } // namespace shared

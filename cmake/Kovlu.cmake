@@ -67,6 +67,14 @@ function(kovlu_library name)
   target_precompile_headers(${name} REUSE_FROM kovlu_pch)
 endfunction()
 
+# The tests' own code (their checks, tables and fixtures' calls) is compiled at -O1: it is little
+# work at run time, most of its compile time goes into optimising GoogleTest's expansions, and what
+# it tests is the libraries, built as the program is. The sanitizer build's -O1 is already so.
+set(KOVLU_TEST_OPTIMIZE "")
+if(NOT KOVLU_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(KOVLU_TEST_OPTIMIZE -O1)
+endif()
+
 # kovlu_test(NAME SOURCES ... LIBS ... [SESSION script]): a GoogleTest program run by ctest with
 # the environment every test expects (offscreen Qt, Japanese local time); with SESSION, run by
 # that script (given the program's path), which sets up what the program needs around it.
@@ -79,6 +87,7 @@ function(kovlu_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock kovlu_testmain)
   target_link_options(${name} PRIVATE -fuse-ld=gold)
+  target_compile_options(${name} PRIVATE ${KOVLU_TEST_OPTIMIZE})
   target_precompile_headers(${name} REUSE_FROM kovlu_testpch)
   if(K_SESSION)
     add_test(NAME ${name} COMMAND bash ${K_SESSION} $<TARGET_FILE:${name}>)

@@ -50,22 +50,35 @@ void TellMendableRefusal(std::exception_ptr error) {
     }
 }
 
-bool TellFileBusy(const std::exception& error) {
+bool TellFileBusy(const std::exception& error, BusyOutcome outcome) {
     const auto* e = dynamic_cast<const db::Error*>(&error);
     if (e == nullptr || e->number() != db::kLocked)
         return false;
     forms::setBusy(false);
-    forms::msgBox(texts::kFileBusy, forms::vbExclamation);
+    switch (outcome) {
+    case BusyOutcome::EditsKept:
+        forms::msgBox(texts::kFileBusy, forms::vbExclamation);
+        break;
+    case BusyOutcome::NothingChanged:
+        forms::msgBox(texts::kFileBusyNothingChanged, forms::vbExclamation);
+        break;
+    case BusyOutcome::NotOpened:
+        forms::msgBox(texts::kFileBusyNotOpened, forms::vbExclamation);
+        break;
+    case BusyOutcome::NewRecordNotOpened:
+        forms::msgBox(texts::kFileBusyNewRecordNotOpened, forms::vbExclamation);
+        break;
+    }
     return true;
 }
 
-bool TellFileBusy(std::exception_ptr error) {
+bool TellFileBusy(std::exception_ptr error, BusyOutcome outcome) {
     if (!error)
         return false;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return TellFileBusy(e);
+        return TellFileBusy(e, outcome);
     } catch (...) {
     }
     return false;

@@ -41,8 +41,11 @@ void TellMendableRefusal(std::exception_ptr error);
 // in the program's own words (the file is busy on another PC; try again), and true, so that the
 // caller keeps its window and the typed edits for another try. Any other error: false, nothing
 // shown.
-bool TellFileBusy(std::exception_ptr error);
-bool TellFileBusy(const std::exception& error);
+// What the message says is left: the typed edits, nothing changed (nothing was typed), a window
+// that could not open, or a new record written whose editor could not open.
+enum class BusyOutcome { EditsKept, NothingChanged, NotOpened, NewRecordNotOpened };
+bool TellFileBusy(std::exception_ptr error, BusyOutcome outcome = BusyOutcome::EditsKept);
+bool TellFileBusy(const std::exception& error, BusyOutcome outcome = BusyOutcome::EditsKept);
 
 // The report of an error that reached no handler: its number and text in a box under the
 // program's title; then the program ends. Called at the event loop's boundary.

@@ -10,6 +10,7 @@
 #include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/placement.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -28,11 +29,13 @@ namespace core {
 
 namespace {
 
+QString programsFileDialog(QWidget* parent, bool save, const QString& proposed) {
+    const std::unique_ptr<QFileDialog> d = createBackupFileDialog(parent, save, proposed);
+    return d->exec() == QDialog::Accepted ? d->selectedFiles().value(0) : QString();
+}
+
 FileDialog& fileDialog() {
-    static FileDialog dialog = [](QWidget* parent, bool save, const QString& proposed) {
-        const std::unique_ptr<QFileDialog> d = createBackupFileDialog(parent, save, proposed);
-        return d->exec() == QDialog::Accepted ? d->selectedFiles().value(0) : QString();
-    };
+    static FileDialog dialog = &programsFileDialog;
     return dialog;
 }
 
@@ -63,7 +66,7 @@ void showMainMenu() {
 // changed), or a copy refused because it would lose data (told in its own words, as is a lock
 // file this user may not write).
 bool reportRecoverable(const db::Error& e) {
-    if (TellFileBusy(e))
+    if (TellFileBusy(e, BusyOutcome::NothingChanged))
         return true;
     if (e.number() == kErrPermissionDenied || e.number() == db::kCannotOpenFile) {
         forms::msgBox(texts::kFileInUse, forms::vbCritical);
@@ -87,13 +90,19 @@ QString password() {
 } // namespace
 
 void setFileDialog(FileDialog dialog) {
-    fileDialog() = std::move(dialog);
+    fileDialog() = dialog ? std::move(dialog) : FileDialog(&programsFileDialog);
 }
 
 std::unique_ptr<QFileDialog> createBackupFileDialog(QWidget* parent, bool save, const QString& proposed) {
-    auto d = std::make_unique<QFileDialog>(parent, QString(), QString(), texts::kBackupFilter);
+    auto d = std::make_unique<QFileDialog>(parent);
+    d->setOption(QFileDialog::HideNameFilterDetails);
+    d->setNameFilter(texts::kBackupFilter);
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without an extension is written as a database file, so that the message and
+    // the restore dialog name and list the very file written.
+    if (save)
+        d->setDefaultSuffix(texts::kBackupSuffix);
     if (!proposed.isEmpty())
         d->selectFile(proposed);
     QSize size = kFileDialogSize;
@@ -126,6 +135,8 @@ frmBackup::frmBackup(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Command2);
     // Narrower than its caption, the window would have it cut short in its title bar.
     setFixedSize(sizeHint().expandedTo(QSize(captionWidth(this), 0)));
+    // Centred, as the main menu it stands in for: its file dialogs open over it, there.
+    forms::placeInWorkArea(this);
     connect(Command1, &QPushButton::clicked, this, &frmBackup::backup);
     connect(Command3, &QPushButton::clicked, this, &frmBackup::restore);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
@@ -166,9 +177,10 @@ void frmBackup::copyThroughDialog(bool save, const std::function<QString(const Q
         const QString path =
             fileDialog()(this, save, save ? proposedBackupName(app::now().date()) : QString());
         if (!path.isEmpty()) {
-            const SplitPath split = splitPath(path);
             const QString message = copy(path);
-            forms::msgBox(message.arg(split.folder + split.base));
+            // The file itself: folder + base + ".MDB" whenever it bears the dialogs' suffix, and
+            // never a name that is not on the disk.
+            forms::msgBox(message.arg(path));
         }
     } catch (const db::Error& e) {
         forms::setBusy(false);
@@ -198,6 +210,7 @@ frmOptimization::frmOptimization(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Label1);
     layout->addLayout(buttons);
     Label1->setMinimumWidth(fontMetrics().horizontalAdvance(texts::kOptimizationLabel) / 2);
+    forms::placeInWorkArea(this); // centred, its messages over it
     connect(Command1, &QPushButton::clicked, this, &frmOptimization::compact);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -219,13 +232,13 @@ void frmOptimization::compact() {
     try {
         compactDatabase(ReadDatabasePath(), password(), app::programFolder());
     } catch (const db::Error& e) {
+        forms::setBusy(false);
+        // A refusal changes nothing and leaves no work file: the window says why and stays.
         if (e.number() == kErrDestinationExists) {
             forms::msgBox(texts::kOptimizationLeftOver, forms::vbCritical);
-            app::context().terminator(1);
             return;
         }
-        forms::setBusy(false);
-        if (reportRecoverable(e)) // another copy has the database open: nothing was changed
+        if (reportRecoverable(e))
             return;
         FatalErrorExit();
     }

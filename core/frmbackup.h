@@ -15,6 +15,7 @@ class QPushButton;
 namespace core {
 
 // The file dialog, replaceable by tests: (save?, proposed name) -> chosen path, empty when cancelled.
+// An empty function puts the program's own dialog back.
 using FileDialog = std::function<QString(QWidget* parent, bool save, const QString& proposed)>;
 void setFileDialog(FileDialog dialog);
 // The dialog the program shows (save or open, the name proposed), not yet shown: large enough on a

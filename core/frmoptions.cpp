@@ -22,6 +22,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -226,6 +228,14 @@ QWidget* frmOptions::buildMasterTab(int n) {
     view->setEditable(true);
     view->setAllowAddNew(true);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Until its frame is clicked the grid takes no input (the delete button deletes from the grid
+    // the user chose that way), yet it shows its rows as the editable list it is, not greyed out.
+    QPalette look = view->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        if (role != QPalette::NoRole)
+            look.setColor(QPalette::Disabled, QPalette::ColorRole(role),
+                          look.color(QPalette::Active, QPalette::ColorRole(role)));
+    view->setPalette(look);
     layout->addWidget(view, 1);
     if (m.label != nullptr) {
         auto* label = named(new QLabel(texts::kOptionsInstruction, frame), m.label);
@@ -336,7 +346,17 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int n : gridNumbers())
             if (watched == frames_[n]) {
+                forms::DataGrid* grid = grids_[n];
+                const bool chosen = grid->isEnabled();
                 frameClick(n);
+                // The click that chose the grid lands where it was made, as in any list.
+                const QPoint at =
+                    grid->viewport()->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+                if (!chosen && grid->viewport()->rect().contains(at)) {
+                    grid->setFocus(Qt::MouseFocusReason);
+                    if (const QModelIndex cell = grid->indexAt(at); cell.isValid())
+                        grid->setCurrentIndex(cell);
+                }
                 return false;
             }
         if (watched == Text1 || watched == Text3 || watched == Text4 || watched == Text5)

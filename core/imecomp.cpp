@@ -2,6 +2,7 @@
 
 #include "platform/ime/reading.h"
 
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace core {
@@ -17,15 +19,81 @@ namespace core {
 namespace {
 
 QString transliterate(const QString& text, const char* id) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> t(
-        icu::Transliterator::createInstance(icu::UnicodeString(id, -1, US_INV), UTRANS_FORWARD, status));
-    if (U_FAILURE(status) || !t)
-        return text;
+    // Made once each: a name's letters are converted one by one while it is edited.
+    static QHash<QByteArray, std::shared_ptr<icu::Transliterator>> made;
+    std::shared_ptr<icu::Transliterator>& t = made[QByteArray(id)];
+    if (!t) {
+        UErrorCode status = U_ZERO_ERROR;
+        t.reset(
+            icu::Transliterator::createInstance(icu::UnicodeString(id, -1, US_INV), UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            t.reset();
+        if (!t)
+            return text;
+    }
     icu::UnicodeString u(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
     t->transliterate(u);
     return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
 }
+
+bool isLatinLetter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'ａ' && u <= u'ｚ') ||
+           (u >= u'Ａ' && u <= u'Ｚ');
+}
+
+bool hasLatinLetter(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), isLatinLetter);
+}
+
+bool isBlank(const QString& text) {
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
+}
+
+// A reading letter of a name letter: the letter itself (typed as it is), or the letter as the
+// record editors convert readings (full-width hiragana) or as the narrow conversion leaves it.
+bool readsAs(QChar letter, QChar read) {
+    if (letter == read)
+        return true;
+    const QString one(letter);
+    for (const int mode : {kReadingFullWidthHiragana, kConvNarrow, ReadingConversion()})
+        if (mode != 0 && ConvertReading(one, mode) == QString(read))
+            return true;
+    return false;
+}
+
+bool letterForLetter(const QString& text, const QString& reading) {
+    if (text.isEmpty() || text.size() != reading.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!readsAs(text.at(i), reading.at(i)))
+            return false;
+    return true;
+}
+
+// One edit of a text: `removed` characters at `at` replaced by `inserted`.
+struct Edit {
+    qsizetype at = 0;
+    qsizetype removed = 0;
+    QString inserted;
+};
+
+// The edit that makes `after` of `before`, beginning at or before `startBound` (where the same
+// letter stands twice in a row, which of them went is told by the caret).
+Edit editBetween(const QString& before, const QString& after, qsizetype startBound) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && prefix < std::max<qsizetype>(startBound, 0) &&
+           before.at(prefix) == after.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           before.at(before.size() - 1 - suffix) == after.at(after.size() - 1 - suffix))
+        ++suffix;
+    return {prefix, before.size() - prefix - suffix, after.mid(prefix, after.size() - prefix - suffix)};
+}
+
+class ReadingPair;
 
 // The watch: one filter for the program, on one box at a time.
 class ReadingWatch : public QObject {
@@ -33,75 +101,187 @@ public:
     QPointer<QLineEdit> input;
     QObject* watchedObject = nullptr; // compared only: a box being destroyed is no QLineEdit any more
     QPointer<QLineEdit> reading;
+    QPointer<ReadingPair> pair;
     int mode = 0;
-    QString kanaPreedit; // the last all-kana preedit of the running composition
+    QString kanaPreedit; // the last kana preedit of the running composition
     bool composing = false;
 
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != watchedObject || input.isNull() || reading.isNull())
-            return false;
-        switch (event->type()) {
-        case QEvent::InputMethod:
-            composition(static_cast<QInputMethodEvent*>(event));
-            break;
-        case QEvent::KeyPress: {
-            // A key that reaches the box as a key press was not taken by the input method: it is
-            // typed with the input method closed, and its character goes to the reading as it is.
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.front().unicode() >= 32 && text.front().unicode() != 127)
-                reading->setText(reading->text() + text);
-            break;
-        }
-        case QEvent::KeyRelease: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && input->text().isEmpty())
-                reading->clear();
-            break;
-        }
-        default:
-            break;
-        }
-        return false; // the box always receives the event, after the watch has acted on it
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void composition(const QInputMethodEvent* e);
+    // Where an insertion now would begin.
+    qsizetype insertionPoint() const {
+        return input->hasSelectedText() ? input->selectionStart() : input->cursorPosition();
     }
-
-    void composition(const QInputMethodEvent* e) {
-        const QString preedit = e->preeditString();
-        const QString committed = e->commitString();
-        // Input that starts in an empty box begins a new name, as a key pressed there does.
-        if (!composing && (!preedit.isEmpty() || !committed.isEmpty()) && emptiedByInput())
-            reading->clear();
-        // A commit belongs to the composition before it, whatever this event starts afresh.
-        if (!committed.isEmpty())
-            add(committed, CommitReading(committed, kanaPreedit));
-        if (preedit.isEmpty())
-            kanaPreedit.clear(); // committed, cancelled or erased: no kana are left
-        else if (ime::isKana(preedit))
-            kanaPreedit = preedit;
-        composing = !preedit.isEmpty();
-    }
-
-    // Empty, or its whole text selected: what the input method brings then replaces all of it.
-    bool emptiedByInput() const {
-        return input->text().isEmpty() || input->selectedText().size() == input->text().size();
-    }
-
-    void add(const QString& committed, const QString& spoken) {
+    QString readingToAdd(const QString& committed, const QString& spoken) const {
         // The reading as an input method reports it: half-width katakana.
         const QString imeReading = ConvertReading(spoken, kConvKatakana | kConvNarrow);
         const QString chosen =
             IsSingleByteString(ConvertReading(imeReading, kConvNarrow)) ? imeReading : committed;
-        const QString added = ConvertReading(chosen, mode == 0 ? kConvNarrow : mode);
-        // The caret is read before the box inserts the committed text.
-        if (input->cursorPosition() > 0)
-            reading->setText(reading->text() + added);
-        else
-            reading->setText(added + reading->text());
+        return ConvertReading(chosen, mode == 0 ? kConvNarrow : mode);
     }
 };
 
 ReadingWatch& watch() {
     static ReadingWatch* w = new ReadingWatch; // lives as long as the program
     return *w;
+}
+
+// The reading box kept with its name box: every change of the name goes through NameReading,
+// and the reading box shows what it says. The name's changes are told apart: the user's (the
+// box's textEdited, always before its textChanged), with the text and reading the watch expects
+// them to insert; and the program's (textChanged alone: the binding, the removal of blanks),
+// which the reading box is then set beside by the program too.
+class ReadingPair : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("kovlu-reading-pair");
+
+    ReadingPair(QLineEdit* input, QLineEdit* reading) : QObject(input), input_(input), reading_(reading) {
+        setObjectName(kName);
+        shown_ = input->text();
+        model_.reset(shown_, reading->text());
+        connect(input, &QLineEdit::textEdited, this, &ReadingPair::nameEdited);
+        connect(input, &QLineEdit::textChanged, this, &ReadingPair::nameChanged);
+        connect(reading, &QLineEdit::textChanged, this, &ReadingPair::readingChanged);
+    }
+    static ReadingPair* of(const QLineEdit* input) {
+        return static_cast<ReadingPair*>(input->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+    const QLineEdit* readingBox() const { return reading_; }
+
+    // The user's next edit of the name inserts `text` at `at`, read `reading`.
+    void expect(const QString& text, const QString& reading, qsizetype at) {
+        expected_ = {true, text, reading, at};
+    }
+    void forget() { expected_ = {}; }
+    // A new name begins in the empty name box: the reading left beside it goes.
+    void clearReading() {
+        model_.reset(input_->text(), {});
+        write({});
+    }
+
+private:
+    struct Expected {
+        bool set = false;
+        QString text;
+        QString reading;
+        qsizetype at = 0;
+    };
+
+    void nameEdited(const QString& text) {
+        const Expected e = std::exchange(expected_, {});
+        if (!(e.set && model_.change(text, e.at, &e.text, e.reading))) {
+            // What the edit did, when the reading can follow it; otherwise (an Undo or Redo puts
+            // back text with no reading known) the reading the name had when it was this text.
+            NameReading followed = model_;
+            followed.change(text, input_->cursorPosition());
+            if (followed.known() || !model_.restore(text))
+                model_ = std::move(followed);
+        }
+        shown_ = text;
+        write(model_.reading());
+    }
+    void nameChanged(const QString& text) {
+        if (text == shown_)
+            return; // the user's edit, followed already
+        // Set by the program. Blanks taken out go from the parts, one by one; anything else is a
+        // name of its own, beside whatever the reading box holds or is set to next.
+        QList<qsizetype> blanks;
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < shown_.size(); ++i) {
+            if (j < text.size() && shown_.at(i) == text.at(j))
+                ++j;
+            else if (shown_.at(i).isSpace())
+                blanks.append(i);
+            else
+                break;
+        }
+        if (j == text.size() && blanks.size() == shown_.size() - text.size()) {
+            QString name = shown_;
+            for (auto it = blanks.crbegin(); it != blanks.crend(); ++it)
+                model_.change(name.remove(*it, 1), *it);
+        } else {
+            model_.reset(text, reading_ ? reading_->text() : QString());
+        }
+        shown_ = text;
+    }
+    void readingChanged(const QString& text) {
+        if (writing_ || text == model_.reading())
+            return;
+        model_.reset(input_->text(), text); // typed by hand, or set by the program
+    }
+    void write(const QString& text) {
+        if (!reading_ || reading_->text() == text)
+            return;
+        writing_ = true;
+        reading_->setText(text);
+        writing_ = false;
+    }
+
+    QLineEdit* input_;
+    QPointer<QLineEdit> reading_;
+    NameReading model_;
+    QString shown_; // the name as the parts know it
+    Expected expected_;
+    bool writing_ = false;
+};
+
+bool ReadingWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != watchedObject || input.isNull() || reading.isNull())
+        return false;
+    switch (event->type()) {
+    case QEvent::InputMethod:
+        composition(static_cast<QInputMethodEvent*>(event));
+        break;
+    case QEvent::KeyPress: {
+        // A key that reaches the box as a key press was not taken by the input method: it is
+        // typed with the input method closed, and its character goes to the reading as it is.
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!pair.isNull()) {
+            if (!text.isEmpty() && text.front().unicode() >= 32 && text.front().unicode() != 127)
+                pair->expect(text, text, insertionPoint());
+            else
+                pair->forget();
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && input->text().isEmpty() && !pair.isNull())
+            pair->clearReading();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::Drop:
+        if (!pair.isNull())
+            pair->forget(); // what follows (a paste, a drop) comes with no reading
+        break;
+    default:
+        break;
+    }
+    return false; // the box always receives the event, after the watch has acted on it
+}
+
+void ReadingWatch::composition(const QInputMethodEvent* e) {
+    const QString preedit = e->preeditString();
+    const QString committed = e->commitString();
+    if (pair.isNull())
+        return;
+    pair->forget();
+    // Input that starts in an empty box begins a new name, as a key pressed there does; over the
+    // whole text, the box's own removal of it takes the reading along.
+    if (!composing && (!preedit.isEmpty() || !committed.isEmpty()) && input->text().isEmpty())
+        pair->clearReading();
+    // A commit belongs to the composition before it, whatever this event starts afresh.
+    if (!committed.isEmpty())
+        pair->expect(committed, readingToAdd(committed, CommitReading(committed, kanaPreedit)),
+                     insertionPoint() + std::min(e->replacementStart(), 0));
+    if (preedit.isEmpty())
+        kanaPreedit.clear(); // committed, cancelled or erased: no kana are left
+    else if (IsTypedKana(preedit))
+        kanaPreedit = preedit;
+    composing = !preedit.isEmpty();
 }
 
 } // namespace
@@ -128,16 +308,176 @@ QString ConvertReading(const QString& text, int mode) {
     return out;
 }
 
+bool IsTypedKana(const QString& preedit) {
+    qsizetype kana = preedit.size();
+    while (kana > 0 && isLatinLetter(preedit.at(kana - 1)))
+        --kana;
+    return ime::isKana(preedit.left(kana));
+}
+
 QString CommitReading(const QString& committed, const QString& typedKana) {
     if (typedKana.isEmpty() || ime::isKana(committed))
         return committed;
-    if (committed.size() > 1) {
-        const QString typed = ConvertReading(typedKana, kConvWide | kConvHiragana);
-        const QString read = ConvertReading(ime::textReading(committed), kConvWide | kConvHiragana);
-        if (read.size() > typed.size() && read.startsWith(typed))
-            return typed + read.mid(typed.size());
+    // Letters committed as letters were not converted: what was typed is read as it stands.
+    if (hasLatinLetter(committed))
+        return typedKana;
+    QString typed = typedKana;
+    if (typed.endsWith(u'n') || typed.endsWith(u'ｎ') || typed.endsWith(u'N') || typed.endsWith(u'Ｎ')) {
+        typed.chop(1);
+        typed.append(ime::isKana(typed) && ConvertReading(typed, kConvKatakana) == typed ? u'ン' : u'ん');
     }
-    return typedKana;
+    if (committed.size() > 1 && ime::isKana(typed)) {
+        const QString wide = ConvertReading(typed, kConvWide | kConvHiragana);
+        const QString read = ConvertReading(ime::textReading(committed), kConvWide | kConvHiragana);
+        if (read.size() > wide.size() && read.startsWith(wide))
+            return typed + read.mid(wide.size());
+    }
+    return typed;
+}
+
+QList<NameReading::Part> NameReading::parts(const QString& text, const QString& reading, bool known) {
+    if (text.isEmpty() && reading.isEmpty())
+        return {};
+    if (known && letterForLetter(text, reading)) {
+        QList<Part> letters;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            letters.append({QString(text.at(i)), QString(reading.at(i)), true});
+        return letters;
+    }
+    return {{text, known ? reading : QString(), known}};
+}
+
+void NameReading::reset(const QString& name, const QString& reading) {
+    parts_ = parts(name, reading, name.isEmpty() || !reading.isEmpty());
+    remember();
+}
+
+bool NameReading::change(const QString& after, qsizetype startBound, const QString* added,
+                         const QString& addedReading) {
+    // A reading left beside no name goes with the first edit of the name.
+    QList<Part> kept = parts_;
+    kept.removeIf([](const Part& p) { return p.text.isEmpty(); });
+    QString before;
+    for (const Part& p : kept)
+        before += p.text;
+    const Edit edit = editBetween(before, after, startBound);
+    const bool applies = added != nullptr && edit.inserted == *added;
+    if (added != nullptr && !applies)
+        return false;
+    parts_ = kept;
+
+    // The removal: parts inside it go; a part it cuts into keeps its reading only where the cut
+    // took blanks.
+    qsizetype at = 0;
+    const qsizetype end = edit.at + edit.removed;
+    for (auto it = parts_.begin(); it != parts_.end();) {
+        const qsizetype from = at;
+        const qsizetype to = at + it->text.size();
+        at = to;
+        const qsizetype cutFrom = std::max(from, edit.at);
+        const qsizetype cutTo = std::min(to, end);
+        if (cutFrom >= cutTo) {
+            ++it;
+            continue;
+        }
+        if (cutFrom == from && cutTo == to) {
+            it = parts_.erase(it);
+            continue;
+        }
+        const QString cut = it->text.mid(cutFrom - from, cutTo - cutFrom);
+        it->text.remove(cutFrom - from, cutTo - cutFrom);
+        if (!isBlank(cut)) {
+            it->known = false;
+            it->reading.clear();
+        }
+        ++it;
+    }
+
+    // The insertion, at the edit's place: between parts, its own; inside a part, blanks join
+    // that part, anything else splits it into pieces whose readings are not known.
+    if (!edit.inserted.isEmpty()) {
+        const QList<Part> inserted = parts(edit.inserted, applies ? addedReading : QString(), applies);
+        qsizetype from = 0;
+        qsizetype index = 0;
+        while (index < parts_.size() && from + parts_.at(index).text.size() <= edit.at) {
+            from += parts_.at(index).text.size();
+            ++index;
+        }
+        if (index < parts_.size() && from < edit.at) {
+            Part& inside = parts_[index];
+            const qsizetype offset = edit.at - from;
+            if (isBlank(edit.inserted)) {
+                inside.text.insert(offset, edit.inserted);
+            } else {
+                const Part right{inside.text.mid(offset), {}, false};
+                inside.text.truncate(offset);
+                inside.known = false;
+                inside.reading.clear();
+                parts_.insert(index + 1, right);
+                for (qsizetype i = 0; i < inserted.size(); ++i)
+                    parts_.insert(index + 1 + i, inserted.at(i));
+            }
+        } else {
+            for (qsizetype i = 0; i < inserted.size(); ++i)
+                parts_.insert(index + i, inserted.at(i));
+        }
+    }
+    remember();
+    return true;
+}
+
+bool NameReading::restore(const QString& name) {
+    for (auto it = history_.crbegin(); it != history_.crend(); ++it) {
+        QString text;
+        for (const Part& p : *it)
+            text += p.text;
+        if (text == name) {
+            parts_ = *it;
+            parts_.removeIf([](const Part& p) { return p.text.isEmpty(); });
+            remember();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString NameReading::name() const {
+    QString text;
+    for (const Part& p : parts_)
+        text += p.text;
+    return text;
+}
+
+bool NameReading::known() const {
+    return std::all_of(parts_.cbegin(), parts_.cend(), [](const Part& p) { return p.known; });
+}
+
+QString NameReading::reading() const {
+    QString text;
+    for (const Part& p : parts_) {
+        if (!p.known)
+            return {};
+        text += p.reading;
+    }
+    return text;
+}
+
+void NameReading::remember() {
+    // Enough for any run of undo steps a name box keeps.
+    constexpr qsizetype kKept = 200;
+    history_.append(parts_);
+    if (history_.size() > kKept)
+        history_.removeFirst();
+}
+
+void PairReading(QLineEdit* input, QLineEdit* reading) {
+    if (input == nullptr || reading == nullptr)
+        return;
+    ReadingPair* pair = ReadingPair::of(input);
+    if (pair != nullptr && pair->readingBox() == reading)
+        return;
+    delete pair;
+    new ReadingPair(input, reading);
 }
 
 void HookImeInput(QLineEdit* input, QLineEdit* reading) {
@@ -150,6 +490,10 @@ void HookImeInput(QLineEdit* input, QLineEdit* reading) {
     w.reading = reading;
     w.kanaPreedit.clear();
     w.composing = false;
+    if (input != nullptr && reading != nullptr) {
+        PairReading(input, reading);
+        w.pair = ReadingPair::of(input);
+    }
     if (input != nullptr)
         input->installEventFilter(&w);
 }
@@ -161,12 +505,17 @@ void UnhookImeInput() {
     w.input = nullptr;
     w.watchedObject = nullptr;
     w.reading = nullptr;
+    w.pair = nullptr;
 }
 
 void CaptureImeReading(QLineEdit* input, QLineEdit* reading) {
     HookImeInput(input, reading);
-    if (input != nullptr && reading != nullptr && input->text().isEmpty())
-        reading->clear();
+    if (input != nullptr && reading != nullptr && input->text().isEmpty()) {
+        if (ReadingPair* pair = ReadingPair::of(input))
+            pair->clearReading();
+        else
+            reading->clear();
+    }
 }
 
 void SetReadingConversion(int mode) {

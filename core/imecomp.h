@@ -5,10 +5,18 @@
 //
 // The input method reports the composition as it is typed (the preedit: kana) and then the
 // committed text (kanji); it does not report its own reading. The last preedit of the running
-// composition that was all kana is the reading of the commit (CommitReading); a composition
-// cancelled or erased to nothing leaves no kana behind. The reading is then handled as the reading
-// an input method reports in half-width katakana.
+// composition that was kana, perhaps ending in romaji letters not yet made kana (けｎ), is the
+// reading of the commit (CommitReading); a composition cancelled or erased to nothing leaves no
+// kana behind. The reading is then handled as the reading an input method reports in half-width
+// katakana.
+//
+// The reading box keeps the reading of the name beside it (NameReading): a reading added goes
+// where its text went in the name, a part deleted from the name takes its reading with it, and
+// an Undo or Redo brings back the reading the name had. Where the reading cannot follow (a paste,
+// text put inside a part that was read as a whole), the reading box is emptied for the user to
+// type the reading; it never keeps the reading of another name.
 
+#include <QList>
 #include <QString>
 
 class QLineEdit;
@@ -33,14 +41,65 @@ int ReadingConversion();
 
 void HookImeInput(QLineEdit* input, QLineEdit* reading);
 void UnhookImeInput();
+// From now on `reading` follows every change of `input`, by the user or by the program (as
+// NameReading says); a hook attaches this too. A later call for the same input with another
+// reading box replaces it.
+void PairReading(QLineEdit* input, QLineEdit* reading);
 
-// The reading of a committed text, given the last all-kana preedit before it (empty when there
-// was none). A kana commit is its own reading, and so is a commit after no kana. When the
-// morphological analyser reads the commit as the kana typed and more (a word chosen from the
-// input method's predictions), its reading is taken, the typed kana at its head; otherwise the
-// typed kana are the reading. A single character keeps the typed kana: one kanji converted on
-// its own (博 typed ひろ) is often read longer by the analyser (ひろし).
+// The reading of a committed text, given the last kana preedit before it (empty when there was
+// none). A kana commit is its own reading, and so is a commit after no kana. Romaji letters not
+// yet made kana are part of what was typed: committed as they stand (けｎ), or turned into
+// letters (F10: jon after じょｎ), the typed kana and letters are the reading, the letters as
+// letters, never read out as letter names. A conversion reads a final n as ん, as the input
+// method converts it. When the morphological analyser reads a conversion as the kana typed and
+// more (a word chosen from the input method's predictions), its reading is taken, the typed kana
+// at its head; otherwise the typed kana are the reading. A single character keeps the typed
+// kana: one kanji converted on its own (博 typed ひろ) is often read longer by the analyser
+// (ひろし).
 QString CommitReading(const QString& committed, const QString& typedKana);
+// A preedit that is kana, perhaps ending in romaji letters not yet made kana: what was typed.
+bool IsTypedKana(const QString& preedit);
+
+// The reading of a name, part by part. Each part of the name that came with its reading (a
+// conversion committed, a key typed with the input method closed, a name loaded with its reading)
+// keeps it; a part whose text is its reading letter for letter (kana, or letters typed as they
+// are) is kept letter by letter, so that any letter of it can be edited. A part the reading cannot
+// follow (a text inserted without a reading, an edit inside a part read as a whole) has none, and
+// while one has none the whole name has none. Blanks put into or taken out of a part read as a
+// whole leave its reading as it is.
+class NameReading {
+public:
+    // The name and reading as they belong together (loaded, or the reading typed by hand). An
+    // empty reading beside a name is no reading of it.
+    void reset(const QString& name, const QString& reading);
+    // The name became `after` by one edit that begins at or before `startBound` (the caret
+    // after a deletion, the start of an insertion). When the edit inserted exactly `added`, its
+    // reading is `addedReading`; without `added`, whatever it inserted has no reading. False, and
+    // nothing changed, when `added` was given but the edit did not insert exactly that.
+    bool change(const QString& after, qsizetype startBound, const QString* added = nullptr,
+                const QString& addedReading = {});
+    // The latest state whose name was `name` (an Undo or Redo goes back to one), made current
+    // again; false when there is none.
+    bool restore(const QString& name);
+
+    QString name() const;
+    // False while some part of the name has no reading.
+    bool known() const;
+    // Empty while some part of the name has no reading.
+    QString reading() const;
+
+private:
+    struct Part {
+        QString text;
+        QString reading;
+        bool known = true;
+    };
+    static QList<Part> parts(const QString& text, const QString& reading, bool known);
+    void remember();
+
+    QList<Part> parts_;
+    QList<QList<Part>> history_;
+};
 
 // True when every character has a one-byte form in the Japanese code page (CP932).
 bool IsSingleByteString(const QString& text);

@@ -9,10 +9,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QRandomGenerator>
-
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -26,7 +26,9 @@ namespace core {
 
 namespace {
 
-QString yymmdd(QDate d) { return d.toString(QStringLiteral("yyMMdd")); }
+QString yymmdd(QDate d) {
+    return d.toString(QStringLiteral("yyMMdd"));
+}
 
 bool sameFile(const QString& a, const QString& b) {
     const QFileInfo fa(a);
@@ -36,7 +38,9 @@ bool sameFile(const QString& a, const QString& b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
-[[noreturn]] void refuse(const QString& message) { throw db::Error(db::kFileAccess, message); }
+[[noreturn]] void refuse(const QString& message) {
+    throw db::Error(db::kFileAccess, message);
+}
 
 [[noreturn]] void cannotWrite(const QString& path) {
     throw db::Error(kErrPermissionDenied, QStringLiteral("書き込みできません。(%1)").arg(path));
@@ -57,41 +61,26 @@ bool moveFile(const QString& from, const QString& to) {
     return !ec;
 }
 
-void replaceFile(const QString& from, const QString& to) {
-    if (!moveFile(from, to))
-        cannotWrite(to);
-}
-
 void removeIfExists(const QString& path) {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         cannotWrite(path);
 }
 
-QString journalOf(const QString& databasePath) { return databasePath + QStringLiteral("-journal"); }
-
-// A work file beside `path`, in its folder so that the final rename stays on one file system, under
-// a name of its own: never a file someone else keeps there.
-QString partFile(const QString& path) {
-    for (;;) {
-        const QString part =
-            path +
-            QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (!QFileInfo::exists(part))
-            return part;
-    }
+QString journalOf(const QString& databasePath) {
+    return databasePath + QStringLiteral("-journal");
 }
 
-// Copies a closed file's bytes to a new file `to` (which must not exist). A full disk is told
-// apart from a refused write; the partial file is removed either way.
-void copyBytes(const QString& from, const QString& to) {
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+// Copies a closed file's bytes into the new, empty work file `to`. A full disk is told apart from
+// a refused write; the work file's owner removes what was written.
+void copyBytes(const QString& from, const db::WorkFile& to) {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         refuse(QStringLiteral("%1 を読めません。").arg(from));
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0) {
-        ::close(in);
-        cannotWrite(to);
-    }
+    const int out = to.descriptor();
     int failure = 0;
     bool readFailed = false;
     std::vector<char> buffer(1 << 20);
@@ -119,17 +108,14 @@ void copyBytes(const QString& from, const QString& to) {
     }
     if (failure == 0 && !readFailed && ::fsync(out) != 0)
         failure = errno;
-    if (::close(out) != 0 && failure == 0)
-        failure = errno;
     ::close(in);
-    if (failure == 0 && !readFailed)
-        return;
-    QFile::remove(to);
     if (readFailed)
         refuse(QStringLiteral("%1 を読めません。").arg(from));
     if (isDiskFull(failure))
-        diskFull(to);
-    cannotWrite(to);
+        diskFull(to.path());
+    if (failure != 0)
+        cannotWrite(to.path());
+    db::workPoint(QStringLiteral("copied"), to.path());
 }
 
 // The owner, group and mode of a file, as stat gives them; nothing when it does not exist.
@@ -150,19 +136,51 @@ bool inGroup(gid_t group) {
            groups.begin() + std::max(got, 0);
 }
 
-// A copy of the database (a backup, the safety copy, a work file) takes the database's group and
-// mode, and under root its owner too, so that the users who share the database share its copies.
-// Where the file system keeps no owners (removable media), the copy stays as it was made.
-void giveDatabaseAccess(const QString& path, const std::optional<struct stat>& database) {
-    const QByteArray name = QFile::encodeName(path);
-    if (!database) {
-        ::chmod(name.constData(), 0600);
-        return;
+// A new encrypted database as a work file, held from its first moment, with the connection that
+// made it (closed before the file goes).
+struct WorkDatabase {
+    db::WorkFile file;
+    db::Connection connection;
+};
+
+// SQLite makes the file; it is held at once. A sweep meeting the new file before it is held takes
+// it away: the database is then made again, under another name.
+// Like every copy of the database (a backup, the safety copy, a work file), it takes the database's
+// group and mode, and under root its owner too, from its first moment: the users who share the
+// database share its copies, and may remove them once their maker is gone.
+WorkDatabase createWorkDatabase(const std::function<QString()>& name, const QString& password,
+                                const QString& databasePath) {
+    for (int attempt = 0;; ++attempt) {
+        const QString path = name();
+        WorkDatabase w;
+        try {
+            w.connection = db::Connection::create(path, password);
+        } catch (const db::Error& e) {
+            if (e.number() == db::kDiskFull)
+                throw;
+            if (QFileInfo::exists(path) && attempt < 10)
+                continue; // a file of that name was there before
+            cannotWrite(path);
+        }
+        try {
+            w.file = db::WorkFile::hold(path, databasePath);
+            return w;
+        } catch (const db::Error&) {
+            w.connection.close();
+            if (attempt >= 10)
+                throw;
+        }
     }
-    const uid_t owner = ::geteuid() == 0 ? database->st_uid : static_cast<uid_t>(-1);
-    if (::chown(name.constData(), owner, database->st_gid) != 0 && owner != static_cast<uid_t>(-1))
-        (void)::chown(name.constData(), static_cast<uid_t>(-1), database->st_gid);
-    (void)::chmod(name.constData(), (database->st_mode & 0666) | S_IRUSR | S_IWUSR);
+}
+
+WorkDatabase createWorkDatabaseBeside(const QString& target, const QString& password,
+                                      const QString& databasePath) {
+    return createWorkDatabase([&] { return db::workFileName(target); }, password, databasePath);
+}
+
+// A work file beside `target` for a copy of the database's bytes, with the database's group and mode.
+db::WorkFile createWorkFileBeside(const QString& target, const QString& databasePath) {
+    return db::WorkFile::createBeside(target, db::WorkRole::Part, 0600, databasePath);
 }
 
 // A file put in the database's place by a rename must keep the database's owner and group, or the
@@ -199,11 +217,24 @@ void rollBackJournal(const QString& databasePath, const QString& password) {
     }
 }
 
+// Whether the journal beside a database holds a transaction SQLite would roll back: it is there,
+// not empty, and begins with the journal's magic number. A journal whose header was zeroed (its
+// writer was killed before it was synced, or its transaction ended in another journal mode) rolls
+// nothing back: SQLite passes over it, and the next write of the file replaces it.
+bool unfinishedJournal(const QString& databasePath) {
+    static constexpr std::array<unsigned char, 8> kMagic = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    QFile journal(journalOf(databasePath));
+    if (!journal.open(QIODevice::ReadOnly))
+        return journal.exists(); // one that cannot be read cannot be told finished
+    const QByteArray head = journal.read(kMagic.size());
+    return head.size() == static_cast<qsizetype>(kMagic.size()) &&
+           std::memcmp(head.constData(), kMagic.data(), kMagic.size()) == 0;
+}
+
 // Whether the live file can take new contents where it is (its inode, owner, group and mode
 // kept): this user may write it and it opens as a database with nothing left to roll back.
 bool replaceableInPlace(const QString& databasePath, const QString& password) {
-    if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0 ||
-        QFileInfo::exists(journalOf(databasePath)))
+    if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0 || unfinishedJournal(databasePath))
         return false;
     try {
         db::Connection::open(databasePath, password).close();
@@ -215,13 +246,38 @@ bool replaceableInPlace(const QString& databasePath, const QString& password) {
     }
 }
 
-// Every page of `source` into `target` in one step of SQLite's backup API: one transaction of the
-// target, so it holds the old pages or the new ones, never a mixture (a full disk rolls it back).
-void copyPages(const db::Connection& source, const db::Connection& target) {
+// How a page copy takes the source: all at once (a file this copy alone uses), or a few pages at a
+// time, letting the shared file go between steps.
+enum class Pace { AtOnce, InSteps };
+
+// About 4 MB a step: a save on another PC waits at most one step (a few hundredths of a second).
+constexpr int kPagesPerStep = 4096;
+// A copy that the source's writers have sent back to its start this many times takes the rest in
+// one step, so that it ends however busy the file is.
+constexpr int kRestartsBeforeOneStep = 4;
+
+// Every page of `source` into `target` through SQLite's backup API: one transaction of the target,
+// so it holds the old pages or the new ones, never a mixture (a full disk rolls it back). In steps,
+// the source is read under its lock a step at a time; a save committed between two steps sends
+// the copy back to its start (SQLite notices), so the copy is the file as it was at one moment.
+void copyPages(const db::Connection& source, const db::Connection& target, Pace pace) {
     sqlite3_backup* b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
     if (b == nullptr)
         db::raise(target.handle(), sqlite3_errcode(target.handle()));
-    const int step = sqlite3_backup_step(b, -1);
+    int restarts = 0;
+    int left = -1;
+    int step = SQLITE_OK;
+    for (;;) {
+        const bool whole = pace == Pace::AtOnce || restarts >= kRestartsBeforeOneStep;
+        step = sqlite3_backup_step(b, whole ? -1 : kPagesPerStep);
+        if (step != SQLITE_OK)
+            break;
+        const int remaining = sqlite3_backup_remaining(b);
+        if (left >= 0 && remaining >= left)
+            ++restarts;
+        left = remaining;
+        db::workPoint(QStringLiteral("step"), target.path());
+    }
     const int finish = sqlite3_backup_finish(b);
     if (step != SQLITE_DONE)
         db::raise(target.handle(), step);
@@ -230,34 +286,21 @@ void copyPages(const db::Connection& source, const db::Connection& target) {
 }
 
 // Writes a consistent copy of the open database `source` to `target` through a work file beside
-// it, with the database's group and mode; replaces a file there only once the copy opens.
+// it, with the database's group and mode; replaces a file there only once the copy opens. Work
+// files a killed copy left in the target's folder go first.
 void writeCopy(const db::Connection& source, const QString& password, const QString& target,
-               const std::optional<struct stat>& database) {
-    const QString part = partFile(target);
-    try {
-        {
-            db::Connection copy = [&] {
-                try {
-                    return db::Connection::create(part, password);
-                } catch (const db::Error& e) {
-                    if (e.number() == db::kDiskFull)
-                        throw;
-                    cannotWrite(target);
-                }
-            }();
-            copyPages(source, copy);
-        }
-        db::Connection::open(part, password).close(); // the copy opens with the password
-        giveDatabaseAccess(part, database);
-        // A journal beside the file replaced belongs to that file: left there, it would be rolled
-        // into the copy when it is next opened. It goes only now, with the copy whole.
-        removeIfExists(journalOf(target));
-        replaceFile(part, target);
-    } catch (...) {
-        QFile::remove(part);
-        QFile::remove(journalOf(part));
-        throw;
-    }
+               const QString& databasePath) {
+    db::removeAbandonedWorkFiles(folderOf(target));
+    WorkDatabase copy = createWorkDatabaseBeside(target, password, databasePath);
+    copyPages(source, copy.connection, Pace::InSteps);
+    copy.connection.close();
+    db::Connection::open(copy.file.path(), password).close(); // the copy opens with the password
+    db::workPoint(QStringLiteral("copied"), copy.file.path());
+    // A journal beside the file replaced belongs to that file: left there, it would be rolled
+    // into the copy when it is next opened. It goes only now, with the copy whole.
+    removeIfExists(journalOf(target));
+    if (!copy.file.placeAt(target))
+        cannotWrite(target);
 }
 
 // Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
@@ -276,10 +319,10 @@ void checkIsDatabase(const QString& path, const QString& password) {
 // Restore by a rename, for a database that cannot take the new contents in place (one this user
 // may not write, or one that no longer opens): the database and its journal go aside to the
 // safety copy, the chosen file (copied in beside it first) takes its name, owner and group.
-void restoreByRename(const QString& databasePath, const QString& part, const QString& safetyCopy,
+void restoreByRename(const QString& databasePath, db::WorkFile& part, const QString& safetyCopy,
                      const std::optional<struct stat>& database) {
     const bool databaseExists = database.has_value();
-    keepOwner(part, database);
+    keepOwner(part.path(), database);
     const bool withJournal = databaseExists && QFileInfo::exists(journalOf(databasePath));
     // Puts the database (and its journal) back where they were.
     const auto putBack = [&] {
@@ -299,18 +342,18 @@ void restoreByRename(const QString& databasePath, const QString& part, const QSt
                                                   .arg(journalOf(databasePath), journalOf(safetyCopy)));
         }
     }
-    try {
-        replaceFile(part, databasePath);
-    } catch (...) {
+    if (!part.placeAt(databasePath)) {
         if (databaseExists)
             putBack();
-        throw;
+        cannotWrite(databasePath);
     }
 }
 
 } // namespace
 
-QString proposedBackupName(QDate today) { return QStringLiteral("kovlu") + yymmdd(today); }
+QString proposedBackupName(QDate today) {
+    return QStringLiteral("kovlu") + yymmdd(today);
+}
 
 QString restoreSafetyCopyPath(const QString& programFolder, QDate today) {
     return QDir(programFolder).filePath(QStringLiteral("kovlu") + yymmdd(today) + QStringLiteral(".MDB"));
@@ -329,9 +372,10 @@ SplitPath splitPath(const QString& path) {
 void backupDatabase(const QString& databasePath, const QString& password, const QString& target) {
     if (sameFile(databasePath, target))
         refuse(QStringLiteral("使用中のデータベース自身には保存できません。"));
-    db::Connection source = db::Connection::openAsUser(databasePath, password);
-    // One step of the backup API under the source's read lock: the copy is consistent.
-    writeCopy(source, password, target, ownerOf(databasePath));
+    // Read as one of the file's users, a few pages at a time: the copy is the file as it was at one
+    // moment, and another PC's save waits at most one step.
+    const db::Connection source = db::Connection::openAsUser(databasePath, password);
+    writeCopy(source, password, target, databasePath);
 }
 
 void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
@@ -351,21 +395,16 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
 
     // The chosen file is copied in beside the database first, so nothing is changed before the
     // slow step has succeeded (the chosen file may even be today's safety copy).
-    const QString part = partFile(databasePath);
-    try {
-        copyBytes(chosen, part);
-        if (!inPlace) {
-            restoreByRename(databasePath, part, safetyCopy, database);
-            return;
-        }
-        const db::Connection live = db::Connection::open(databasePath, password);
-        writeCopy(live, password, safetyCopy, database);
-        copyPages(db::Connection::open(part, password, db::Access::ReadOnly), live);
-        QFile::remove(part);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
+    db::removeAbandonedWorkFiles(folderOf(databasePath));
+    db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
+    copyBytes(chosen, part);
+    if (!inPlace) {
+        restoreByRename(databasePath, part, safetyCopy, database);
+        return;
     }
+    const db::Connection live = db::Connection::open(databasePath, password);
+    writeCopy(live, password, safetyCopy, databasePath);
+    copyPages(db::Connection::open(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
 }
 
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
@@ -379,71 +418,77 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0)
         requireKeepableOwner(databasePath, database);
 
-    QFile::remove(compacted);
+    // What a killed compaction left goes first; what is still there is another's, or no file.
+    sweepWorkFiles(programFolder, databasePath);
     if (QFileInfo::exists(compacted))
         throw db::Error(kErrDestinationExists, QStringLiteral("%1 は既に存在します。").arg(compacted));
-    // A full disk leaves the database as it was, and no work file behind to fill it further.
-    const auto removeWorkFiles = [&] {
-        QFile::remove(compacted);
-        QFile::remove(journalOf(compacted));
-        QFile::remove(old);
-    };
-    try {
-        // The work file is created keyed first: an attached file cannot be created by a connection
-        // that opens existing files only.
-        db::Connection::create(compacted, password).close();
-        {
-            db::Connection c = db::Connection::open(databasePath, password);
-            const QString version = c.scalar(QStringLiteral("PRAGMA cipher_version")).toString();
-            if (!version.startsWith(QStringLiteral("3.")))
-                c.executeScript(QStringLiteral("PRAGMA cipher_default_compatibility = 3"));
-            c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization KEY ?"), {compacted, password});
-            try {
-                c.scalar(QStringLiteral("SELECT sqlcipher_export('optimization')"));
-            } catch (...) {
-                c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
-                c.close();
-                QFile::remove(compacted);
-                throw;
-            }
-            c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
-        }
-        db::Connection::open(compacted, password).close();
-        // The export's connection rolled back any journal a killed writer left: none may remain to
-        // be rolled into the compacted file.
-        if (QFileInfo::exists(journalOf(databasePath)))
-            throw db::Error(
-                db::kUnspecified,
-                QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
+    if (QFileInfo::exists(old))
+        cannotWrite(old);
 
-        const bool inPlace = replaceableInPlace(databasePath, password);
-        if (!inPlace)
-            requireKeepableOwner(databasePath, database);
-        removeIfExists(old);
-        copyBytes(databasePath, old);
-        giveDatabaseAccess(old, database);
-        if (inPlace) {
-            // The compacted pages go into the live file itself: its owner, group and mode stay.
-            copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
-                      db::Connection::open(databasePath, password));
-        } else {
-            const QString part = partFile(databasePath);
-            try {
-                copyBytes(compacted, part);
-                keepOwner(part, database);
-                replaceFile(part, databasePath);
-            } catch (...) {
-                QFile::remove(part);
-                throw;
-            }
+    // Every work file goes when this ends, whether it succeeds, is refused or fails: the database
+    // is never half-written, so none is needed to mend it.
+    // The work file is created keyed first: an attached file cannot be created by a connection that
+    // opens existing files only.
+    WorkDatabase work = createWorkDatabase([&] { return compacted; }, password, databasePath);
+    work.connection.close();
+    {
+        db::Connection c = db::Connection::open(databasePath, password);
+        const QString version = c.scalar(QStringLiteral("PRAGMA cipher_version")).toString();
+        if (!version.startsWith(QStringLiteral("3.")))
+            c.executeScript(QStringLiteral("PRAGMA cipher_default_compatibility = 3"));
+        c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization KEY ?"), {compacted, password});
+        try {
+            c.scalar(QStringLiteral("SELECT sqlcipher_export('optimization')"));
+        } catch (...) {
+            c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
+            throw;
         }
-    } catch (const db::Error& e) {
-        if (e.number() == db::kDiskFull)
-            removeWorkFiles();
-        throw;
+        c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
-    QFile::remove(compacted);
-    QFile::remove(old);
+    db::Connection::open(compacted, password).close();
+    db::workPoint(QStringLiteral("copied"), compacted);
+    // The export's connection rolled back any transaction a killed writer left: one that remains
+    // (the file could not be written) would be rolled into the compacted pages later.
+    if (unfinishedJournal(databasePath))
+        refuse(QStringLiteral("%1 の書きかけの記録を戻せないため、最適化しません。").arg(databasePath));
+
+    const bool inPlace = replaceableInPlace(databasePath, password);
+    if (!inPlace)
+        requireKeepableOwner(databasePath, database);
+    const db::WorkFile oldCopy = db::WorkFile::create(old, databasePath);
+    copyBytes(databasePath, oldCopy);
+    if (inPlace) {
+        // The compacted pages go into the live file itself: its owner, group and mode stay.
+        copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
+                  db::Connection::open(databasePath, password), Pace::AtOnce);
+    } else {
+        db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
+        copyBytes(compacted, part);
+        keepOwner(part.path(), database);
+        if (!part.placeAt(databasePath))
+            cannotWrite(databasePath);
+    }
+}
+
+void sweepWorkFiles(const QString& programFolder, const QString& databasePath) {
+    db::removeAbandonedWorkFiles(programFolder,
+                                 {QString::fromUtf16(kCompactedWorkFile), QString::fromUtf16(kOldWorkFile)});
+    if (!databasePath.isEmpty() && folderOf(databasePath) != QFileInfo(programFolder).absoluteFilePath())
+        db::removeAbandonedWorkFiles(folderOf(databasePath));
+}
+
+DatabaseCopy::DatabaseCopy(const QString& databasePath, const QString& password, const QString& folder) {
+    db::removeAbandonedWorkFiles(folder);
+    WorkDatabase work = createWorkDatabaseBeside(QDir(folder).filePath(QFileInfo(databasePath).fileName()),
+                                                 password, databasePath);
+    {
+        const db::Connection source = db::Connection::openAsUser(databasePath, password);
+        copyPages(source, work.connection, Pace::InSteps);
+    }
+    work.connection.close();
+    file_ = std::move(work.file);
+    copy_ = db::Connection::open(file_.path(), password, db::Access::ReadOnly);
+    db::workPoint(QStringLiteral("copied"), file_.path());
 }
 
 } // namespace core

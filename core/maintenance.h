@@ -12,6 +12,13 @@
 // Copies (backups, the safety copy, the work copy of the old file) take the database's group and
 // mode, and its owner when root makes them. A full disk raises db::Error kDiskFull with nothing
 // changed.
+//
+// Every file these steps write on the way is a work file (platform/data/fileuse.h): held by its
+// maker while it exists and removed when the step ends, however it ends; what a killed step left
+// is removed by the next step in that folder and by the next start of the program.
+
+#include "platform/data/connection.h"
+#include "platform/data/fileuse.h"
 
 #include <QDate>
 #include <QString>
@@ -56,7 +63,27 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
 // Compacts the database through the two work files in the program folder, with the same password
 // and cipher settings; the compacted pages then go into the live file in one transaction, never
 // half-written. Raises db::Error kCannotOpenFile, changing nothing, while another copy has the
-// database open.
+// database open, and kErrDestinationExists when a compacted work file is there that cannot go
+// (another compaction's, or no file). The work files go whether it succeeds or not.
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder);
+
+// Removes the work files that killed steps left in the program folder (the compaction's, the
+// safety copy's, the exports' copies) and in the database's folder (the restore's), sparing those
+// whose makers, here or on another PC, are still at work. The start of the program runs it.
+void sweepWorkFiles(const QString& programFolder, const QString& databasePath);
+
+// A consistent copy of the database for a long read that must not hold the shared file: taken as
+// a backup is, a few pages at a time (another PC's save waits at most one step), into a work file
+// in `folder` with the database's password, and read there; removed when this goes.
+class DatabaseCopy {
+public:
+    DatabaseCopy(const QString& databasePath, const QString& password, const QString& folder);
+    // Read-only, on the copy.
+    const db::Connection& connection() const { return copy_; }
+
+private:
+    db::WorkFile file_;   // goes last,
+    db::Connection copy_; // after the connection to it
+};
 
 } // namespace core

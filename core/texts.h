@@ -21,6 +21,19 @@ inline const QString kUnhandledError = QStringLiteral("実行時エラー '%1':"
 inline const QString kFileBusy =
     QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
                    "入力した内容はそのまま残っています。しばらく待ってから、もう一度お試しください。");
+// The same, where nothing had been typed: a deletion, a maintenance step.
+inline const QString kFileBusyNothingChanged =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、書き込めませんでした。\r"
+                   "何も変更していません。しばらく待ってから、もう一度お試しください。");
+// A window that could not take the file to open.
+inline const QString kFileBusyNotOpened =
+    QStringLiteral("データベースのファイルを他の端末が使用中のため、開けませんでした。\r"
+                   "しばらく待ってから、もう一度お試しください。");
+// The new-record editor that could not open after its patient and episode were written.
+inline const QString kFileBusyNewRecordNotOpened =
+    QStringLiteral("新しい記録は一覧に追加しましたが、データベースのファイルを他の端末が使用中のため、"
+                   "入力画面を開けませんでした。\r"
+                   "しばらく待ってから、一覧からその記録を開いてください。");
 // Compaction, restore or backup on a disk without room: the database is as it was.
 inline const QString kDiskFull = QStringLiteral(
     "ディスクの空き容量が足りないため、処理できませんでした。データベースは何も変更されていません。\r"
@@ -110,9 +123,14 @@ inline const QString kOptionsSaveFailed =
 inline const QString kBackupSave = QStringLiteral("マスタを保存（バックアップ）(&B)");
 inline const QString kBackupRestore = QStringLiteral("マスタを復元（リストア）(&R)");
 inline const QString kMaintenanceCancel = QStringLiteral("キャンセル(&C)");
-inline const QString kBackupFilter = QStringLiteral("MDBファイル(*.MDB *.mdb)");
-inline const QString kBackupSaved = QStringLiteral("マスタを %1.MDB に保存しました。");     // folder + base
-inline const QString kBackupRestored = QStringLiteral("マスタを %1.MDB から復元しました。"); // folder + base
+// The dialogs' filter shows as "MDBファイル(*.MDB)" and lists, besides the database files, the
+// backups once written under the proposed name without an extension (kovlu + yymmdd).
+inline const QString kBackupFilter =
+    QStringLiteral("MDBファイル(*.MDB) (*.MDB *.mdb kovlu[0-9][0-9][0-9][0-9][0-9][0-9])");
+inline const QString kBackupSuffix = QStringLiteral("MDB"); // given to a backup named without one
+// The file as written or read: folder + base + ".MDB" for every file of the dialogs' own suffix.
+inline const QString kBackupSaved = QStringLiteral("マスタを %1 に保存しました。");
+inline const QString kBackupRestored = QStringLiteral("マスタを %1 から復元しました。");
 inline const QString kFileInUse = QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。");
 
 // Compaction.

@@ -70,8 +70,7 @@ void frmAllPt::wire() {
 
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
-    for (const char* name : {"Text10", "Text12"})
-        ime::switchOffAtFocus(control<forms::TextBox>(name));
+    ime::setModes(this, allpt::inputModes(), ime::Mode::On);
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);

@@ -4,6 +4,7 @@
 // editor shows and hides together.
 
 #include "editors/formtable.h"
+#include "platform/ime/inputmethod.h"
 #include "editors/frminpt_tables.h"
 
 #include <QList>
@@ -32,5 +33,10 @@ const QList<const char*>& inpatientGroup();
 const QList<const char*>& caseBlock();
 // What becoming an admission hides of the case block by itself.
 const QList<const char*>& caseDates();
+
+// What each text box does to the input method at its focus, where it is not switched on: the
+// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
+// numbers switch it off. Every other text box switches it on, every date field off.
+const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::allpt

@@ -70,8 +70,7 @@ void frmInPt::wire() {
     text3->setDisplayFormat(forms::DisplayFormat::number(texts::kChartIdFormat));
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
-    for (const char* name : {"Text10", "Text12"})
-        ime::switchOffAtFocus(control<forms::TextBox>(name));
+    ime::setModes(this, inpt::inputModes(), ime::Mode::On);
 
     wireEnablingRules(this, controls_, inpt::enablingRules());
     for (const inpt::EraPair& pair : inpt::eraPairs()) {

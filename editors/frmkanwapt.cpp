@@ -126,8 +126,7 @@ void frmKanwaPt::shapeControls() {
     auto* postal = control<forms::TextBox>("Text10");
     postal->setMaxLength(8);
     postal->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("000\\-0000;;_")));
-    for (const char* name : {"Text10", "Text12", "Text55"})
-        ime::switchOffAtFocus(control<forms::TextBox>(name));
+    ime::setModes(this, kanwa::inputModes(), ime::Mode::On);
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setFixedHeight(insurance->fontMetrics().lineSpacing() * 2 + 12);

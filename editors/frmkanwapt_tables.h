@@ -3,6 +3,7 @@
 // binding order, the era labels, the enabling rules, the case block and the print menu.
 
 #include "editors/formtable.h"
+#include "platform/ime/inputmethod.h"
 #include "editors/officialform.h"
 
 #include <QList>
@@ -39,5 +40,10 @@ inline constexpr const char* kHospitalBoxes[5] = {"Text38", "Text44", "Text49", 
 // The print menu (表示と印刷): the outpatient editor's three forms, then the palliative team's five
 // sheets.
 const QList<PrintMenuItem>& reportMenu();
+
+// What each text box does to the input method at its focus, where it is not switched on: the
+// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
+// numbers switch it off. Every other text box switches it on, every date field off.
+const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::kanwa

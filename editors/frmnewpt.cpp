@@ -191,8 +191,7 @@ void frmNewPt::shapeControls() {
 
     Text6->setFocusPolicy(Qt::ClickFocus);
     control<forms::TextBox>("Text10")->setMaxLength(8);
-    for (const char* name : {"Text10", "Text12"})
-        ime::switchOffAtFocus(control<forms::TextBox>(name));
+    ime::setModes(this, newpt::inputModes(), ime::Mode::On);
     auto* insurance = control<forms::MemoBox>("Text19");
     insurance->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     insurance->setMaximumHeight(insurance->fontMetrics().lineSpacing() * 3 + 12);

@@ -50,6 +50,8 @@ protected:
     QString recordStatement() const override;
     QString loadCaption() const override;
     QList<QPointer<QWidget>> windowsUnloadedByFailedLoad() override;
+    // Its patient and episode are written before it opens: they stay, listed, to be opened there.
+    core::BusyOutcome busyAtLoad() const override { return core::BusyOutcome::NewRecordNotOpened; }
     void bindControls() override;
     void afterCaption() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 // groups of the frame 今回の診療情報 (which the window lays out itself, as its groups share places).
 
 #include "editors/formtable.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QList>
 #include <QString>
@@ -36,5 +37,10 @@ const QList<ApplicationPair>& applicationPairs();
 inline constexpr const char* kAdmissionGroup[] = {
     "Label5", "DTPicker5", "Label29", "Label7", "DataCombo1", "Label8", "DataCombo3", "Label9", "DataCombo4"};
 inline constexpr const char* kCaseGroup[] = {"Label42", "DTPicker6", "Label32", "Label45", "DataCombo12"};
+
+// What each text box does to the input method at its focus, where it is not switched on: the
+// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
+// numbers switch it off. Every other text box switches it on, every date field off.
+const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::newpt

@@ -209,4 +209,17 @@ const QList<PrintMenuItem>& hiddenReportItems() {
     return m;
 }
 
+// clang-format off
+const QList<ime::BoxMode>& inputModes() {
+    static const QList<ime::BoxMode> m = {
+        {"Text3", ime::Mode::Untouched},  // the chart ID, shown only
+        {"Text60", ime::Mode::Untouched}, // the age, which takes no input method at all
+        {"Text4", ime::Mode::On},         // the reading: hiragana, the first mode
+        {"Text10", ime::Mode::Off},       // the postal code
+        {"Text12", ime::Mode::Off},       // the telephone
+    };
+    return m;
+}
+// clang-format on
+
 } // namespace editors::outpt

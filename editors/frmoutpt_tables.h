@@ -3,6 +3,7 @@
 // binding order, the era labels, the enabling rules, the case block and the print menu.
 
 #include "editors/formtable.h"
+#include "platform/ime/inputmethod.h"
 #include "editors/officialform.h"
 
 #include <QList>
@@ -35,5 +36,10 @@ const QList<PrintMenuItem>& hiddenReportItems();
 
 // The hidden hospital-data boxes, in the order of HospitalData's five texts.
 inline constexpr const char* kHospitalBoxes[5] = {"Text55", "Text56", "Text57", "Text58", "Text59"};
+
+// What each text box does to the input method at its focus, where it is not switched on: the
+// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
+// numbers switch it off. Every other text box switches it on, every date field off.
+const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::outpt

@@ -1,7 +1,6 @@
 #include "editors/nameentry.h"
 
 #include "core/imecomp.h"
-#include "platform/ime/inputmethod.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -86,16 +85,10 @@ NameEntry::NameEntry(QLineEdit* name, QLineEdit* reading, QObject* parent)
     : QObject(parent), name_(name), reading_(reading) {
     name_->installEventFilter(this);
     new KanaKeyFilter(reading_);
-    // The name box switches the input method on, the reading box sets hiragana: the same call.
-    ime::switchOnAtFocus(name_);
-    ime::switchOnAtFocus(reading_);
-    // A name emptied by the user in any way (cut, Delete, undo, the context menu) leaves no
-    // reading behind: a save right after must not keep the old one. Text set by the program (the
-    // record's binding) is no edit.
-    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (text.isEmpty())
-            reading_->clear();
-    });
+    // Whatever the user does to the name (cut, Delete, Undo, Redo, paste, the context menu), the
+    // reading is the name's or none: a save right after must not keep another name's. Text set
+    // by the program (the record's binding) is no edit.
+    core::PairReading(name_, reading_);
 }
 
 bool NameEntry::eventFilter(QObject* watched, QEvent* event) {

@@ -39,8 +39,8 @@ void StripFullWidthSpaces(QLineEdit* name, QLineEdit* reading);
 // Wires a name box to its reading box: the capture on every key-down of the name box (and as soon
 // as it has the focus, since an input method may take the keys before the box sees them), full-
 // width hiragana readings, StripFullWidthSpaces when it loses the focus, KanaKeyFilter on the
-// reading box, the reading emptied as soon as the user empties the name box by any means, and the
-// input method switched on when either box gets the focus.
+// reading box, and the reading kept with the name through every edit of the name (emptied where
+// it cannot follow). The window switches the input method on for both boxes.
 class NameEntry : public QObject {
 public:
     NameEntry(QLineEdit* name, QLineEdit* reading, QObject* parent = nullptr);

@@ -124,7 +124,7 @@ bool RecordEditor::load(const QVariant& key) {
         setWindowTitle(loadCaption());
         afterCaption();
     } catch (const std::exception& e) {
-        if (core::TellFileBusy(e)) {
+        if (core::TellFileBusy(e, busyAtLoad())) {
             unload();
             return false;
         }

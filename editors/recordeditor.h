@@ -8,6 +8,7 @@
 // the opener shows it modally. Closing it by any way runs its unload once: the connection closes,
 // dropping what was not saved, and the settings window is unloaded.
 
+#include "core/conventions.h"
 #include "editors/formtable.h"
 #include "platform/data/connection.h"
 #include "platform/data/recordset.h"
@@ -100,6 +101,8 @@ protected:
     virtual QString recordStatement() const;
     virtual QString loadCaption() const;
     virtual QList<QPointer<QWidget>> windowsUnloadedByFailedLoad();
+    // What a load that meets a busy file has left: nothing (the list opens the episode again).
+    virtual core::BusyOutcome busyAtLoad() const { return core::BusyOutcome::NotOpened; }
     // False: the unload leaves the settings window alone (an editor that never reads it).
     bool unloadsSettingsWindow_ = true;
 

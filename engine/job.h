@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class QMessageBox;
 class QWidget;
 
 namespace tavrin {
@@ -228,6 +229,10 @@ void showEngineError(int slot, std::int16_t code);
 // file that could not be written).
 void showEngineError(int slot, std::int16_t code, const QString& reason);
 
+// The box showEngineError shows when no hook is set: a critical message box with the text broken
+// into lines that fit on the screen and no narrower than its caption (a test lays it out unshown).
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* owner, const QString& caption, const QString& text);
+
 // The box shown by showEngineError. Default: a modal critical message box. Tests replace it
 // (and must, as a modal box in an offscreen test never returns).
 using MessageHook = std::function<void(QWidget* owner, const QString& caption, const QString& text)>;
@@ -239,9 +244,11 @@ void setMessageHook(MessageHook hook); // empty = the default box
 // one, a preview job prints all its pages at TV_EndDoc.
 using PreviewHook = std::function<void(int slot)>;
 void setPreviewHook(PreviewHook hook);
-// The writer of a metafile job's page files: true when the file was written whole. Without
-// one, every finished page of a metafile job fails with 26.
-using MetaFileWriter = std::function<bool(int slot, const PageRecord& page, const QByteArray& fileName)>;
+// The writer of a metafile job's page files: none when the file was written whole, else why not
+// (the reason shown below the error's text; "" when there is none). Without one, every finished
+// page of a metafile job fails with 26.
+using MetaFileWriter =
+    std::function<std::optional<QString>(int slot, const PageRecord& page, const QByteArray& fileName)>;
 void setMetaFileWriter(MetaFileWriter writer);
 
 // --- Text ------------------------------------------------------------------------------

@@ -378,11 +378,13 @@ void TV_EndPage(void) {
         freePageEntry(index);
     } else if (j.outputMode == kModeMetaFile) {
         const MetaFileWriter& writer = metaFileWriter();
-        const bool written = !j.metaFileName.isEmpty() && writer && writer(s, *e.page, j.metaFileName);
-        if (!written) {
+        const std::optional<QString> failure = !j.metaFileName.isEmpty() && writer
+                                                   ? writer(s, *e.page, j.metaFileName)
+                                                   : std::optional<QString>(QString());
+        if (failure) {
             j.lastError = kFileNotCreated;
             j.outputError = kFileNotCreated;
-            showEngineError(s, kFileNotCreated);
+            showEngineError(s, kFileNotCreated, *failure);
         }
         freePageEntry(index);
     }

@@ -10,8 +10,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +51,36 @@ Hooks& hooks() {
     return h;
 }
 bool g_cleanupRegistered = false;
+
+// The widest an error box's text is laid out, in pixels (about 30 characters), before it takes a
+// further line.
+constexpr int kBoxTextWidth = 500;
+
+// The text with each of its lines broken to lines no wider than `width` in `font`: where a line may
+// break (after a blank, between Japanese characters), else anywhere (a long path), so that the box
+// shows every character. `widest` is the width of the widest line.
+QString brokenToWidth(const QString& text, const QFont& font, int width, int& widest) {
+    QStringList lines;
+    widest = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+            widest = std::max(widest, int(std::ceil(line.naturalTextWidth())) + 1);
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
 
 // An application the engine made for a plain C caller, ended when the process exits.
 QApplication* g_ownApplication = nullptr;
@@ -210,12 +244,25 @@ void showEngineError(int slotIndex, std::int16_t code, const QString& reason) {
         return;
     }
     ensureApplication();
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    makeErrorBox(owner, caption, text)->exec();
+}
+
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* owner, const QString& caption, const QString& text) {
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Critical, caption, QString(), QMessageBox::Ok, owner);
+    box->setTextFormat(Qt::PlainText); // a reason from a queue or a file name is no markup
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    // Lines no wider than the box may be on the screen, beside its icon, margins and frame.
+    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const int room = std::min(kBoxTextWidth, (screen ? screen->availableGeometry().width() : 1024) - 200);
+    int widest = 0;
+    box->setText(brokenToWidth(text, label ? label->font() : box->font(), room, widest));
     // The box no narrower than its caption in the title bar, beside the frame's icon and buttons
-    // (about 130 pixels; the box's own icon column, about 70, stands beside the text).
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(box.fontMetrics().horizontalAdvance(caption) + 130 - 70);
-    box.exec();
+    // (about 130 pixels; the box's own icon column, about 70, stands beside the text), and as wide
+    // as its widest line: a minimum the box's own sizing takes in place of the text's width.
+    if (label)
+        label->setMinimumWidth(std::max(box->fontMetrics().horizontalAdvance(caption) + 130 - 70, widest));
+    return box;
 }
 
 void setMessageHook(MessageHook hook) {

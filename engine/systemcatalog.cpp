@@ -3,6 +3,7 @@
 
 #include "engine/catalog.h"
 #include "engine/job.h"
+#include "engine/outputtexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,6 +22,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tavrin {
 
@@ -111,10 +116,47 @@ void readSettings(const QPrinter& printer, PrinterSettings& s) {
     }
 }
 
+// Whether the queue is stopped, and why, as its print server says: the message it was stopped with,
+// else the keywords of its state. A stopped queue takes a document and holds it unprinted until
+// someone starts it again; none when it prints or cannot be asked.
+std::optional<QString> stoppedBecause(const QString& queue) {
+    // The queue itself, not an instance of it ("queue/instance").
+    const QByteArray name = queue.section(u'/', 0, 0).toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     name.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const kWanted[] = {"printer-state", "printer-state-message", "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"); // takes the request
+    if (!response)
+        return std::nullopt;
+    std::optional<QString> why;
+    if (ippGetInteger(ippFindAttribute(response, "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED) {
+        why = QString::fromUtf8(
+            ippGetString(ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT), 0, nullptr));
+        if (why->isEmpty()) {
+            QStringList keywords;
+            ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
+            for (int i = 0; i < ippGetCount(reasons); ++i)
+                if (const QString k = QString::fromUtf8(ippGetString(reasons, i, nullptr)); k != u"none")
+                    keywords << k;
+            why = keywords.join(QStringLiteral(", "));
+        }
+    }
+    ippDelete(response);
+    return why;
+}
+
 // Hands a finished document (a PDF file) to the queue, with the options Qt's own print engine
-// gives a queue for the same settings. A queue that refuses it (stopped, rejecting jobs, gone) is
-// reported with the reason the print server gives.
+// gives a queue for the same settings. A queue that refuses it (rejecting jobs, gone) is reported
+// with the reason the print server gives. A stopped queue is not given it: the queue would hold it
+// unseen and print it whenever it is started again, perhaps long after, when nobody waits for
+// it; the document is reported lost, with the queue's state and reason, as a refused one is.
 DocumentResult spool(const QPrinter& printer, const QString& file, const QString& title) {
+    if (const std::optional<QString> why = stoppedBecause(printer.printerName()))
+        return {kPrinterUnusable, outputtext::queueStopped(printer.printerName(), *why)};
     const QPageLayout layout = printer.pageLayout();
     cups_option_t* options = nullptr;
     int count = cupsAddOption("media", layout.pageSize().key().toUtf8().constData(), 0, &options);
@@ -147,6 +189,30 @@ bool wholePdf(const QString& path) {
         return false;
     f.seek(std::max<qint64>(0, f.size() - 64));
     return f.readAll().contains("%%EOF");
+}
+
+// Why a file could not be written whole, in the system's words. Qt's PDF writer does not say why
+// its writes failed; a write at the end of the same file is tried (a full disk or quota refuses it
+// as it refused the writer's); empty when that write goes through.
+QString whyNotWritten(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const char block[4096] = {};
+    QString why;
+    for (int written = 0; why.isEmpty() && written < 16 * int(sizeof block);) {
+        const ssize_t n = ::write(fd, block, sizeof block);
+        if (n < 0 && errno != EINTR)
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        else if (n == 0)
+            break;
+        else if (n > 0)
+            written += int(n);
+    }
+    if (why.isEmpty() && ::fsync(fd) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return why;
 }
 
 // A printer. Each document is drawn into a PDF file of its own and only handed on when it ends:
@@ -199,7 +265,7 @@ public:
         if (!painter_->begin(document_.get())) {
             painter_.reset();
             document_.reset();
-            startFailure_ = failure(QString());
+            startFailure_ = failure(whyNotWritten(file->fileName()));
             return;
         }
         spoolFile_ = std::move(file);
@@ -225,7 +291,7 @@ public:
         document_.reset();
         const std::unique_ptr<QTemporaryFile> file = std::move(spoolFile_);
         if (!drawn || !wholePdf(file->fileName()))
-            return failure(QString());
+            return failure(whyNotWritten(file->fileName()));
         if (printer_->outputFormat() == QPrinter::NativeFormat)
             return spool(*printer_, file->fileName(), title_);
         const QString target = fileTarget();

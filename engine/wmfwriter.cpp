@@ -327,21 +327,27 @@ QByteArray windowsMetafile(const PageRecord& page, std::int16_t width, std::int1
     return m.finish();
 }
 
-bool writePlaceableMetaFile(int slot, const PageRecord& page, const QByteArray& fileName) {
+std::optional<QString> writePlaceableMetaFile(int slot, const PageRecord& page, const QByteArray& fileName) {
     if (fileName.isEmpty())
-        return false;
+        return QString();
     const PrintJob& j = job(slot);
     QSaveFile file(fromCp932(fileName));
+    const auto failed = [&] { return file.fileName() + QStringLiteral(": ") + file.errorString(); };
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed();
     const QByteArray bytes = placeableHeader(j.pageWidth, j.pageHeight) +
                              windowsMetafile(page, j.pageWidth, j.pageHeight);
-    if (file.write(bytes) != bytes.size()) {
+    // Flushed here: a write the file's buffer held until the commit would fail there unnoticed
+    // (a full disk), and the commit would put an empty file in the place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString why = failed();
         file.cancelWriting();
         file.commit();
-        return false;
+        return why;
     }
-    return file.commit();
+    if (!file.commit())
+        return failed();
+    return std::nullopt;
 }
 
 } // namespace tavrin

@@ -6,8 +6,10 @@
 #include "engine/pagerecord.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace tavrin {
 
@@ -18,9 +20,10 @@ QByteArray placeableHeader(std::int16_t width, std::int16_t height);
 // width by height page units.
 QByteArray windowsMetafile(const PageRecord& page, std::int16_t width, std::int16_t height);
 
-// Writes the page of the slot's job to the file (CP932 name) as a placeable metafile: true when
-// the file was written whole. The file is written beside its place and renamed into it, so a
-// failed write leaves neither a partial file nor harm to a file already there.
-bool writePlaceableMetaFile(int slot, const PageRecord& page, const QByteArray& fileName);
+// Writes the page of the slot's job to the file (CP932 name) as a placeable metafile: none when
+// the file was written whole, else why not (the file and the system's reason; "" without a name).
+// The file is written beside its place and renamed into it, so a failed write leaves neither a
+// partial file nor harm to a file already there.
+std::optional<QString> writePlaceableMetaFile(int slot, const PageRecord& page, const QByteArray& fileName);
 
 } // namespace tavrin

@@ -24,7 +24,7 @@ void OpenCertificateEditor(ListForm& list, certificates::CertificateKind kind) {
         if (list.connection().scalar(db::sqlText(sql::kCertificateRowCount), {chartId}).toLongLong() == 0)
             list.connection().execute(db::sqlText(sql::kAddMissingCertificate), {chartId, chartId});
     } catch (const db::Error& e) {
-        if (core::TellFileBusy(e)) { // the row could not be added now: the list stays for another try
+        if (core::TellFileBusy(e, core::BusyOutcome::NotOpened)) { // the row could not be added now: the list stays for another try
             list.DataGrid1->show();
             return;
         }

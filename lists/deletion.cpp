@@ -32,7 +32,7 @@ void ListForm::deleteEpisode() {
         episodes_.reset();
         examinations_.reset();
     } catch (const db::Error& e) {
-        if (core::TellFileBusy(e)) { // nothing deleted: the list stays for another try
+        if (core::TellFileBusy(e, core::BusyOutcome::NothingChanged)) { // nothing deleted: the list stays for another try
             episodes_.reset();
             examinations_.reset();
             return;

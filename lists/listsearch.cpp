@@ -48,7 +48,11 @@ db::Predicate chartIdFilter(const QString& text) {
 } // namespace
 
 SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {
-    ime::switchOnAtFocus(this); // in hiragana, the input method's own first mode
+    // A kana name in hiragana, the input method's own first mode; a chart ID in plain digits.
+    ime::switchAtFocus(this, [this] {
+        const auto* chartId = window()->findChild<QRadioButton*>(QStringLiteral("Option1"));
+        return chartId != nullptr && chartId->isChecked() ? ime::Mode::Off : ime::Mode::On;
+    });
 }
 
 void SearchBox::keyPressEvent(QKeyEvent* event) {
@@ -59,13 +63,13 @@ void SearchBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Delete) {
+    if (event->text().isEmpty() || event->key() == Qt::Key_Delete) {
         QLineEdit::keyPressEvent(event);
         return;
     }
     // A key event may carry several characters (an input method's commit): each passes or is
-    // refused on its own, as if typed one by one.
+    // refused on its own, as if typed one by one. Full-width digits are the digits they show.
+    const QString text = ime::digitsAsDigits(event->text());
     QString kept;
     for (const QChar c : text) {
         if (searchKeyAccepts(c))
@@ -73,7 +77,7 @@ void SearchBox::keyPressEvent(QKeyEvent* event) {
         else
             QApplication::beep();
     }
-    if (kept == text) {
+    if (kept == event->text()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -85,12 +89,13 @@ void SearchBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void SearchBox::inputMethodEvent(QInputMethodEvent* event) {
-    const QString commit = event->commitString();
+    // A chart ID typed while the input method was on arrives in full-width digits: the digits.
+    const QString commit = ime::digitsAsDigits(event->commitString());
     QString kept;
     for (const QChar c : commit)
         if (searchKeyAccepts(c) && c.unicode() != 8)
             kept.append(c);
-    if (kept == commit) {
+    if (kept == event->commitString()) {
         QLineEdit::inputMethodEvent(event);
         return;
     }

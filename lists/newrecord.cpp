@@ -7,7 +7,9 @@
 #include "lists/texts.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
+#include "platform/ime/inputmethod.h"
 
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <limits>
@@ -50,45 +52,57 @@ QString newRecordPrompt(Kind kind) {
 }
 
 void CreateNewRecord(ListForm& list) {
-    forms::setBusy(true);
     qlonglong episodeKey = 0;
-    try {
-        // Opened before the question, as the command always did.
-        db::Recordset patients(list.connection(), db::sqlText(sql::kPatientRows));
-        db::Recordset episodes(list.connection(), db::sqlText(sql::kEpisodeRows));
-        const QString typed = forms::inputBox(newRecordPrompt(list.kind()));
-        if (typed.isEmpty()) {
-            forms::setBusy(false);
-            return;
+    QString typed; // the chart ID, kept for another try when the file was busy
+    for (bool written = false; !written;) {
+        forms::setBusy(true);
+        try {
+            // Opened before the question, as the command always did.
+            db::Recordset patients(list.connection(), db::sqlText(sql::kPatientRows));
+            db::Recordset episodes(list.connection(), db::sqlText(sql::kEpisodeRows));
+            // A chart ID: the input method off, full-width digits taken as digits.
+            typed = forms::inputBox(newRecordPrompt(list.kind()), {}, typed, [](QLineEdit* box) {
+                ime::switchOffAtFocus(box);
+                ime::takeDigitsAsDigits(box);
+            });
+            if (typed.isEmpty()) {
+                forms::setBusy(false);
+                return;
+            }
+            const ChartIdConversion chart = ConvertChartId(ime::digitsAsDigits(typed));
+            if (chart.result == ChartIdConversion::Result::NotANumber) {
+                forms::msgBox(texts::kHalfWidthDigits, forms::vbExclamation);
+                forms::setBusy(false);
+                return;
+            }
+            if (chart.result == ChartIdConversion::Result::OutOfRange)
+                core::FatalErrorExit(); // nothing has been written
+            const QString chartColumn = QStringLiteral("カルテID");
+            const bool known = patients.find({{chartColumn, db::Op::Eq, chart.value}});
+            if (!known) {
+                patients.addNew();
+                patients.setValue(chartColumn, chart.value);
+                patients.update();
+            }
+            episodes.addNew();
+            episodes.setValue(chartColumn, chart.value);
+            episodes.update();
+            // The key of the row just written, read back by the update: the editor binds this
+            // episode and no other, whatever another PC adds meanwhile.
+            episodeKey = episodes.value(QStringLiteral("入退院ID")).toLongLong();
+            if (!known)
+                patients.requery();
+            episodes.requery();
+            written = true;
+        } catch (const db::Error& e) {
+            // The file is busy on another PC: the message says the input is kept, and so it is —
+            // the box comes back with the chart ID typed, to be sent again or cancelled. A patient
+            // row already written is found then, and only the episode is added.
+            if (!core::TellFileBusy(e))
+                core::FatalErrorExit();
+            if (typed.isEmpty())
+                return; // met before anything was typed: the list stays for another try
         }
-        const ChartIdConversion chart = ConvertChartId(typed);
-        if (chart.result == ChartIdConversion::Result::NotANumber) {
-            forms::msgBox(texts::kHalfWidthDigits, forms::vbExclamation);
-            forms::setBusy(false);
-            return;
-        }
-        if (chart.result == ChartIdConversion::Result::OutOfRange)
-            core::FatalErrorExit(); // nothing has been written
-        const QString chartColumn = QStringLiteral("カルテID");
-        const bool known = patients.find({{chartColumn, db::Op::Eq, chart.value}});
-        if (!known) {
-            patients.addNew();
-            patients.setValue(chartColumn, chart.value);
-            patients.update();
-        }
-        episodes.addNew();
-        episodes.setValue(chartColumn, chart.value);
-        episodes.update();
-        // The key of the row just written, read back by the update: the editor binds this episode
-        // and no other, whatever another PC adds meanwhile.
-        episodeKey = episodes.value(QStringLiteral("入退院ID")).toLongLong();
-        if (!known)
-            patients.requery();
-        episodes.requery();
-    } catch (const db::Error& e) {
-        if (core::TellFileBusy(e)) // the file is busy on another PC: the list stays for another try
-            return;
-        core::FatalErrorExit();
     }
     editors::OpenNewRecordEditor(episodeKey, &list);
     forms::setBusy(false);

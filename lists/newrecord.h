@@ -29,7 +29,8 @@ ChartIdConversion ConvertChartId(const QString& typed);
 QString newRecordPrompt(Kind kind);
 
 // The command: nothing is written before the typed text has converted; a text that is no number
-// shows its message and ends the command; any other error ends the program (FatalErrorExit).
+// shows its message and ends the command; a write that meets the file busy on another PC says so
+// and shows the box again with the chart ID typed; any other error ends the program (FatalErrorExit).
 void CreateNewRecord(ListForm& list);
 
 } // namespace lists

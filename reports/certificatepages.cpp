@@ -1,10 +1,14 @@
 #include "reports/certificatepages.h"
 
 #include "core/conditiongroups.h"
+#include "core/schema.h"
+#include "platform/print/reportlayout.h"
+#include "platform/print/textblock.h"
 #include "reports/dbmain.h"
 #include "reports/definitions.h"
 
 #include <array>
+#include <cmath>
 
 namespace reports {
 
@@ -23,10 +27,50 @@ Control designLabel(const QString& name, int left, int top, int width, int heigh
     return label(name, left, top, width, height).named(name);
 }
 
+int columnSize(const QString& table, const QString& column) {
+    return schema::findColumn(table, column)->size;
+}
+
+// A label the preview fills with the hospital's data: whole, as long as the hospital's column
+// holds, on as many lines as it needs.
+Control hospitalLabel(const QString& name, const QString& column, int left, int top, int width, int height) {
+    return designLabel(name, left, top, width, height).growing().upTo(columnSize(u"病院名"_s, column));
+}
+
+// A field printed whole, as long as its column holds (a longer text, which only an imported file
+// can hold, ends with "…"), on as many lines as it needs: what follows moves down.
+Control text(const QString& column, int size, int left, int top, int width, int height) {
+    return field(column, left, top, width, height).growing().upTo(size);
+}
+Control certificateText(const QString& column, int left, int top, int width, int height) {
+    return text(column, columnSize(u"32条診断書"_s, column), left, top, width, height);
+}
+Control patientText(const QString& column, int left, int top, int width, int height) {
+    return text(column, columnSize(u"患者情報"_s, column), left, top, width, height);
+}
+
+// A solid rule across the band between two sections.
+Control sectionRule(int top) {
+    return hline(0, top, 10400).endingSection();
+}
+
+// The patient's name as the first row of page 1 gives it: where a page goes on on another sheet,
+// that sheet repeats it at its top.
+QList<Control> nameRow() {
+    return {
+        vline(1701, 0, 567),
+        label(u"氏　　　　　名"_s, 0, 180, 1695, 225).withFont(kPMincho, 9).centre(),
+        patientText(u"氏名"_s, 1695, 180, 4215, 225).fittingWidth().centre(),
+        hline(0, 567, 10400),
+    };
+}
+
 // A page of one row: the detail band fills the sheet inside a black frame 20 twips wide (a black
-// box under a white one), which the band's other controls are drawn over.
+// box under a white one), which the band's other controls are drawn over. A page that goes on on
+// another sheet repeats there `continuation` and the heading of the section that goes on.
 ReportDefinition certificateSheet(const QString& name, int headerHeight, int detailHeight,
-                                  const QList<Control>& detail) {
+                                  const QList<Control>& detail, const QList<Control>& continuation,
+                                  int continuationHeight) {
     ReportDefinition r = portraitReport(name, command::kCertificate, QString());
     r.pageHeader.height = headerHeight;
     r.detail.height = detailHeight;
@@ -35,6 +79,10 @@ ReportDefinition certificateSheet(const QString& name, int headerHeight, int det
         box(20, 20, r.width - 40, detailHeight - 40).filled(Qt::white, Qt::white),
     };
     r.detail.controls.append(detail);
+    r.continuation.name = kContinuation;
+    r.continuation.height = continuationHeight;
+    r.continuation.controls = continuation;
+    r.continued = u"（続き）"_s;
     return r;
 }
 
@@ -96,38 +144,53 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
         vline(5910, 0, 570),
         vline(9315, 0, 570),
         label(u"氏　　　　　名"_s, 0, 180, 1695, 225).withFont(kPMincho, 9).centre(),
-        field(u"氏名"_s, 1695, 180, 4215, 225).centre(),
-        field(u"生年月日"_s, 6090, 180, 2460, 225).withFormat(u"ggg e 年 m 月 d 日 生"_s),
-        field(u"年齢"_s, 8550, 180, 660, 225).withFormat(u"（00 歳）"_s),
-        field(u"略称"_s, 9330, 180, 1050, 225).centre(),
+        patientText(u"氏名"_s, 1695, 180, 4215, 225).fittingWidth().centre(),
+        // Dates, ages and codes stay on their line, smaller where they would need a second one.
+        field(u"生年月日"_s, 6090, 180, 2460, 225)
+            .withFormat(u"ggg e 年 m 月 d 日 生"_s)
+            .fittingWidth()
+            .growing(),
+        field(u"年齢"_s, 8550, 180, 660, 225).withFormat(u"（00 歳）"_s).fittingWidth().growing(),
+        text(u"略称"_s, columnSize(u"性別"_s, u"略称"_s), 9330, 180, 1050, 225).fittingWidth().centre(),
         hline(0, 567, 10400),
         label(u"住          所"_s, 0, 745, 1680, 225).withFont(kPMincho, 9).centre(),
         // In the fixed-pitch gothic: its digits are half an em, as in the designed face, so the
         // code fits before the address (the installed proportional gothic's are wider).
-        field(u"郵便番号"_s, 1890, 745, 795, 225).withFormat(u"000-0000"_s).withFont(kGothic, 9),
-        field(u"住所"_s, 2685, 745, p.addressWidth, 225),
-        hline(0, 1134, 10400),
+        field(u"郵便番号"_s, 1890, 745, 795, 225)
+            .withFormat(u"000-0000"_s)
+            .withFont(kGothic, 9)
+            .fittingWidth()
+            .growing(),
+        patientText(u"住所"_s, 2685, 745, p.addressWidth, 225),
+        sectionRule(1134),
         label(u"①　病名　（「ICDカテゴリー」欄には、F00～F99及びG40～G47の範囲のものを記入してください。）"_s,
               90, 1230, 7935, 225)
-            .withFont(kPMincho, 9),
+            .withFont(kPMincho, 9)
+            .heading(),
         hline(0, 1501, 10400).dotted(),
         label(u"(1) 主たる精神障害"_s, 270, 1590, 1545, 225).withFont(kPMincho, 9),
-        field(u"主診断名"_s, 1860, 1590, 6300, 225),
-        field(u"主コード"_s, kCodeLeft, 1590, p.codeWidth, 225).withFormat(p.codeFormat),
+        text(u"主診断名"_s, columnSize(u"診断名(ICD10)"_s, u"診断名"_s), 1860, 1590, 6300, 225),
+        text(u"主コード"_s, columnSize(u"診断名(ICD10)"_s, u"ICDコード"_s), kCodeLeft, 1590, p.codeWidth, 225)
+            .withFormat(p.codeFormat)
+            .fittingWidth(),
         label(u"ICDカテゴリー"_s, 8265, 1605, 1125, 225).withFont(kPMincho, 9),
         hline(0, 1868, 10400).dotted(),
-        field(u"従診断名"_s, 1860, 1950, 6300, 225),
+        text(u"従診断名"_s, columnSize(u"診断名(ICD10)"_s, u"診断名"_s), 1860, 1950, 6300, 225),
         label(u"ICDカテゴリー"_s, 8265, 1950, 1125, 225).withFont(kPMincho, 9),
-        field(u"従コード"_s, kCodeLeft, 1950, p.codeWidth, 225).withFormat(p.codeFormat),
+        text(u"従コード"_s, columnSize(u"診断名(ICD10)"_s, u"ICDコード"_s), kCodeLeft, 1950, p.codeWidth, 225)
+            .withFormat(p.codeFormat)
+            .fittingWidth(),
         label(u"(2) 従たる精神障害"_s, 270, 1965, 1545, 225).withFont(kPMincho, 9),
         hline(0, 2235, 10400).dotted(),
         label(u"(3) 身体合併症"_s, 270, 2310, 1545, 225).withFont(kPMincho, 9),
-        field(u"身体合併症"_s, 1860, 2325, p.complicationWidth, 225),
-        hline(0, 2602, 10400),
-        label(u"②　発病から現在までの病歴"_s, 90, p.historyTitleTop, 5100, 225).withFont(kPMincho, 9),
+        certificateText(u"身体合併症"_s, 1860, 2325, p.complicationWidth, 225),
+        sectionRule(2602),
+        label(u"②　発病から現在までの病歴"_s, 90, p.historyTitleTop, 5100, 225)
+            .withFont(kPMincho, 9)
+            .heading(),
         hline(0, 2969, 10400).dotted(),
         label(u"推定発病年月　："_s, 270, 3045, 1350, 225).withFont(kPMincho, 9),
-        field(u"推定発病時期"_s, 1650, 3045, 1380, 225).withFormat(u"# ころ"_s).centre(),
+        certificateText(u"推定発病時期"_s, 1650, 3045, 1380, 225).withFormat(u"# ころ"_s).centre(),
         label(u"ころ"_s, 3105, 3045, 435, 225).withFont(kPMincho, 9),
         hline(0, 3336, 10400).dotted(),
     };
@@ -138,15 +201,57 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
 // Where a grown other text may run on the lines after its first: up to the right edge of the
 // free texts of the page.
 constexpr int kOtherTextRight = 10305;
+// Where the item lines start.
+constexpr int kItemLineLeft = 600;
+
+const FontSpec kItemFont{kPMincho, 9};
+const FontSpec kCircleFont{kPGothic, 15.75, true};
+
+// Where a ○ circles the number of the item it marks, on an item line set in the installed face:
+// the numbers (the line's first character and each one after an ideographic space, each followed
+// by a blank) run a little apart from where the designed face put them, so the ○ goes to the
+// number nearest the design's place, its glyph centred on the number's.
+int circleLeft(const QString& line, int designLeft) {
+    static const QFont itemFont = reportFont(kItemFont);
+    static const QFontMetricsF itemMetrics(itemFont);
+    static const double circle = QFontMetricsF(reportFont(kCircleFont)).horizontalAdvance(u"○"_s);
+    const double wanted = designLeft - kItemLineLeft + circle / 2;
+    double best = wanted;
+    double distance = 1e9;
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const bool starts = i == 0 || line[i - 1] == QChar(0x3000);
+        if (!starts || line[i] == QChar(0x3000) || line[i + 1] != u' ')
+            continue;
+        const double from = TextBlock::advance(line.left(i), itemFont, itemMetrics);
+        const double centre = (from + TextBlock::advance(line.left(i + 1), itemFont, itemMetrics)) / 2;
+        if (std::abs(centre - wanted) < distance) {
+            distance = std::abs(centre - wanted);
+            best = centre;
+        }
+    }
+    return kItemLineLeft + static_cast<int>(std::lround(best - circle / 2));
+}
+
+// Where the ○ of a group circles the group's number: centred on the "(n)" that opens its heading,
+// set at `headingLeft` in the item lines' face.
+int headingCircleLeft(const QString& heading, int headingLeft) {
+    static const QFont itemFont = reportFont(kItemFont);
+    static const QFontMetricsF itemMetrics(itemFont);
+    static const double circle = QFontMetricsF(reportFont(kCircleFont)).horizontalAdvance(u"○"_s);
+    const qsizetype close = heading.indexOf(u')');
+    const double number = TextBlock::advance(heading.left(close + 1), itemFont, itemMetrics);
+    return headingLeft + static_cast<int>(std::lround(number / 2 - circle / 2));
+}
 
 QList<Control> conditionSection(const FirstPage& p) {
     const auto circle = [](const QString& column, int left, int top) {
-        return mark(column, u"○"_s, left, top, 405, 405).withFont(kPGothic, 15.75, true);
+        return mark(column, u"○"_s, left, top, 405, 405).withFont(kCircleFont.face, kCircleFont.points, true);
     };
     QList<Control> out{
         label(u"③　現在の病状、状態像等　（該当する項目を○で囲んでください。）"_s, 90, p.conditionTitleTop,
               5670, 225)
-            .withFont(kPMincho, 9),
+            .withFont(kPMincho, 9)
+            .heading(),
         hline(0, p.conditionLineTop, 10400).dotted(),
     };
     const QList<core::ConditionGroup>& groups = core::conditionGroups();
@@ -154,20 +259,23 @@ QList<Control> conditionSection(const FirstPage& p) {
         const core::ConditionGroup& g = groups[n];
         const int heading = p.groupTop + p.groupPitch * static_cast<int>(n);
         const auto lineTop = [heading](int line) { return heading + 300 * line; };
-        out.append(circle(QString::fromUtf16(g.head.column), 240, heading - 75));
-        out.append(label(g.heading, 300, heading, g.headingWidth, 225).withFont(kPMincho, 9));
+        out.append(circle(QString::fromUtf16(g.head.column), headingCircleLeft(g.heading, 300), heading - 75));
+        out.append(label(g.heading, 300, heading, g.headingWidth, 225).withFont(kPMincho, 9).keptWithNext());
         for (qsizetype l = 0; l < g.lines.size(); ++l)
-            out.append(label(g.lines[l].text, 600, lineTop(static_cast<int>(l) + 1), g.lines[l].width, 225)
-                           .withFont(kPMincho, 9));
+            out.append(
+                label(g.lines[l].text, kItemLineLeft, lineTop(static_cast<int>(l) + 1), g.lines[l].width, 225)
+                    .withFont(kItemFont.face, kItemFont.points));
         for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other})
             if (m.column != nullptr)
-                out.append(circle(QString::fromUtf16(m.column), m.left, lineTop(m.line) - 75));
+                out.append(circle(QString::fromUtf16(m.column), circleLeft(g.lines[m.line - 1].text, m.left),
+                                  lineTop(m.line) - 75));
         // The other text starts in its bracket and goes on below it, to the right edge; its box
         // reaches down to the next group's heading before it grows.
-        if (g.otherText.column != nullptr)
-            out.append(field(QString::fromUtf16(g.otherText.column), g.otherText.left, lineTop(1), 2880,
-                             p.groupPitch - 300)
+        if (g.otherText.column != nullptr) {
+            const QString column = QString::fromUtf16(g.otherText.column);
+            out.append(certificateText(column, g.otherText.left, lineTop(1), 2880, p.groupPitch - 300)
                            .growingWider(kOtherTextRight - g.otherText.left));
+        }
     }
     return out;
 }
@@ -177,7 +285,7 @@ ReportDefinition firstPage(const FirstPage& p, const QList<Control>& history, co
     detail.append(history);
     detail.append(conditionSection(p));
     detail.append(ending);
-    ReportDefinition r = certificateSheet(p.name, 465, 14565, detail);
+    ReportDefinition r = certificateSheet(p.name, 465, 14565, detail, nameRow(), 567);
     r.pageHeader.controls = {
         label(u"診　 　 断　  　書"_s, 0, 75, 10400, 285).withFont(kPMincho, 14.25, true).centre(),
         label(p.subtitle, 6395, 150, p.subtitleWidth, 240).withFont(kPMincho, 9),
@@ -186,13 +294,14 @@ ReportDefinition firstPage(const FirstPage& p, const QList<Control>& history, co
 }
 
 ReportDefinition rpt32New() {
-    return firstPage(kFirst32,
-                     {
-                         label(u"精神科受診歴等"_s, 270, 3435, 1695, 225).withFont(kPMincho, 9),
-                         field(u"病歴および経過など0"_s, 210, 3700, 10095, 2930).withFont(kGothic, 9),
-                         hline(0, 6735, 10400),
-                     },
-                     {});
+    return firstPage(
+        kFirst32,
+        {
+            label(u"精神科受診歴等"_s, 270, 3435, 1695, 225).withFont(kPMincho, 9).keptWithNext(),
+            certificateText(u"病歴および経過など0"_s, 210, 3700, 10095, 2930).withFont(kGothic, 9),
+            sectionRule(6735),
+        },
+        {});
 }
 
 ReportDefinition rptWelfare1() {
@@ -205,33 +314,54 @@ ReportDefinition rptWelfare1() {
                 .withFont(kPMincho, 8.25),
             label(u"〕"_s, 9105, 3360, 255, 330).withFont(kPMincho, 15.75),
             label(u"初診年月日　："_s, 270, 3420, 1170, 225).withFont(kPMincho, 9),
-            field(u"外来初診日"_s, 1470, 3420, 1740, 225).withFormat(u"ggge年m月d日"_s).growing(),
+            patientText(u"外来初診日"_s, 1470, 3420, 1740, 225).withFormat(u"ggge年m月d日"_s),
             label(u"確認するか、又は本人若しくは家族の申し立てに基づき記入してください。"_s, 4095, 3525, 5115,
                   165)
                 .withFont(kPMincho, 8.25),
             hline(0, 3703, 10400).dotted(),
-            label(u"精神科受診歴等"_s, 270, 3803, 1695, 225).withFont(kPMincho, 9),
-            field(u"病歴および経過など0"_s, 210, 4060, 10095, 1850).withFont(kGothic, 9),
-            hline(0, 5970, 10400),
+            label(u"精神科受診歴等"_s, 270, 3803, 1695, 225).withFont(kPMincho, 9).keptWithNext(),
+            certificateText(u"病歴および経過など0"_s, 210, 4060, 10095, 1850).withFont(kGothic, 9),
+            sectionRule(5970),
         },
         {
-            hline(0, 12825, 10400),
-            label(u"④　③の病状、状態像等の具体的程度、症状等"_s, 90, 12900, 4185, 225).withFont(kPMincho, 9),
+            sectionRule(12825),
+            label(u"④　③の病状、状態像等の具体的程度、症状等"_s, 90, 12900, 4185, 225)
+                .withFont(kPMincho, 9)
+                .heading(),
             hline(0, 13125, 10400).dotted(),
-            field(u"状態の程度0"_s, 210, 13230, 10095, 1305).withFont(kGothic, 9),
+            certificateText(u"状態の程度0"_s, 210, 13230, 10095, 1305).withFont(kGothic, 9),
         });
 }
 
 // ---- Page 2 ---------------------------------------------------------------------------------------
 
+// What a sheet that page 2 goes on on repeats: the title, with the certificate's kind, and the
+// patient's name.
+constexpr int kSecondPageContinuationHeight = 420 + 567;
+QList<Control> secondPageContinuation(const QString& kind) {
+    QList<Control> out{
+        label(u"診　 　 断　  　書"_s, 0, 60, 10400, 285).withFont(kPMincho, 14.25, true).centre(),
+        label(kind, 6395, 135, 2600, 240).withFont(kPMincho, 9),
+        hline(0, 420, 10400),
+    };
+    for (Control c : nameRow()) {
+        c.top += 420;
+        out.append(c);
+    }
+    return out;
+}
+
 ReportDefinition rpt32New2() {
     return certificateSheet(
         u"rpt32New2"_s, 0, 15045,
         {
-            label(u"④　③の病状、状態像等の具体的程度、症状等"_s, 90, 110, 4740, 225).withFont(kPMincho, 9),
+            label(u"④　③の病状、状態像等の具体的程度、症状等"_s, 90, 110, 4740, 225)
+                .withFont(kPMincho, 9)
+                .heading(),
             label(u"（該当する項目の□にレ印を付け、空欄に必要事項を記入してください。）"_s, 270, 325, 7830,
                   225)
-                .withFont(kPMincho, 9),
+                .withFont(kPMincho, 9)
+                .keptWithNext(),
             hline(0, 567, 10400).dotted(),
             mark(u"病状の持続"_s, u"／"_s, 240, 645, 315, 285).withFont(kPGothic, 12, true),
             label(
@@ -244,57 +374,63 @@ ReportDefinition rpt32New2() {
                 .withFont(kPMincho, 9),
             mark(u"病状その他"_s, u"／"_s, 240, 1110, 315, 285).withFont(kPGothic, 12, true),
             label(u"□ 上記のいずれにも該当しない。"_s, 270, 1125, 7335, 225).withFont(kPMincho, 9),
-            field(u"状態の程度0"_s, 210, 1440, 10095, 1305).withFont(kGothic, 9),
-            hline(0, 2790, 10400),
-            label(u"⑤　現在の治療内容"_s, 90, 2910, 3390, 240).withFont(kPMincho, 9),
+            certificateText(u"状態の程度0"_s, 210, 1440, 10095, 1305).withFont(kGothic, 9),
+            sectionRule(2790),
+            label(u"⑤　現在の治療内容"_s, 90, 2910, 3390, 240).withFont(kPMincho, 9).heading(),
             hline(0, 3165, 10400).dotted(),
             label(
                 u"(1) 投薬内容　（通院医療費公費負担の対象となると考えられるものについて記入してください。）"_s,
                 270, 3225, 7485, 225)
-                .withFont(kPMincho, 9),
-            field(u"投薬内容"_s, 210, 3510, 10095, 1305).withFont(kGothic, 9),
+                .withFont(kPMincho, 9)
+                .keptWithNext(),
+            certificateText(u"投薬内容"_s, 210, 3510, 10095, 1305).withFont(kGothic, 9),
             hline(0, 4875, 10400).dotted(),
-            label(u"(2) 精神療法等"_s, 270, 4935, 5565, 225).withFont(kPMincho, 9),
-            field(u"精神療法"_s, 210, 5205, 10095, 1305).withFont(kGothic, 9),
+            label(u"(2) 精神療法等"_s, 270, 4935, 5565, 225).withFont(kPMincho, 9).keptWithNext(),
+            certificateText(u"精神療法"_s, 210, 5205, 10095, 1305).withFont(kGothic, 9),
             hline(0, 6555, 10400).dotted(),
             mark(u"訪問看護指示"_s, u"○"_s, 3630, 6645, 1230, 405).withFont(kPGothic, 15.75, true),
             label(u"(3) 訪問看護指示の有無　　　　　　　　　　（　　有　　・　　無　　　）"_s, 270, 6690,
                   5085, 225)
                 .withFont(kPMincho, 9),
-            hline(0, 7035, 10400),
+            sectionRule(7035),
             label(u"⑥　今後の治療方針　（該当する項目の□にレ印を付け、空欄に必要事項を記入してください。）"_s,
                   90, 7110, 7365, 240)
-                .withFont(kPMincho, 9),
+                .withFont(kPMincho, 9)
+                .heading(),
             hline(0, 7380, 10400).dotted(),
             mark(u"継続治療が必要"_s, u"／"_s, 240, 7455, 315, 285).withFont(kPGothic, 12, true),
             label(u"□　継続的な通院による精神療法や薬物療法を必要とする。"_s, 270, 7485, 5145, 225)
                 .withFont(kPMincho, 9),
             mark(u"治療方針その他"_s, u"／"_s, 240, 7695, 315, 285).withFont(kPGothic, 12, true),
             label(u"□　上記に該当しない。"_s, 270, 7710, 3240, 225).withFont(kPMincho, 9),
-            field(u"治療方針"_s, 210, 8010, 10095, 1305).withFont(kGothic, 9),
-            hline(0, 9360, 10400),
-            label(u"⑦　現在の精神保健福祉サービスの利用状況"_s, 90, 9465, 5535, 225).withFont(kPMincho, 9),
+            certificateText(u"治療方針"_s, 210, 8010, 10095, 1305).withFont(kGothic, 9),
+            sectionRule(9360),
+            label(u"⑦　現在の精神保健福祉サービスの利用状況"_s, 90, 9465, 5535, 225)
+                .withFont(kPMincho, 9)
+                .heading(),
             label(u"（社会復帰施設、小規模作業所、グループホーム、ホームヘルプ、訪問指導等）"_s, 270, 9690,
                   7845, 225)
-                .withFont(kPMincho, 9),
+                .withFont(kPMincho, 9)
+                .keptWithNext(),
             hline(0, 9930, 10400).dotted(),
-            field(u"福祉サービス"_s, 210, 10035, 10095, 1485).withFont(kGothic, 9),
-            hline(0, 11565, 10400),
-            label(u"⑧　備考"_s, 90, 11670, 3270, 225).withFont(kPMincho, 9),
+            certificateText(u"福祉サービス"_s, 210, 10035, 10095, 1485).withFont(kGothic, 9),
+            sectionRule(11565),
+            label(u"⑧　備考"_s, 90, 11670, 3270, 225).withFont(kPMincho, 9).heading(),
             hline(0, 11925, 10400).dotted(),
-            field(u"備考0"_s, 195, 12045, 10095, 1485).withFont(kGothic, 9),
-            hline(0, 13575, 10400),
+            certificateText(u"備考0"_s, 195, 12045, 10095, 1485).withFont(kGothic, 9),
+            sectionRule(13575),
             designLabel(kLabelToday, 210, 13725, 3405, 225).centre(),
             label(u"医療機関所在地"_s, 210, 14070, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalAddress, 1590, 14070, 5220, 225),
+            hospitalLabel(kLabelHospitalAddress, u"所在地"_s, 1590, 14070, 5220, 225),
             label(u"医 師 氏 名（自署又は記名押印）"_s, 6975, 14070, 3135, 225).withFont(kMincho, 9),
             label(u"名          称"_s, 210, 14370, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalName, 1590, 14370, 5220, 225),
-            field(u"医師氏名0"_s, 7200, 14415, 2595, 375).withFont(kPGothic, 15.75),
+            hospitalLabel(kLabelHospitalName, u"病院名0"_s, 1590, 14370, 5220, 225),
+            certificateText(u"医師氏名0"_s, 7200, 14415, 2595, 375).withFont(kPGothic, 15.75).fittingWidth(),
             label(u"印"_s, 9780, 14505, 300, 225),
             label(u"電　話　番　号"_s, 210, 14670, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalPhone, 1590, 14670, 5220, 225),
-        });
+            hospitalLabel(kLabelHospitalPhone, u"電話番号"_s, 1590, 14670, 5220, 225),
+        },
+        secondPageContinuation(u"（通院医療費公費負担用）"_s), kSecondPageContinuationHeight);
 }
 
 // Section ⑤ 2: per judged activity a row of four marks, 10 twips below its heading, one on each
@@ -326,12 +462,13 @@ ReportDefinition rptWelfare2() {
     ReportDefinition r = certificateSheet(
         u"rptWelfare2"_s, 0, 15045,
         {
-            label(u"⑤　生活能力の状態"_s, 90, 90, 4740, 225).withFont(kMincho, 9),
+            label(u"⑤　生活能力の状態"_s, 90, 90, 4740, 225).withFont(kMincho, 9).heading(),
             label(u"（保護的環境ではなく、例えばアパート等で単身生活を行った場合を想定して判定する。）"_s,
                   270, 310, 7830, 225)
-                .withFont(kMincho, 9),
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             hline(0, 555, 10400).dotted(),
-            label(u"1 現在の生活環境"_s, 270, 655, 1815, 225).withFont(kMincho, 9),
+            label(u"1 現在の生活環境"_s, 270, 655, 1815, 225).withFont(kMincho, 9).keptWithNext(),
             mark(u"生活環境入院"_s, u"○"_s, 370, 765, 500, 500).withFont(kGothic, 21.75),
             mark(u"生活環境入所"_s, u"○"_s, 900, 765, 500, 500).withFont(kGothic, 21.75),
             mark(u"生活環境在宅"_s, u"○"_s, 4850, 765, 500, 500).withFont(kGothic, 21.75),
@@ -340,48 +477,57 @@ ReportDefinition rptWelfare2() {
                 u"入院・入所（施設名　　　　　　　　　　　　　　）・在宅・その他（　　　　　　　　　　　　　　　  　　　　）"_s,
                 405, 885, 9885, 225)
                 .withFont(kMincho, 9),
-            field(u"生活環境入所名"_s, 2090, 885, 2445, 240).withFont(kGothic, 9).growing(),
-            field(u"生活環境その他名"_s, 6195, 885, 3435, 240).withFont(kGothic, 9).growing(),
+            certificateText(u"生活環境入所名"_s, 2090, 885, 2445, 240).withFont(kGothic, 9),
+            certificateText(u"生活環境その他名"_s, 6195, 885, 3435, 240).withFont(kGothic, 9),
             hline(0, 1155, 10400).dotted(),
             label(u"2 日常の生活能力の判定（該当する項目を一つ○で囲む。）"_s, 270, 1260, 5145, 225)
-                .withFont(kMincho, 9),
-            label(u"(1) 適切な食事摂取"_s, 405, 1560, 1905, 225).withFont(kMincho, 9),
+                .withFont(kMincho, 9)
+                .keptWithNext(),
+            label(u"(1) 適切な食事摂取"_s, 405, 1560, 1905, 225).withFont(kMincho, 9).keptWithNext(),
             label(u"自発的にできる　・　自発的にできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 1860, 8070, 225)
                 .withFont(kMincho, 9),
-            label(u"(2) 身辺の清潔保持"_s, 405, 2160, 1905, 225).withFont(kMincho, 9),
+            label(u"(2) 身辺の清潔保持"_s, 405, 2160, 1905, 225).withFont(kMincho, 9).keptWithNext(),
             label(u"自発的にできる　・　自発的にできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 2460, 8070, 225)
                 .withFont(kMincho, 9),
-            label(u"(3) 金銭管理と買物"_s, 405, 2760, 1905, 225).withFont(kMincho, 9),
+            label(u"(3) 金銭管理と買物"_s, 405, 2760, 1905, 225).withFont(kMincho, 9).keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 3060, 8070, 225)
                 .withFont(kMincho, 9),
             mark(u"通院要不要"_s, u"○"_s, 1770, 3315, 1230, 405).withFont(kGothic, 15.75, true),
-            label(u"(4) 通院と服薬（要・不要）"_s, 405, 3360, 2490, 225).withFont(kMincho, 9),
+            label(u"(4) 通院と服薬（要・不要）"_s, 405, 3360, 2490, 225).withFont(kMincho, 9).keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 3660, 8085, 225)
                 .withFont(kMincho, 9),
-            label(u"(5) 他人との意思伝達・対人関係"_s, 405, 3960, 2865, 225).withFont(kMincho, 9),
+            label(u"(5) 他人との意思伝達・対人関係"_s, 405, 3960, 2865, 225)
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 4260, 8115, 225)
                 .withFont(kMincho, 9),
-            label(u"(6) 身辺の安全保持・危機対応"_s, 405, 4560, 2865, 225).withFont(kMincho, 9),
+            label(u"(6) 身辺の安全保持・危機対応"_s, 405, 4560, 2865, 225)
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 4860, 8100, 225)
                 .withFont(kMincho, 9),
-            label(u"(7) 社会的手続きや公共施設の利用"_s, 405, 5160, 3390, 225).withFont(kMincho, 9),
+            label(u"(7) 社会的手続きや公共施設の利用"_s, 405, 5160, 3390, 225)
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 5460, 8070, 225)
                 .withFont(kMincho, 9),
             label(u"(8) 趣味・娯楽への関心、文化的社会的活動への参加"_s, 405, 5760, 4530, 225)
-                .withFont(kMincho, 9),
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             label(u"適切にできる　　・　おおむねできるが援助が必要　・　援助があればできる　･　できない"_s,
                   780, 6060, 8040, 225)
                 .withFont(kMincho, 9),
             hline(0, 6360, 10400).dotted(),
             label(u"3 日常生活能力の程度（該当する項目を一つ○で囲む。）"_s, 270, 6465, 5535, 225)
-                .withFont(kMincho, 9),
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             mark(u"程度1"_s, u"○"_s, 315, 6645, 495, 495).withFont(kGothic, 21.75),
             label(u"(1) 精神障害を認めるが、日常生活及び社会生活は普通にできる。"_s, 405, 6765, 5745, 225)
                 .withFont(kMincho, 9),
@@ -399,36 +545,40 @@ ReportDefinition rptWelfare2() {
             mark(u"程度5"_s, u"○"_s, 315, 7845, 495, 495).withFont(kGothic, 21.75),
             label(u"(5) 精神障害を認め、身の回りのことはほとんどできない。"_s, 405, 7965, 5145, 225)
                 .withFont(kMincho, 9),
-            hline(0, 8265, 10400),
-            label(u"⑥　現在の精神保健福祉サービスの利用状況"_s, 90, 8370, 5535, 225).withFont(kMincho, 9),
+            sectionRule(8265),
+            label(u"⑥　現在の精神保健福祉サービスの利用状況"_s, 90, 8370, 5535, 225)
+                .withFont(kMincho, 9)
+                .heading(),
             label(u"（社会復帰施設、小規模作業所、グループホーム、ホームヘルプ、訪問指導等）"_s, 270, 8595,
                   7845, 225)
-                .withFont(kMincho, 9),
+                .withFont(kMincho, 9)
+                .keptWithNext(),
             hline(0, 8835, 10400).dotted(),
-            field(u"福祉サービス"_s, 210, 8940, 10095, 1725).withFont(kGothic, 9),
-            hline(0, 10710, 10400),
-            label(u"⑦　備考"_s, 90, 10830, 3270, 225).withFont(kMincho, 9),
+            certificateText(u"福祉サービス"_s, 210, 8940, 10095, 1725).withFont(kGothic, 9),
+            sectionRule(10710),
+            label(u"⑦　備考"_s, 90, 10830, 3270, 225).withFont(kMincho, 9).heading(),
             hline(0, 11085, 10400).dotted(),
-            field(u"備考0"_s, 195, 11190, 10095, 1725).withFont(kGothic, 9),
-            hline(0, 12990, 10400),
+            certificateText(u"備考0"_s, 195, 11190, 10095, 1725).withFont(kGothic, 9),
+            sectionRule(12990),
             designLabel(kLabelToday, 210, 13155, 3405, 225).centre(),
             label(u"医 師 氏 名（自署又は記名押印）"_s, 6345, 13155, 3135, 225).withFont(kMincho, 9),
-            field(u"医師氏名0"_s, 6570, 13500, 2580, 375).withFont(kPGothic, 15.75),
+            certificateText(u"医師氏名0"_s, 6570, 13500, 2580, 375).withFont(kPGothic, 15.75).fittingWidth(),
             label(u"医療機関所在地"_s, 210, 13590, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalAddress, 1590, 13590, 4515, 225).growing(),
+            hospitalLabel(kLabelHospitalAddress, u"所在地"_s, 1590, 13590, 4515, 225),
             label(u"印"_s, 9150, 13605, 300, 225),
             label(u"名          称"_s, 210, 13890, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalName, 1590, 13890, 4515, 225).growing(),
+            hospitalLabel(kLabelHospitalName, u"病院名0"_s, 1590, 13890, 4515, 225),
             mark(u"指定医"_s, u"／"_s, 6315, 13950, 315, 285).withFont(kPGothic, 12, true),
             label(u"□ 精神保健指定医"_s, 6345, 13980, 2115, 240).withFont(kMincho, 9),
             mark(u"従事する医師"_s, u"／"_s, 6315, 14175, 315, 285).withFont(kPGothic, 12, true),
             label(u"電　話　番　号"_s, 210, 14190, 1320, 225).withFont(kMincho, 9),
-            designLabel(kLabelHospitalPhone, 1590, 14190, 4515, 225).growing(),
+            hospitalLabel(kLabelHospitalPhone, u"電話番号"_s, 1590, 14190, 4515, 225),
             label(u"□ 精神障害の診断又は治療に従事する医師"_s, 6345, 14205, 3765, 240).withFont(kMincho, 9),
             mark(u"他の医師"_s, u"／"_s, 6315, 14415, 315, 285).withFont(kPGothic, 12, true),
             label(u"□ その他の医師"_s, 6345, 14445, 1920, 240).withFont(kMincho, 9),
             label(u"（※該当する項目の□にレ印をつける。）"_s, 6435, 14685, 3555, 180).withFont(kMincho, 9),
-        });
+        },
+        secondPageContinuation(u"（精神障害者保健福祉手帳用）"_s), kSecondPageContinuationHeight);
     r.detail.controls.append(livingAbilityGrid());
     return r;
 }

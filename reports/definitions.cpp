@@ -61,11 +61,20 @@ Control rowField(const QString& column, int left, int width) {
     return field(column, left, 30, width, 300);
 }
 
+// A name column that ends where the next column begins is kept this far from it: a name that
+// fills its column stays apart from the text beside it (2 mm).
+constexpr int kColumnGap = 113;
+
+// A name longer than its column prints smaller rather than cut (down to 7 pt; past that with "…").
+Control nameField(int left, int width) {
+    return rowField(u"氏名"_s, left, width).shrinking();
+}
+
 ReportDefinition rpt32Alert() {
     return deadlineList(
         u"rpt32Alert"_s, command::kFundingAlert, texts::kCaption32Alert, texts::kTitle32Alert, 10400, 10400,
         {
-            {u"氏名"_s, 0, 1125, rowField(u"氏名"_s, 0, 1701)},
+            {u"氏名"_s, 0, 1125, nameField(0, 1695 - kColumnGap)},
             {u"カルテID"_s, 1695, 1140, rowField(u"カルテID"_s, 1695, 1500).withFormat(u"#"_s)},
             {u"申請日"_s, 3165, 840,
              rowField(u"通院公費申請日"_s, 3165, 1260).withFormat(u"yyyy/MM/dd"_s).growing()},
@@ -81,7 +90,7 @@ ReportDefinition rptWelfareAlert() {
         u"rptWelfareAlert"_s, command::kHandbookAlert, texts::kCaptionWelfareAlert, texts::kTitleWelfareAlert,
         10395, 10400,
         {
-            {u"氏名"_s, 0, 1125, rowField(u"氏名"_s, 0, 1701)},
+            {u"氏名"_s, 0, 1125, nameField(0, 1695 - kColumnGap)},
             {u"カルテID"_s, 1695, 1140, rowField(u"カルテID"_s, 1695, 1485).withFormat(u"#"_s)},
             {u"申請日"_s, 3165, 840, rowField(u"手帳申請日"_s, 3165, 1260)},
             {u"更新期間"_s, 5325, 1275,
@@ -96,7 +105,7 @@ ReportDefinition rptGenkyoAlert() {
         u"rptGenkyoAlert"_s, command::kStatusReportAlert, texts::kCaptionGenkyoAlert,
         texts::kTitleGenkyoAlert, 10395, 10395,
         {
-            {u"氏名"_s, 0, 1125, rowField(u"氏名"_s, 0, 1695)},
+            {u"氏名"_s, 0, 1125, nameField(0, 1695 - kColumnGap)},
             {u"カルテID"_s, 1695, 1140, rowField(u"カルテID"_s, 1695, 1725).withFormat(u"#"_s)},
             {u"生年月日"_s, 3420, 1980, rowField(u"生年月日"_s, 3420, 2265).withFormat(u"gggee年mm月dd日"_s)},
             {u"年齢"_s, 5685, 840, rowField(u"年齢"_s, 5685, 1065).withFormat(u"# 歳"_s)},
@@ -121,15 +130,19 @@ ReportDefinition rptPtCaution() {
     r.detail.height = 825;
     r.detail.controls = {
         hline(0, 45, 10395),
-        field(u"かな氏名"_s, 675, 90, 1500, 135).withFont(kDefaultFace, 5.25),
+        // Names and the master's text of the frequency print smaller rather than cut; the reading,
+        // already below the smallest size, ends with "…" where it is cut.
+        field(u"かな氏名"_s, 675, 90, 1500, 135).withFont(kDefaultFace, 5.25).shrinking(),
         label(u"氏名"_s, 105, 225, 540, 240),
-        bold(field(u"氏名"_s, 645, 225, 1530, 240)),
+        bold(field(u"氏名"_s, 645, 225, 1530, 240)).shrinking(),
         label(u"注意開始日"_s, 2370, 225, 1005, 240),
         bold(field(u"注意開始日"_s, 3375, 225, 1665, 240).withFormat(u"yyyy年m月d日"_s)),
         label(u"来院頻度"_s, 5505, 225, 855, 240),
-        bold(field(u"頻度"_s, 6375, 225, 1530, 240)),
+        bold(field(u"頻度"_s, 6375, 225, 1530, 240)).shrinking(),
         bold(field(u"カルテID"_s, 8640, 225, 1680, 240).withFormat(u"( # )"_s).right()),
-        label(u"注意事項"_s, 105, 570, 810, 240),
+        // Beside the first line of the note, however many it has: it ends where that line ends, so
+        // that it does not move down with the note's growth.
+        label(u"注意事項"_s, 105, 570, 810, 210),
         field(u"個別注意事項"_s, 915, 540, 9405, 240).growing(),
     };
     r.pageFooter.height = 330;
@@ -164,8 +177,10 @@ ReportDefinition rptTreatment() {
     };
     r.detail.height = 330;
     r.detail.controls = {
-        field(u"病室番号"_s, 0, 30, 567, 300),
-        field(u"氏名"_s, 567, 30, 1400, 300),
+        field(u"病室番号"_s, 0, 30, 567, 300).shrinking(),
+        // Ending a millimetre before the ID (not 33 twips): a name of ten characters and a blank
+        // still holds at 7 pt.
+        nameField(567, 1376),
         field(u"カルテID"_s, 2000, 30, 1410, 300).withFont(kGothicFace, 9).withFormat(u"#"_s),
         tick(3402, 345),
         tick(3700, 360),
@@ -218,12 +233,16 @@ ReportDefinition checkSheet(const QString& name, const QString& command, const Q
             r.pageHeader.controls.append(
                 label(kOrdinals[i], g.treatments[i].left, 1134, g.treatments[i].width, 300));
     }
-    r.pageHeader.controls.append(label(u"氏名"_s, 567, 1134, 1695, 300));
+    // The name column starts at the band's left edge, taking the centimetre the design leaves
+    // empty before it, so that a name of ten characters and a blank prints whole at nearly the
+    // sheet's size; a longer one prints smaller rather than cut.
+    constexpr int kEmptyLeft = 567;
+    r.pageHeader.controls.append(label(u"氏名"_s, 0, 1134, kEmptyLeft + 1695, 300));
     r.pageHeader.controls.append(label(u"入院日"_s, 2268, 1134, dateLabelWidth, 300));
 
     r.detail.height = 300;
     r.detail.controls = {
-        field(u"氏名"_s, 567, 0, nameWidth, 300),
+        field(u"氏名"_s, 0, 0, kEmptyLeft + nameWidth - kColumnGap, 300).shrinking(),
         // At 11 points the date ends clear of the first box beside it.
         field(u"入院日"_s, 2268, 0, 1080, 300).withFormat(u"yy/MM/dd"_s).withFont(kDefaultFace, 11),
     };

@@ -9,6 +9,7 @@
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/placement.h"
+#include "platform/ime/inputmethod.h"
 #include "reports/statements.h"
 #include "reports/texts.h"
 
@@ -76,8 +77,9 @@ const Handled kHandled[] = {
 };
 
 // A value axis from 0 in whole steps of 1, 2 or 5 times a power of ten, with room above the
-// highest bar for its count.
-void scale(QValueAxis* axis, qreal highest) {
+// highest bar for its count: at least a tenth of the axis, and `room` (a share of the axis) more
+// where the count stands upright there.
+void scale(QValueAxis* axis, qreal highest, qreal room) {
     int step = 1;
     for (int power = 1;; power *= 10) {
         const int candidates[] = {power, 2 * power, 5 * power};
@@ -88,7 +90,8 @@ void scale(QValueAxis* axis, qreal highest) {
             break;
         }
     }
-    const int top = (static_cast<int>(highest * 1.1) / step + 1) * step;
+    const qreal needed = std::max(highest * 1.1, highest / (1 - std::clamp(room, 0.0, 0.5)));
+    const int top = (static_cast<int>(needed) / step + 1) * step;
     axis->setRange(0, top);
     axis->setTickCount(top / step + 1);
     axis->setLabelFormat(u"%d"_s);
@@ -150,6 +153,8 @@ void frmStat::build() {
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 6, 6, 2));
+    // The room kept for the counts above the bars is a share of the plot's height.
+    connect(chart, &QChart::plotAreaChanged, this, [this] { fitScale(); });
     MSChart1 = named(new QChartView(chart), "MSChart1");
     MSChart1->setRenderHint(QPainter::Antialiasing);
     MSChart1->setFocusPolicy(Qt::NoFocus);
@@ -217,6 +222,7 @@ void frmStat::build() {
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     Command2->setFocus();
+    ime::setModes(this, {}, ime::Mode::Untouched); // the dates typed as plain digits
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -315,6 +321,12 @@ void frmStat::drawChart() {
     series->append(counts);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    const QFontMetrics labels(counts->labelFont());
+    countsWidth_ = 0;
+    for (int i = 0; i < counts->count(); ++i)
+        countsWidth_ = std::max(countsWidth_, labels.horizontalAdvance(QString::number(counts->at(i))));
+    countsHeight_ = labels.height();
+    highest_ = highest;
     chart->addSeries(series);
     auto* x = new QBarCategoryAxis;
     x->append(codes);
@@ -322,9 +334,30 @@ void frmStat::drawChart() {
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;
-    scale(y, highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
+    fitScale();
+}
+
+void frmStat::fitScale() {
+    const QChart* chart = MSChart1->chart();
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);
+    auto* y = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+    auto* bars = chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries*>(chart->series().first());
+    if (y == nullptr || bars == nullptr || bars->count() == 0)
+        return;
+    // Before the chart has laid itself out, the plot is taken as the chart less its axes.
+    QSizeF plot = chart->plotArea().size();
+    if (plot.isEmpty())
+        plot = QSizeF(MSChart1->size()) * 0.8;
+    // Where a bar's room across is narrower than its count (four digits among a dozen groups),
+    // the counts stand upright, so that neighbours never run together; the scale keeps the
+    // count's length free above the highest bar.
+    const qreal across = plot.width() / std::max(1, bars->barSets().first()->count());
+    const bool upright = countsWidth_ + countsHeight_ / 2 > across;
+    bars->setLabelsAngle(upright ? -90 : 0);
+    const int above = (upright ? countsWidth_ : countsHeight_) + countsHeight_ / 2;
+    scale(y, highest_, above / plot.height());
 }
 
 QList<qreal> frmStat::chartValues() const {

@@ -62,11 +62,16 @@ private:
     void build();
     void count(Population population);
     void drawChart();
+    // The value axis to the counts shown, with room for the highest one above its bar.
+    void fitScale();
     void release();
 
     // The latest count: its own connection and its rows, replaced by the next count that succeeds.
     std::unique_ptr<db::Connection> connection_;
     std::unique_ptr<db::Recordset> result_;
+    qreal highest_ = 0;    // the highest count charted
+    int countsWidth_ = 0;  // the widest count's text, in pixels
+    int countsHeight_ = 0; // a count's line
 };
 
 // Shows the statistics window modally, centred on the screen, and returns when it has closed.

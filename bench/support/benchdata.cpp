@@ -171,12 +171,14 @@ void use(const DataSet& set, Answer answer) {
 RawConnection::RawConnection(const QString& path, db::KeyUse use) {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray salt = db::fileSalt(path);
-    db::RawKey key = use == db::KeyUse::Kept ? db::keptKey(salt) : db::RawKey();
+    QByteArray pass = password().toUtf8();
+    db::RawKey key = use == db::KeyUse::Kept ? db::keptKey(salt, pass) : db::RawKey();
     if (key.isEmpty()) {
-        key = db::deriveKey(password().toUtf8(), salt);
+        key = db::deriveKey(pass, salt);
         if (use == db::KeyUse::Kept)
-            db::keepKey(salt, key);
+            db::keepKey(salt, pass, key);
     }
+    db::wipe(pass);
     check(db_, sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE, nullptr));
     check(db_, sqlite3_key(db_, key.data(), db::RawKey::size()));
     check(db_,

@@ -1,9 +1,12 @@
 #include "lists/csv/csvexport.h"
 
 #include "core/conventions.h"
+#include "core/maintenance.h"
 #include "core/schema.h"
 #include "core/settingsfile.h"
 #include "lists/csv/csvstatements.h"
+#include "platform/context/appcontext.h"
+#include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace lists {
 
@@ -22,27 +26,31 @@ namespace {
 using enum CsvExportId;
 using enum GridMode;
 
+using enum ReadFrom;
+
 const std::array<CsvExport, 11> kExports = {{
-    {InPts, u"frmInPts", u"mnuToolDataExCsv", u"入院中の患者", u"ExportInPtsCsv", sql::exportInPtsCsv, A},
+    {InPts, u"frmInPts", u"mnuToolDataExCsv", u"入院中の患者", u"ExportInPtsCsv", sql::exportInPtsCsv, A,
+     Database},
     {Discharged, u"frmInPts", u"mnuToolDataAllExCsv", u"退院済みの患者", u"ExportDischargedCsv",
-     sql::exportDischargedCsv, A},
-    {AllPts, u"frmAllPts", u"mnuToolDataExCsv", u"すべての患者", u"ExportAllPtsCsv", sql::exportAllPtsCsv, A},
+     sql::exportDischargedCsv, A, Database},
+    {AllPts, u"frmAllPts", u"mnuToolDataExCsv", u"すべての患者", u"ExportAllPtsCsv", sql::exportAllPtsCsv, A,
+     Copy},
     {RawData, u"frmAllPts", u"mnuToolDataRawCsv", u"すべての生データ", u"ExportRawDataCsv",
-     sql::exportRawDataCsv, B},
+     sql::exportRawDataCsv, B, Copy},
     {OutPts, u"frmOutPts", u"mnuToolDataExCsv", u"通院（他科入院）中の患者", u"ExportOutPtsCsv",
-     sql::exportOutPtsCsv, C},
+     sql::exportOutPtsCsv, C, Database},
     {LiaisonNow, u"frmOutPts", u"mnuToolDataLiaisonNow", u"進行中のコンサルテーションリエゾンケース",
-     u"ExportLiaisonNowCsv", sql::exportLiaisonNowCsv, C},
+     u"ExportLiaisonNowCsv", sql::exportLiaisonNowCsv, C, Database},
     {LiaisonAll, u"frmOutPts", u"mnuToolDataLiaisonAll", u"すべてのコンサルテーションリエゾンケース",
-     u"ExportLiaisonAllCsv", sql::exportLiaisonAllCsv, C},
+     u"ExportLiaisonAllCsv", sql::exportLiaisonAllCsv, C, Database},
     {KanwaNow, u"frmOutPts", u"mnuToolDataKanwaNow", u"進行中の緩和ケアケース", u"ExportKanwaNowCsv",
-     sql::exportKanwaNowCsv, C},
+     sql::exportKanwaNowCsv, C, Database},
     {KanwaNowKeitai, u"frmOutPts", u"mnuToolDataKanwaNowKeitai", u"進行中の緩和ケアケース（携帯用）",
-     u"ExportKanwaNowKeitaiCsv", sql::exportKanwaNowKeitaiCsv, C},
+     u"ExportKanwaNowKeitaiCsv", sql::exportKanwaNowKeitaiCsv, C, Database},
     {KanwaAll, u"frmOutPts", u"mnuToolDataKanwaAll", u"すべての緩和ケアケース", u"ExportKanwaAllCsv",
-     sql::exportKanwaAllCsv, C},
+     sql::exportKanwaAllCsv, C, Database},
     {ResearchConsult, u"frmOutPts", u"mnuToolDataResearchConsultCsv", u"コンサルテーションリエゾン新患調査票",
-     u"ExportResearchConsultCsv", sql::exportResearchConsultCsv, C},
+     u"ExportResearchConsultCsv", sql::exportResearchConsultCsv, C, Database},
 }};
 
 SaveDialog& saveDialogOverride() {
@@ -160,6 +168,26 @@ long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString&
     return db::writeDelimitedText(s, csvColumns(s), filePath);
 }
 
+long long exportCsv(CsvExportId id, const QString& filePath) {
+    // A long read goes to a copy taken a few pages at a time: another PC's save waits at most one
+    // step of the copy, never the whole read. A program folder without room for the copy (or one
+    // this user may not write) leaves the export to read the database itself, as it always could.
+    std::optional<core::DatabaseCopy> copy;
+    if (csvExport(id).source == ReadFrom::Copy) {
+        try {
+            copy.emplace(core::ReadDatabasePath(), db::installationPassword(app::programFolder()),
+                         app::programFolder());
+        } catch (const db::Error& e) {
+            if (e.number() != db::kDiskFull && e.number() != db::kPermissionDenied)
+                throw;
+        }
+    }
+    if (copy)
+        return writeCsvExport(copy->connection(), id, filePath);
+    const db::Connection c = core::OpenOwnConnection();
+    return writeCsvExport(c, id, filePath);
+}
+
 void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
     const GridMode mode = csvExport(id).mode;
     auto hideGrid = [grid] {
@@ -181,10 +209,7 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
         }
         const CsvExportFile file = csvExportFile(chosen);
         try {
-            {
-                db::Connection c = core::OpenOwnConnection();
-                writeCsvExport(c, id, file.path());
-            }
+            exportCsv(id, file.path());
             forms::msgBox(QString::fromUtf16(csvtexts::kSavedBefore) + QDir::toNativeSeparators(file.folder) +
                           file.base + QString::fromUtf16(csvtexts::kSavedAfter));
         } catch (const db::Error& e) {

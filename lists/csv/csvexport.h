@@ -1,7 +1,8 @@
 #pragma once
 // ExportCsv: the CSV exports of the list windows' submenu "データ一括エクスポート（CSV形式）".
-// Each menu item passes its export; the export asks for a file name, opens its own connection for
-// the length of the export, and writes <folder><base>.CSV with the folder's schema.ini through
+// Each menu item passes its export; the export asks for a file name, reads the database (the long
+// ones through a consistent copy of their own, core::DatabaseCopy, so the shared file is held only
+// a step of the copy at a time), and writes <folder><base>.CSV with the folder's schema.ini through
 // the text writer of platform/data. What the window shows (mode, search, sort) plays no part.
 
 #include "platform/data/connection.h"
@@ -43,6 +44,13 @@ enum class CsvExportId {
     ResearchConsult, // frmOutPts コンサルテーションリエゾン新患調査票 (after a separator)
 };
 
+// Where an export reads its rows. The two exports of every episode (every column of the three
+// tables, or the all-patients set) read long, seconds at tens of thousands of patients and more
+// with each year: they read a consistent copy of the database, so that the shared file is held a
+// few pages at a time, never for their whole read. The others read a part of the episodes from the
+// database itself, briefly (the copy would cost them more than it spares another PC).
+enum class ReadFrom { Database, Copy };
+
 struct CsvExport {
     CsvExportId id;
     const char16_t* window;   // the list window whose submenu holds the item
@@ -51,6 +59,7 @@ struct CsvExport {
     const char16_t* name;   // the export's own name
     QString (*statement)(); // column set, joins and row selection
     GridMode mode;
+    ReadFrom source;
 };
 
 // The eleven exports in the order of their submenus (frmInPts, frmAllPts, frmOutPts); the first
@@ -88,6 +97,10 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement);
 
 // Runs one export's statement on `c` and writes the file; returns the rows written.
 long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath);
+// One export of the database that the settings file names, as its menu item runs it, into
+// `filePath`, read from the database or from a copy in a work file of the program folder (removed
+// when the export ends); returns the rows written.
+long long exportCsv(CsvExportId id, const QString& filePath);
 
 // The Click handler of each export item. `grid` is the window's DataGrid1 (hidden and shown by the
 // export's grid mode; may be null); `dialog` the window's CommonDialog1. File errors get the

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -26,6 +31,20 @@ bool exports(const QString& sql) {
 
 QString openFailure(const QString& what) {
     return QStringLiteral("データベースを開けません。%1").arg(what);
+}
+
+// A new database file takes the process's umask, as every file the program writes: SQLite would
+// create it 0644 whatever the umask, so that in a group's shared folder the others could only read
+// it. Made here, empty, it is opened by SQLite as a new database.
+void createWithUmask(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(kUnspecified, QStringLiteral("ファイル %1 は既に存在します。").arg(path));
+        throw Error(kUnspecified, QStringLiteral("ファイル %1 を作成できません（%2）。")
+                                      .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
 }
 
 void check(sqlite3* db, int rc, const QString& sql = {}) {
@@ -109,11 +128,16 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                     openFailure(QStringLiteral("%1 はデータベースのファイルではありません。").arg(path)));
 
     const bool readOnly = access == Access::ReadOnly;
-    const QByteArray pass = password.toUtf8();
+    // The password's bytes, wiped however this ends.
+    struct Utf8 {
+        QByteArray bytes;
+        ~Utf8() { wipe(bytes); }
+    } const passBytes{password.toUtf8()};
+    const QByteArray& pass = passBytes.bytes;
     // The key of an existing file is derived here, as SQLCipher would derive it from the password,
-    // and handed over raw. Kept: the key this process derived for the file before, else the one
-    // derived now, kept; a file that no longer opens with a kept key is tried once more with a key
-    // derived afresh (it may be another file under the same name).
+    // and handed over raw. Kept: the key this process derived for the file and this password
+    // before, else the one derived now, kept; a file that no longer opens with a kept key is tried
+    // once more with a key derived afresh (it may be another file under the same name).
     const int how = flags(create, readOnly);
     const auto opened = [](Opened o) {
         if (o.wrongKey)
@@ -121,15 +145,17 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                                           "パスワードが違うか、データベースのファイルではありません。")));
         return std::move(o.connection);
     };
+    if (create)
+        createWithUmask(path);
     const QByteArray salt = create ? QByteArray() : fileSalt(path);
     if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
-    if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt) : RawKey(); !kept.isEmpty()) {
+    if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt, pass) : RawKey(); !kept.isEmpty()) {
         Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
         if (!o.wrongKey)
             return std::move(o.connection);
-        forgetKey(salt);
+        forgetKey(salt, pass);
     }
     const RawKey derived = deriveKey(pass, salt);
     if (derived.isEmpty())
@@ -137,7 +163,7 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
     Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
     if (key == KeyUse::Kept)
-        keepKey(salt, derived);
+        keepKey(salt, pass, derived);
     return c;
 }
 
@@ -297,8 +323,10 @@ void Statement::bind(int index, const QVariant& value) {
             break;
         }
         default: {
-            const QByteArray t = v.toString().toUtf8();
+            // SQLite copies the text; ours is wiped, as a bound value may be a password (ATTACH … KEY ?).
+            QByteArray t = v.toString().toUtf8();
             rc = sqlite3_bind_text(s, index, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            wipe(t);
             break;
         }
         }

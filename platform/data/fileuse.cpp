@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <cerrno>
@@ -12,6 +14,9 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -293,6 +298,253 @@ ExclusiveUse::~ExclusiveUse() {
 
 void setUseWait(std::chrono::milliseconds wait) {
     useWaitMs.store(wait.count());
+}
+
+// ---- Work files ---------------------------------------------------------------------------------
+
+namespace {
+
+// SQLite locks the bytes from 1 GiB on (pending, reserved, then 510 shared bytes) and keeps the
+// page holding them free of data: the byte after them is no one else's.
+constexpr off_t kWorkLockByte = 0x40000000 + 512;
+
+// A lock on the work file's byte: write (the maker's, held for the file's life) or read (a
+// sweep's test that no maker holds it). False when another holds a conflicting lock, or when the
+// file system takes no locks.
+bool lockWorkByte(int fd, short type) {
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kWorkLockByte;
+    l.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, kSetLock, &l) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool lockConflicts() {
+    return errno == EAGAIN || errno == EACCES;
+}
+
+QString journalOf(const QString& path) {
+    return path + QStringLiteral("-journal");
+}
+
+const QString& previousSuffixPattern() {
+    static const QString p = QStringLiteral("\\.~kovlu[0-9a-f]{8}\\.previous$");
+    return p;
+}
+
+[[noreturn]] void cannotCreate(const QString& path, int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        throw Error(kDiskFull, QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(path));
+    const long long number =
+        error == EACCES || error == EPERM || error == EROFS ? kPermissionDenied : kCannotOpenFile;
+    throw Error(number, QStringLiteral("ファイル %1 を作成できません。(%2)")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// A work file of a database takes the database's group and read and write bits (its owner's kept
+// for the maker), and its owner under root: whoever shares the database may test and remove it.
+// Where the file system keeps no owners (removable media), it stays as it was made.
+void shareAccess(int fd, const QString& accessOf) {
+    struct stat database = {};
+    if (accessOf.isEmpty() || ::stat(QFile::encodeName(accessOf).constData(), &database) != 0)
+        return;
+    const uid_t owner = ::geteuid() == 0 ? database.st_uid : static_cast<uid_t>(-1);
+    if (::fchown(fd, owner, database.st_gid) != 0 && owner != static_cast<uid_t>(-1))
+        (void)::fchown(fd, static_cast<uid_t>(-1), database.st_gid);
+    (void)::fchmod(fd, (database.st_mode & 0666) | S_IRUSR | S_IWUSR);
+}
+
+std::function<void(const QString&, const QString&)>& workPointWatch() {
+    static std::function<void(const QString&, const QString&)> watch;
+    return watch;
+}
+
+// A work file of a maker that is gone: the previous file of an export goes back where it was when
+// nothing took its place; anything else goes, its journal first (a journal without its file is
+// never in use).
+void removeIfAbandoned(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockWorkByte(fd, F_RDLCK) ||
+        !stillNamed(fd, path)) {
+        ::close(fd);
+        return;
+    }
+    static const QRegularExpression previous(previousSuffixPattern());
+    const QRegularExpressionMatch m = previous.match(path);
+    if (m.hasMatch() && st.st_size > 0) {
+        const QByteArray target = QFile::encodeName(path.left(m.capturedStart()));
+        // link() never replaces a file: a new one made meanwhile stays.
+        if (::link(name.constData(), target.constData()) == 0 || errno == EEXIST) {
+            ::unlink(name.constData());
+        } else if (::access(target.constData(), F_OK) != 0) {
+            ::rename(name.constData(), target.constData()); // a file system without links
+        } else {
+            ::unlink(name.constData());
+        }
+    } else {
+        ::unlink(QFile::encodeName(journalOf(path)).constData());
+        ::unlink(name.constData());
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+QString workFileName(const QString& target, WorkRole role) {
+    return target + QStringLiteral(".~kovlu%1.%2")
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+                        .arg(role == WorkRole::Part ? QStringLiteral("part") : QStringLiteral("previous"));
+}
+
+bool isWorkFileName(const QString& fileName) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^.+\\.~kovlu[0-9a-f]{8}\\.(part|previous)(-journal)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : path_(std::exchange(other.path_, QString())), fd_(std::exchange(other.fd_, -1)) {}
+
+WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
+    if (this != &other) {
+        remove();
+        path_ = std::exchange(other.path_, QString());
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+WorkFile::~WorkFile() {
+    remove();
+}
+
+WorkFile WorkFile::createBeside(const QString& target, WorkRole role, mode_t mode, const QString& accessOf) {
+    for (int attempt = 0;; ++attempt) {
+        const QString path = workFileName(target, role);
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            cannotCreate(path, errno);
+        }
+        // A sweep that found the new file before its lock was taken removes it: another name.
+        if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
+            ::close(fd);
+            if (attempt < 100)
+                continue;
+            throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
+        }
+        shareAccess(fd, accessOf);
+        workPoint(QStringLiteral("held"), path);
+        return WorkFile(path, fd);
+    }
+}
+
+WorkFile WorkFile::create(const QString& path, const QString& accessOf) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 は既に存在します。").arg(path));
+        cannotCreate(path, errno);
+    }
+    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
+        ::close(fd);
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
+    }
+    shareAccess(fd, accessOf);
+    workPoint(QStringLiteral("held"), path);
+    return WorkFile(path, fd);
+}
+
+WorkFile WorkFile::hold(const QString& path, const QString& accessOf) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
+    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
+        ::close(fd);
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
+    }
+    shareAccess(fd, accessOf);
+    workPoint(QStringLiteral("held"), path);
+    return WorkFile(path, fd);
+}
+
+WorkFile WorkFile::takeOver(const QString& file, WorkFile&& reserved) {
+    const QByteArray name = QFile::encodeName(file);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(file));
+    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, file) ||
+        ::rename(name.constData(), QFile::encodeName(reserved.path_).constData()) != 0) {
+        ::close(fd);
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を移せません。").arg(file));
+    }
+    // The reserved name now holds the file taken over; the empty file it held is gone.
+    reserved.letGo();
+    WorkFile taken(std::exchange(reserved.path_, QString()), fd);
+    workPoint(QStringLiteral("held"), taken.path_);
+    return taken;
+}
+
+bool WorkFile::placeAt(const QString& target) {
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    path_.clear();
+    letGo();
+    return true;
+}
+
+void WorkFile::remove() {
+    if (!path_.isEmpty()) {
+        ::unlink(QFile::encodeName(journalOf(path_)).constData());
+        ::unlink(QFile::encodeName(path_).constData());
+        path_.clear();
+    }
+    letGo();
+}
+
+void WorkFile::letGo() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+void removeAbandonedWorkFiles(const QString& folder, const QStringList& fixedNames) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString journal = QStringLiteral("-journal");
+    const auto ours = [&](const QString& name) { return isWorkFileName(name) || fixedNames.contains(name); };
+    for (const QString& name : names)
+        if (!name.endsWith(journal) && ours(name))
+            removeIfAbandoned(dir.filePath(name));
+    // A journal whose file is gone: its file's maker removed the journal first, so none is in use.
+    for (const QString& name : names) {
+        if (!name.endsWith(journal))
+            continue;
+        const QString file = name.chopped(journal.size());
+        if (ours(file) && !QFileInfo::exists(dir.filePath(file)))
+            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
+}
+
+void setWorkPointWatch(std::function<void(const QString& point, const QString& path)> watch) {
+    workPointWatch() = std::move(watch);
+}
+
+void workPoint(const QString& point, const QString& path) {
+    if (const auto& watch = workPointWatch())
+        watch(point, path);
 }
 
 } // namespace db

@@ -17,11 +17,19 @@
 // db::Error kFileAccess naming the lock file and its owner.
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
+#include <sys/types.h>
+
 namespace db {
+
+// The number of a file this user may not write (the folder or the old file refuses writing);
+// kCannotOpenFile is one that cannot be created, written or replaced for another reason.
+inline constexpr long long kPermissionDenied = 70;
 
 // How long a connection waits for a locked file, and opening as a user for a copy that holds
 // the file for maintenance.
@@ -55,5 +63,86 @@ private:
 
 // Shortens the wait of useFile (tests of the refused open).
 void setUseWait(std::chrono::milliseconds wait);
+
+// ---- Work files ---------------------------------------------------------------------------------
+//
+// A work file is what a maintenance step or an export writes on its way to its result (a copy
+// being made, a CSV being written, the previous CSV kept until the new one is in place). Each has a
+// name the program knows as its own, and its maker holds it, from the moment it exists until it
+// is placed or removed, by an exclusive lock on one byte of it (an open file description lock,
+// seen by every PC where the lock file's locks are). A maker that dies lets its locks go; the next
+// sweep of the folder (removeAbandonedWorkFiles) then removes what it left, and never a file whose
+// maker still holds it. The byte lies in the page SQLite keeps free for its own locks, past the
+// bytes it locks, so a database being written as a work file is never in the way of either.
+
+enum class WorkRole {
+    Part,     // "<target>.~kovlu<8 hex>.part": the result being written, or a copy read in its place
+    Previous, // "<target>.~kovlu<8 hex>.previous": the file the target was, until the new one is in
+};
+
+// A new name of the program's own for a work file beside `target` (in its folder).
+QString workFileName(const QString& target, WorkRole role = WorkRole::Part);
+// Whether a file name (without its folder) is one workFileName makes, or its SQLite journal.
+bool isWorkFileName(const QString& fileName);
+
+class WorkFile {
+public:
+    WorkFile() = default;
+    WorkFile(WorkFile&& other) noexcept;
+    WorkFile& operator=(WorkFile&& other) noexcept;
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+    // Removes the file and its SQLite journal, unless it was placed.
+    ~WorkFile();
+
+    // Work files of a database (its copies) take its group and read and write bits, and under root
+    // its owner, from their first moment (`accessOf`, the database's path), so that the
+    // department's other users may remove them once their maker is gone; others keep what they
+    // were created with.
+
+    // Creates a new, empty file under a name of its own beside `target`, with `mode` (as the umask
+    // narrows it), and holds it.
+    static WorkFile createBeside(const QString& target, WorkRole role = WorkRole::Part, mode_t mode = 0600,
+                                 const QString& accessOf = {});
+    // Creates a new, empty file at `path` (a work file's fixed name) and holds it; kCannotOpenFile
+    // when a file is there.
+    static WorkFile create(const QString& path, const QString& accessOf = {});
+    // Holds a file just created at `path` by another writer (SQLite making a database there):
+    // kCannotOpenFile when it has gone or a sweep holds it meanwhile.
+    static WorkFile hold(const QString& path, const QString& accessOf = {});
+    // Holds `file` and renames it to the name `reserved` holds, which it then is: the previous
+    // file of a target, kept aside. kCannotOpenFile when it cannot be held or renamed; the file then
+    // stays as it was.
+    static WorkFile takeOver(const QString& file, WorkFile&& reserved);
+
+    bool isHeld() const { return fd_ >= 0; }
+    const QString& path() const { return path_; }
+    // The file, open for reading and writing.
+    int descriptor() const { return fd_; }
+
+    // Renames the file to `target` (replacing a file there): it is a work file no longer. False,
+    // and still held, when the rename fails.
+    bool placeAt(const QString& target);
+    // Removes the file and its journal now.
+    void remove();
+
+private:
+    WorkFile(QString path, int fd) : path_(std::move(path)), fd_(fd) {}
+    void letGo();
+
+    QString path_;
+    int fd_ = -1;
+};
+
+// Removes from `folder` the work files whose makers are gone: every file named by workFileName and
+// every one of `fixedNames`, each with its SQLite journal ("<file>-journal"). A previous file whose
+// target is missing goes back in its place. A file its maker still holds stays, and so does one
+// this user may not read (its maker's lock cannot be tested).
+void removeAbandonedWorkFiles(const QString& folder, const QStringList& fixedNames = {});
+
+// Where the steps are with their work files, for tests that stop a step there: called with a point
+// ("held", "step", "copied", ...) and the work file's path.
+void setWorkPointWatch(std::function<void(const QString& point, const QString& path)> watch);
+void workPoint(const QString& point, const QString& path);
 
 } // namespace db

@@ -4,65 +4,177 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
-#include <vector>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace db {
 
 namespace {
 
+constexpr int kDigestBytes = 32; // HMAC-SHA256
+constexpr int kSecretBytes = 32;
+
+// Pages that hold secrets: left out of core dumps, kept out of swap where the system allows it,
+// and wiped before they are given back.
+class SecretPages {
+public:
+    // Null when the system gives no pages.
+    static std::unique_ptr<SecretPages> make(std::size_t bytes) {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t size = (bytes + page - 1) / page * page;
+        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        if (::madvise(p, size, MADV_DONTDUMP) != 0) { // no keys kept where a core dump would show them
+            ::munmap(p, size);
+            return nullptr;
+        }
+        const bool locked = ::mlock(p, size) == 0;
+        return std::unique_ptr<SecretPages>(new SecretPages(static_cast<unsigned char*>(p), size, locked));
+    }
+    SecretPages(const SecretPages&) = delete;
+    SecretPages& operator=(const SecretPages&) = delete;
+    ~SecretPages() {
+        OPENSSL_cleanse(data_, size_);
+        if (locked_)
+            ::munlock(data_, size_);
+        ::munmap(data_, size_);
+    }
+    unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    SecretPages(unsigned char* data, std::size_t size, bool locked)
+        : data_(data), size_(size), locked_(locked) {}
+    unsigned char* data_;
+    std::size_t size_;
+    bool locked_;
+};
+
+using Digest = std::array<unsigned char, kDigestBytes>;
+
 struct Kept {
     std::array<char, kSaltBytes> salt{};
+    Digest password{}; // the password's HMAC under the process's secret, never the password
     RawKey key;
 };
 
-// The kept keys; wiped by the destructor when the process ends normally.
+// The kept keys, in secret pages: the process's secret first (made with the first key kept), then
+// the keys. Wiped by the destructor when the process ends normally.
 class Store {
 public:
-    ~Store() { clear(); }
+    ~Store() { release(); }
 
-    RawKey find(const QByteArray& salt) {
+    RawKey find(const QByteArray& salt, const QByteArray& password) {
         const std::lock_guard lock(mutex_);
-        for (const Kept& k : kept_)
-            if (same(k, salt))
-                return k.key;
-        return {};
+        const int i = indexOf(salt, password);
+        return i < 0 ? RawKey() : entries()[i].key;
     }
-    void keep(const QByteArray& salt, const RawKey& key) {
+    void keep(const QByteArray& salt, const QByteArray& password, const RawKey& key) {
         const std::lock_guard lock(mutex_);
-        for (Kept& k : kept_) {
-            if (same(k, salt)) {
-                k.key = key;
-                return;
-            }
+        if (const int i = indexOf(salt, password); i >= 0) {
+            entries()[i].key = key;
+            return;
         }
-        Kept k;
-        std::copy(salt.begin(), salt.begin() + kSaltBytes, k.salt.begin());
-        k.key = key;
-        kept_.push_back(k);
+        if (!reserve(count_ + 1))
+            return; // nowhere safe to keep it: the key is derived again next time
+        Kept* k = new (&entries()[count_]) Kept;
+        if (!digest(password, k->password)) {
+            k->~Kept();
+            return;
+        }
+        std::copy(salt.begin(), salt.begin() + kSaltBytes, k->salt.begin());
+        k->key = key;
+        ++count_;
     }
-    void forget(const QByteArray& salt) {
+    void forget(const QByteArray& salt, const QByteArray& password) {
         const std::lock_guard lock(mutex_);
-        for (auto i = kept_.begin(); i != kept_.end(); ++i) {
-            if (same(*i, salt)) {
-                kept_.erase(i); // the key's destructor wipes it
-                return;
-            }
-        }
+        const int i = indexOf(salt, password);
+        if (i < 0)
+            return;
+        Kept* e = entries();
+        if (i != count_ - 1)
+            e[i] = e[count_ - 1];
+        e[--count_].~Kept(); // the key's destructor wipes it
     }
     void clear() {
         const std::lock_guard lock(mutex_);
-        kept_.clear();
+        release();
+    }
+    const void* memory() {
+        const std::lock_guard lock(mutex_);
+        return pages_ ? pages_->data() : nullptr;
     }
 
 private:
-    static bool same(const Kept& k, const QByteArray& salt) {
-        return salt.size() == kSaltBytes && std::equal(k.salt.begin(), k.salt.end(), salt.begin());
+    Kept* entries() const { return reinterpret_cast<Kept*>(pages_->data() + kSecretBytes); }
+    int capacity() const {
+        return pages_ ? static_cast<int>((pages_->size() - kSecretBytes) / sizeof(Kept)) : 0;
     }
+
+    bool digest(const QByteArray& password, Digest& out) const {
+        unsigned int length = 0;
+        return HMAC(EVP_sha256(), pages_->data(), kSecretBytes,
+                    reinterpret_cast<const unsigned char*>(password.constData()),
+                    static_cast<std::size_t>(password.size()), out.data(), &length) != nullptr &&
+               length == out.size();
+    }
+    int indexOf(const QByteArray& salt, const QByteArray& password) const {
+        if (!pages_ || salt.size() != kSaltBytes)
+            return -1;
+        Digest d{};
+        const int n = digest(password, d) ? count_ : 0; // no digest, no key
+        int found = -1;
+        for (int i = 0; i < n && found < 0; ++i) {
+            const Kept& k = entries()[i];
+            if (std::equal(k.salt.begin(), k.salt.end(), salt.begin()) &&
+                CRYPTO_memcmp(k.password.data(), d.data(), d.size()) == 0)
+                found = i;
+        }
+        OPENSSL_cleanse(d.data(), d.size());
+        return found;
+    }
+    // Room for `n` keys: new pages (the first with a new secret), the kept keys copied over, the
+    // old pages wiped.
+    bool reserve(int n) {
+        if (n <= capacity())
+            return true;
+        auto pages = SecretPages::make(kSecretBytes +
+                                       sizeof(Kept) * static_cast<std::size_t>(std::max(n, 2 * capacity())));
+        if (!pages)
+            return false;
+        if (pages_) {
+            std::copy(pages_->data(), pages_->data() + kSecretBytes, pages->data());
+            Kept* to = reinterpret_cast<Kept*>(pages->data() + kSecretBytes);
+            for (int i = 0; i < count_; ++i) {
+                new (&to[i]) Kept(entries()[i]);
+                entries()[i].~Kept();
+            }
+        } else if (RAND_bytes(pages->data(), kSecretBytes) != 1) {
+            return false;
+        }
+        pages_ = std::move(pages);
+        return true;
+    }
+    void release() {
+        for (int i = 0; i < count_; ++i)
+            entries()[i].~Kept();
+        count_ = 0;
+        pages_.reset();
+    }
+
     std::mutex mutex_;
-    std::vector<Kept> kept_;
+    std::unique_ptr<SecretPages> pages_;
+    int count_ = 0;
 };
 
 Store& store() {
@@ -108,21 +220,31 @@ RawKey deriveKey(const QByteArray& password, const QByteArray& salt) {
     return raw;
 }
 
-RawKey keptKey(const QByteArray& salt) {
-    return store().find(salt);
+RawKey keptKey(const QByteArray& salt, const QByteArray& password) {
+    return store().find(salt, password);
 }
 
-void keepKey(const QByteArray& salt, const RawKey& key) {
+void keepKey(const QByteArray& salt, const QByteArray& password, const RawKey& key) {
     if (salt.size() == kSaltBytes && !key.isEmpty())
-        store().keep(salt, key);
+        store().keep(salt, password, key);
 }
 
-void forgetKey(const QByteArray& salt) {
-    store().forget(salt);
+void forgetKey(const QByteArray& salt, const QByteArray& password) {
+    store().forget(salt, password);
+}
+
+const void* keptKeysMemory() {
+    return store().memory();
 }
 
 void forgetDerivedKeys() {
     store().clear();
+}
+
+void wipe(QByteArray& bytes) {
+    if (!bytes.isEmpty())
+        OPENSSL_cleanse(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    bytes.clear();
 }
 
 int derivationsSoFar() {

@@ -6,8 +6,11 @@
 // of work on every connection. Every window opens a connection of its own, so the program derives
 // the key once per file, as SQLCipher would, keeps it in memory for the rest of the process and
 // hands it to the later connections as a raw key. The file, its cipher and its password are
-// unchanged; the password itself is not kept. The keys are wiped when the process ends
-// (forgetDerivedKeys, also called by the program's own end).
+// unchanged; the password itself is not kept. A kept key is found by the file's salt and a digest
+// of the password it was derived from (an HMAC under a secret of this process), so it opens its
+// file for that password only. The keys live in pages left out of core dumps and, where the
+// system allows it, out of swap; they are wiped when the process ends (forgetDerivedKeys, also
+// called by the program's own end).
 
 #include <QByteArray>
 #include <QString>
@@ -44,11 +47,17 @@ QByteArray fileSalt(const QString& path);
 // The key of a password for a salt, as SQLCipher derives it (no cache).
 RawKey deriveKey(const QByteArray& password, const QByteArray& salt);
 
-// The key this process keeps for a salt (empty when it keeps none), keeping one, and dropping one
-// that no longer opens its file.
-RawKey keptKey(const QByteArray& salt);
-void keepKey(const QByteArray& salt, const RawKey& key);
-void forgetKey(const QByteArray& salt);
+// The key this process keeps for a salt and the password (UTF-8) it was derived from (empty when it
+// keeps none), keeping one, and dropping one that no longer opens its file.
+RawKey keptKey(const QByteArray& salt, const QByteArray& password);
+void keepKey(const QByteArray& salt, const QByteArray& password, const RawKey& key);
+void forgetKey(const QByteArray& salt, const QByteArray& password);
+
+// Where the kept keys are in memory (null while none is kept): the pages a core dump leaves out.
+const void* keptKeysMemory();
+
+// Overwrites a copy of the password (its UTF-8 bytes) before it is let go.
+void wipe(QByteArray& bytes);
 
 // Wipes every kept key. Runs by itself when the process ends normally; the program's own end
 // (which skips the ordinary exit) calls it first.

@@ -1,6 +1,7 @@
 #include "platform/data/password.h"
 
 #include "platform/data/error.h"
+#include "platform/data/keycache.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +11,13 @@
 namespace db {
 
 QString installationPassword(const QString& programFolder) {
-    const QByteArray fromEnv = qgetenv(kPasswordVariable);
-    if (!fromEnv.isEmpty())
-        return QString::fromUtf8(fromEnv);
+    // The password's bytes are wiped once they are text (the environment keeps its own).
+    QByteArray fromEnv = qgetenv(kPasswordVariable);
+    if (!fromEnv.isEmpty()) {
+        const QString password = QString::fromUtf8(fromEnv);
+        wipe(fromEnv);
+        return password;
+    }
 
     const QString keyPath = QDir(programFolder).filePath(QString::fromUtf16(kKeyFileName));
     QFile file(keyPath);
@@ -26,9 +31,12 @@ QString installationPassword(const QString& programFolder) {
                     QStringLiteral("パスワードファイル %1 は他のユーザーも読めるため使用できません。"
                                    "所有者だけが読めるようにしてください（chmod 600）。")
                         .arg(keyPath));
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: no copy of the password stays in the file's buffer.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error(kNoPassword, QStringLiteral("パスワードファイル %1 を読めません。").arg(keyPath));
-    const QString key = QString::fromUtf8(file.readLine()).trimmed();
+    QByteArray line = file.readLine();
+    const QString key = QString::fromUtf8(line).trimmed();
+    wipe(line);
     if (key.isEmpty())
         throw Error(kNoPassword, QStringLiteral("パスワードファイル %1 が空です。").arg(keyPath));
     return key;
@@ -41,12 +49,17 @@ QString createKeyFile(const QString& programFolder) {
         throw Error(kUnspecified, QStringLiteral("パスワードファイル %1 は既に存在します。").arg(keyPath));
     QByteArray raw(24, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
-    const QByteArray key = raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    // Created owner-only before anything is written into it.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        file.write(key + '\n') < 0)
+    QByteArray line = raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    wipe(raw);
+    const QString key = QString::fromLatin1(line);
+    // Created owner-only and unbuffered before anything is written into it.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                         file.write(line) == line.size() && file.write("\n", 1) == 1;
+    wipe(line);
+    if (!written)
         throw Error(kFileAccess, QStringLiteral("パスワードファイル %1 を作成できません。").arg(keyPath));
-    return QString::fromLatin1(key);
+    return key;
 }
 
 } // namespace db

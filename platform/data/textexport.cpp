@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <sqlcipher/sqlite3.h>
 #include <unicode/ucnv.h>
@@ -13,7 +12,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -107,15 +105,10 @@ QString fileErrorText(const QString& path) {
     throw Error(number, fileErrorText(target));
 }
 
-bool renameOver(const QString& from, const QString& to) {
-    std::error_code ec;
-    std::filesystem::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData(), ec);
-    return !ec;
-}
-
-// A file written under a temporary name in its target's folder and put in place by a rename;
-// removed unless placed. A target that is a folder or read-only is refused before anything is
-// written: the file that is there stays as it is.
+// A file written as a work file of its own in its target's folder (removed unless placed, and by a
+// later export into the folder should this one be killed) and put in place by a rename. A target
+// that is a folder or read-only is refused before anything is written: the file that is there
+// stays as it is.
 class PendingFile {
 public:
     explicit PendingFile(const QString& target) : target_(target) {
@@ -124,30 +117,21 @@ public:
             throw Error(kCannotOpenFile, fileErrorText(target));
         if (existing.exists() && !existing.isWritable())
             throw Error(kPermissionDenied, fileErrorText(target));
-        const QFileDevice::Permissions permissions =
-            existing.exists()
-                ? existing.permissions()
-                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-        for (int attempt = 0;; ++attempt) {
-            file_.setFileName(target +
-                              QStringLiteral(".%1.part")
-                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-            // Created new with the target's permissions (as narrowed by the umask).
-            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions))
-                break;
-            if (attempt == 10 || !QFileInfo::exists(file_.fileName()))
-                raiseFileError(file_, target);
+        // Created new with the target's permissions (as narrowed by the umask).
+        const mode_t mode = existing.exists() ? modeOf(existing.permissions()) : 0666;
+        try {
+            work_ = WorkFile::createBeside(target, WorkRole::Part, mode);
+        } catch (const Error& e) {
+            // The text driver knows a file it cannot create as one it cannot open.
+            throw Error(e.number() == kPermissionDenied ? kPermissionDenied : kCannotOpenFile,
+                        fileErrorText(target));
         }
+        if (!file_.open(work_.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            raiseFileError(file_, target);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
-    ~PendingFile() {
-        if (!placed_) {
-            file_.close();
-            QFile::remove(file_.fileName());
-        }
-    }
+    ~PendingFile() { file_.close(); } // the work file goes unless placed
 
     const QString& target() const { return target_; }
     void write(const QByteArray& bytes) {
@@ -160,45 +144,43 @@ public:
         file_.close();
         if (file_.error() != QFileDevice::NoError)
             raiseFileError(file_, target_);
+        workPoint(QStringLiteral("written"), work_.path());
     }
-    bool place() {
-        placed_ = renameOver(file_.fileName(), target_);
-        return placed_;
-    }
+    bool place() { return work_.placeAt(target_); }
 
 private:
+    static mode_t modeOf(QFileDevice::Permissions p) {
+        mode_t m = 0;
+        m |= p & QFileDevice::ReadOwner ? 0400 : 0;
+        m |= p & QFileDevice::WriteOwner ? 0200 : 0;
+        m |= p & QFileDevice::ReadGroup ? 0040 : 0;
+        m |= p & QFileDevice::WriteGroup ? 0020 : 0;
+        m |= p & QFileDevice::ReadOther ? 0004 : 0;
+        m |= p & QFileDevice::WriteOther ? 0002 : 0;
+        return m;
+    }
+
     QString target_;
+    WorkFile work_;
     QFile file_;
-    bool placed_ = false;
 };
 
-// A name of the export's own beside `target`, made with O_EXCL so that it was no one's file: an
-// empty file the previous CSV is then renamed over. Empty when none could be made.
-QString reserveName(const QString& target) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        QFile f(target + QStringLiteral(".%1.previous")
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return f.fileName();
-        if (!f.exists())
-            break;
-    }
-    return {};
-}
-
-// Both files written, both go in place: the previous CSV waits under a name of the export's own
-// until schema.ini is in place too, and goes back should either rename fail.
+// Both files written, both go in place: the previous CSV waits as a work file of the export's own
+// until schema.ini is in place too, and goes back should either rename fail (or, should the export
+// be killed meanwhile, through the next export's sweep of the folder).
 void placeBoth(PendingFile& csv, PendingFile& ini) {
-    const bool hadPrevious = QFileInfo::exists(csv.target());
-    const QString kept = hadPrevious ? reserveName(csv.target()) : QString();
-    if (hadPrevious && (kept.isEmpty() || !renameOver(csv.target(), kept))) {
-        if (!kept.isEmpty())
-            QFile::remove(kept);
-        throw Error(kCannotOpenFile, fileErrorText(csv.target()));
+    WorkFile previous;
+    if (QFileInfo::exists(csv.target())) {
+        try {
+            previous =
+                WorkFile::takeOver(csv.target(), WorkFile::createBeside(csv.target(), WorkRole::Previous));
+        } catch (const Error&) {
+            throw Error(kCannotOpenFile, fileErrorText(csv.target()));
+        }
     }
     const auto putBack = [&] {
-        if (hadPrevious)
-            renameOver(kept, csv.target());
+        if (previous.isHeld())
+            previous.placeAt(csv.target());
         else
             QFile::remove(csv.target());
     };
@@ -210,8 +192,6 @@ void placeBoth(PendingFile& csv, PendingFile& ini) {
         putBack();
         throw Error(kCannotOpenFile, fileErrorText(ini.target()));
     }
-    if (hadPrevious)
-        QFile::remove(kept);
 }
 
 // A file written through a buffer of CP932 bytes.
@@ -387,6 +367,9 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     if (n != columns.size())
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
 
+    // What an export killed before left in the folder goes first (never another export's at work).
+    const QFileInfo target(filePath);
+    removeAbandonedWorkFiles(target.absolutePath());
     PendingFile csv(filePath);
     Output out(csv);
     for (int i = 0; i < n; ++i) {
@@ -448,7 +431,6 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
         else if (seen[i].integer)
             settled[i].kind = TextField::Number;
     }
-    const QFileInfo target(filePath);
     PendingFile ini(target.absoluteDir().filePath(QStringLiteral("schema.ini")));
     ini.write(toCp932(schemaIniSection(target.fileName(), settled)));
     ini.finish();

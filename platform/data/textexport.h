@@ -4,21 +4,19 @@
 // double quotes with inner quotes doubled, numbers bare, Yes/No as True/False, dates as
 // "yyyy/mm/dd h:nn:ss"; and the file's section of schema.ini in the same folder.
 //
-// The file and its schema.ini are both written under temporary names in their folder and renamed
-// into place only once both are complete, so an export that fails at any step leaves the previous
-// file and schema.ini as they were.
+// The file and its schema.ini are both written as work files in their folder (platform/data/
+// fileuse.h) and renamed into place only once both are complete, so an export that fails at any
+// step leaves the previous file and schema.ini as they were; what an export killed midway left is
+// removed by the next export into the folder.
 
 #include "platform/data/connection.h"
+#include "platform/data/fileuse.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace db {
-
-// The driver's number for a file it may not write (kCannotOpenFile for one it cannot create,
-// write or replace).
-inline constexpr long long kPermissionDenied = 70; // the folder or the old file refuses writing
 
 // CP932 of a text, after mapping the characters Linux input methods produce onto their CP932
 // neighbours (〜 − ‖ ¢ £ ¬ —); anything still unmappable becomes "〓".

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace forms {
 
@@ -52,212 +54,320 @@ bool editsValue(const QKeyEvent* k) {
     return true;
 }
 
-// A whole date typed in the shapes the editors' tips show: 1974/7/19, 1974/07/19 or 19740719.
-// Invalid when the text is no such date (or none at all).
-QDate typedDate(const QString& text) {
-    static const QRegularExpression slashed(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})$"));
-    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    QRegularExpressionMatch m = slashed.match(text);
-    if (!m.hasMatch())
-        m = compact.match(text);
-    if (!m.hasMatch())
-        return {};
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-}
-
-// A character of a typed date: half-width digits and slashes, full-width ones (an input method in
-// its usual mode) as their half-width forms; null for anything else.
-QChar dateCharacter(QChar c) {
-    if (c >= u'0' && c <= u'9')
-        return c;
-    if (c >= u'０' && c <= u'９')
-        return QChar(u'0' + (c.unicode() - u'０'));
-    if (c == u'/' || c == u'／')
-        return QChar(u'/');
-    return {};
-}
-
-// Keys that leave the field as it was entered: the shift keys, and Home and End, which put the
-// caret at an end of the whole date.
-bool keepsEntry(int key) {
+bool isModifierKey(int key) {
     switch (key) {
-    case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
     case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
         return true;
     default:
         return false;
     }
 }
 
-// The date field. Besides the section-wise editing of a date edit (arrows, wheel, one section at a
-// time), a whole date can be typed: a digit typed right after the field was entered (by a click
-// anywhere in it, Tab, or any other way, and Home or End after that), typed at the start of the
-// year, or typed over the whole selected text starts a new date. The text is then plain text
-// until the entry ends (leaving the field, Enter, Tab, the arrows, the calendar), when it must be
-// a date in one of the shapes of typedDate(). A date is taken as soon as the text is one; an
-// entry that ends on anything else beeps and puts back the date the field held before it.
-// Once the user has moved into a section (the arrow keys, a click in the field it already has the
-// focus of) or changed one, digits edit that section.
+// The text a key types, when no Ctrl, Alt or Meta is held with it.
+QString typedText(const QKeyEvent* k) {
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
+    const QString text = k->text();
+    return !text.isEmpty() && text.front().isPrint() ? text : QString();
+}
+
+// A character of a typed date as the field reads it: digits, half- or full-width, and the marks
+// typed between year, month and day — "/", "-" and "・", their full-width forms, and what an
+// input method makes of "-" (the long vowel mark, the minus sign) — all read as "/". Null for any
+// other character.
+QChar dateCharacter(QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return c;
+    if (c >= u'０' && c <= u'９')
+        return QChar(u'0' + (c.unicode() - u'０'));
+    switch (c.unicode()) {
+    case u'/':
+    case u'／':
+    case u'-':
+    case u'－':
+    case u'−':
+    case u'ー':
+    case u'・':
+        return QChar(u'/');
+    default:
+        return {};
+    }
+}
+
+// `text` read by dateCharacter(); empty when it is empty or holds any other character.
+QString dateCharacters(const QString& text) {
+    QString read;
+    for (QChar c : text) {
+        const QChar d = dateCharacter(c);
+        if (d.isNull())
+            return {};
+        read += d;
+    }
+    return read;
+}
+
+// A whole date as dateCharacters() reads it: 1974/7/19, 1974/07/19 or 19740719 (or with any of
+// the other marks between the parts). Invalid when the text is no such date.
+QDate wholeDate(const QString& read) {
+    static const QRegularExpression marked(QStringLiteral("^(\\d{4})/(\\d{1,2})/(\\d{1,2})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = marked.match(read);
+    if (!m.hasMatch())
+        m = compact.match(read);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+// The date field. Arrows, the wheel and the calendar change the date section by section, as in any
+// date edit; what is typed is an entry of its own. An entry starts at the first character typed
+// (a key, an input method's commit, a paste) and lasts until a key other than a character or
+// Backspace, a click, the wheel or the focus leaving ends it. Wherever the caret stood, the entry
+// is read in one of two ways only:
+// - as the section it started in (the one holding the caret or the selection): digits that fit
+//   it give the date held with that section changed, shown in place as they are typed;
+// - as a whole date (wholeDate()), shown as typed, replacing the date held.
+// While it is neither, the date held stays; an entry that ends so beeps and shows the date held
+// again. Characters never move on into the next section, so a date typed after a click in the
+// month or day cannot mix with the parts of the old one. The value follows the entry as it goes:
+// a save from a menu key while the caret is still in the field finds the date typed.
 class DateField : public QDateEdit {
 public:
     explicit DateField(QWidget* parent) : QDateEdit(parent) { lineEdit()->installEventFilter(this); }
 
+    // What the entry stands for as it goes, and what it left once it ended (invalid: no date; only
+    // an entry into an empty picker can stand for none).
+    std::function<void(QDate)> onTyped;
+    std::function<void(QDate)> onEnded;
+
+    bool typing() const { return typing_; }
+
+    // An entry read as a whole date only, over `held` (invalid: the picker holds none).
+    void beginWholeEntry(QDate held) {
+        endEntry();
+        begin(held, NoSection);
+        show();
+    }
+    // Types `text` into the entry, starting one at the caret if none is under way. False when the
+    // text is not all characters of a date (nothing typed then).
+    bool type(const QString& text) {
+        const QString read = dateCharacters(text);
+        if (read.isEmpty())
+            return false;
+        if (!typing_)
+            begin(date(), sectionAtCaret());
+        typed_ += read;
+        show();
+        return true;
+    }
+    // Puts back the date held before the entry, quietly.
+    void cancelEntry() {
+        if (typing_)
+            finish(before_);
+    }
+    void endEntry() {
+        if (!typing_)
+            return;
+        QDate d = meaning();
+        if (!d.isValid()) {
+            if (!typed_.isEmpty())
+                QApplication::beep(); // no date, nor the section it started in
+            d = before_;
+        }
+        finish(d);
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
-        const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-        const QString text = plain ? event->text() : QString();
-        if (type(text)) {
+        const QString text = typedText(event);
+        if (!text.isEmpty()) {
+            if (!type(text))
+                QApplication::beep(); // no character of a date
             event->accept();
             return;
         }
-        if (!keepsEntry(event->key()))
-            entered_ = false;
-        if (!typing_) {
+        if (event->matches(QKeySequence::Paste)) {
+            if (!type(QApplication::clipboard()->text().trimmed()))
+                QApplication::beep();
+            event->accept();
+            return;
+        }
+        if (isModifierKey(event->key())) {
             QDateEdit::keyPressEvent(event);
             return;
         }
-        switch (event->key()) {
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            // Plain text editing: the sections of the display format mean nothing here yet.
-            QAbstractSpinBox::keyPressEvent(event);
-            return;
-        default:
-            if (!text.isEmpty() && text.front().isPrint()) {
-                QApplication::beep(); // no character of a date
+        if (typing_) {
+            if (event->key() == Qt::Key_Backspace) {
+                typed_.chop(1);
+                show();
                 event->accept();
                 return;
             }
-            endTyping();
-            QDateEdit::keyPressEvent(event);
+            if (event->key() == Qt::Key_Delete) { // nothing stands after the caret
+                event->accept();
+                return;
+            }
+            if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Undo)) {
+                cancelEntry();
+                event->accept();
+                return;
+            }
+            endEntry();
+        } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+            // Empties the section at the caret (or the whole selected text) for typing it anew.
+            begin(date(), sectionAtCaret());
+            show();
+            event->accept();
+            return;
         }
+        QDateEdit::keyPressEvent(event);
     }
     // A spin box hands input-method events to its text box without its own handler: they are taken
-    // here first.
+    // here first. A commit is typed as keys are; a composition starts the entry, so that it shows
+    // where its characters will go.
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::InputMethod) {
-            const auto* input = static_cast<QInputMethodEvent*>(event);
-            if (input->preeditString().isEmpty() && type(input->commitString())) {
-                event->accept();
-                return true;
-            }
+        if (event->type() != QEvent::InputMethod)
+            return QDateEdit::event(event);
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if (!input->commitString().isEmpty()) {
+            if (!type(input->commitString()))
+                QApplication::beep(); // dropped, but not silently
+        } else if (!input->preeditString().isEmpty() && !typing_) {
+            begin(date(), sectionAtCaret());
+            show();
         }
-        return QDateEdit::event(event);
+        QInputMethodEvent composition(input->preeditString(), input->attributes()); // or its end
+        QDateEdit::event(&composition);
+        event->accept();
+        return true;
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (!lineEdit()->geometry().contains(event->position().toPoint())) {
-            endTyping(); // the arrows or the calendar button
-            entered_ = false;
-            focusedByPress_ = false;
-        }
+        endEntry(); // the arrows or the calendar button
         QDateEdit::mousePressEvent(event);
     }
-    // A press in the text: the one that gave the field the focus leaves it just entered; a later
-    // one, or a double click (which selects a section), chooses a section.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == lineEdit() &&
-            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-            if (!focusedByPress_ || event->type() == QEvent::MouseButtonDblClick)
-                entered_ = false;
-            focusedByPress_ = false;
-        }
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+            endEntry(); // the click then puts the caret into the date held
         return QDateEdit::eventFilter(watched, event);
     }
-    void focusInEvent(QFocusEvent* event) override {
-        entered_ = true;
-        focusedByPress_ = event->reason() == Qt::MouseFocusReason;
-        QDateEdit::focusInEvent(event);
-    }
     void wheelEvent(QWheelEvent* event) override {
-        endTyping();
+        endEntry();
         QDateEdit::wheelEvent(event);
     }
     void focusOutEvent(QFocusEvent* event) override {
-        entered_ = false;
-        endTyping();
+        endEntry();
         QDateEdit::focusOutEvent(event);
     }
-    // While a date is being typed the text is whatever has been typed so far: it stands for the
-    // date it names once it names one, and for the date held before until then. (A date edit
-    // takes back any text it cannot read at each move of the caret.)
-    QValidator::State validate(QString& text, int& pos) const override {
-        if (!typing_)
-            return QDateEdit::validate(text, pos);
-        static const QRegularExpression typeable(QStringLiteral("^[0-9/]{0,10}$"));
-        return typeable.match(text).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
-    }
-    QDateTime dateTimeFromText(const QString& text) const override {
-        if (!typing_)
-            return QDateEdit::dateTimeFromText(text);
-        const QDate d = typedDate(text);
-        // In the field's own time zone setting, as the field's values are.
-        QDateTime value = dateTime();
-        value.setDate(d.isValid() && d >= minimumDate() && d <= maximumDate() ? d : before_);
-        value.setTime(QTime(0, 0));
-        return value;
-    }
-    QString textFromDateTime(const QDateTime& dateTime) const override {
-        return typing_ ? lineEdit()->text() : QDateEdit::textFromDateTime(dateTime);
-    }
+    // Tab leaves the field, as it leaves every other box of a window (the arrows move between the
+    // sections): the keys meant for the next box must not land in the date's next section.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
 private:
-    // Types the characters when they are all a date's and a date is being typed already, or they
-    // start one (a digit first); false (nothing typed) otherwise.
-    bool type(const QString& characters) {
-        if (characters.isEmpty())
-            return false;
-        QString typed;
-        for (QChar c : characters) {
-            const QChar d = dateCharacter(c);
-            if (d.isNull())
-                return false;
-            typed += d;
-        }
-        if (!typing_) {
-            if (!startsDate(typed))
-                return false;
-            typing_ = true;
-            entered_ = false;
-            before_ = date();
-            lineEdit()->selectAll();
-        }
-        lineEdit()->insert(typed);
-        return true;
+    struct Span {
+        int start = 0;
+        int width = 0; // 0: the display format has no such section
+    };
+    // Where a section stands in the text: the display format's sections all have a fixed width.
+    Span span(Section section) const {
+        const QString token = section == YearSection    ? QStringLiteral("yyyy")
+                              : section == MonthSection ? QStringLiteral("MM")
+                                                        : QStringLiteral("dd");
+        const int at = displayFormat().indexOf(token);
+        return at < 0 ? Span{} : Span{at, static_cast<int>(token.size())};
     }
-
-    bool startsDate(const QString& typed) const {
-        const QLineEdit* text = lineEdit();
-        if (text->hasSelectedText() && text->selectedText() == text->text())
-            return true;
-        if (!typed.front().isDigit())
-            return false;
-        const int caret = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
-        return entered_ || caret == 0;
+    // The section that holds the caret (at either of its ends) or the whole selection.
+    Section sectionAtCaret() const {
+        const QLineEdit* line = lineEdit();
+        int from = line->cursorPosition();
+        int to = from;
+        if (line->hasSelectedText()) {
+            from = line->selectionStart();
+            to = from + static_cast<int>(line->selectedText().size());
+        }
+        for (const Section section : {YearSection, MonthSection, DaySection}) {
+            const Span s = span(section);
+            if (s.width > 0 && from >= s.start && to <= s.start + s.width)
+                return section;
+        }
+        return NoSection;
     }
-
-    void endTyping() {
-        if (!typing_)
-            return;
-        const QDate typed = dateTimeFromText(lineEdit()->text()).date();
-        if (typed != typedDate(lineEdit()->text()))
-            QApplication::beep(); // no date, or none the field takes: the one before stays
+    void begin(QDate held, Section section) {
+        typing_ = true;
+        typed_.clear();
+        before_ = held;
+        section_ = held.isValid() ? section : NoSection;
+    }
+    bool inRange(QDate d) const { return d.isValid() && d >= minimumDate() && d <= maximumDate(); }
+    // The entry as digits of its section: they fit there (the date they give may still be none).
+    bool inSection() const {
+        if (section_ == NoSection || typed_.size() > span(section_).width)
+            return false;
+        return std::all_of(typed_.cbegin(), typed_.cend(), [](QChar c) { return c.isDigit(); });
+    }
+    // What the entry stands for: the date held with its section as typed, or a whole date typed;
+    // invalid while it is neither.
+    QDate meaning() const {
+        if (inSection() && !typed_.isEmpty()) {
+            const int n = typed_.toInt();
+            const QDate d = section_ == YearSection    ? QDate(n, before_.month(), before_.day())
+                            : section_ == MonthSection ? QDate(before_.year(), n, before_.day())
+                                                       : QDate(before_.year(), before_.month(), n);
+            return inRange(d) ? d : QDate();
+        }
+        const QDate d = wholeDate(typed_);
+        return inRange(d) ? d : QDate();
+    }
+    QString textOf(QDate d) const {
+        QDateTime value = dateTime(); // in the field's own time zone setting, as its values are
+        value.setDate(d);
+        return textFromDateTime(value);
+    }
+    // The entry in the field: digits of a section in their place in the date held, anything else
+    // on its own. The date edit is not told: it would take back text it cannot read.
+    void show() {
+        QString shown = typed_;
+        int caret = static_cast<int>(typed_.size());
+        if (inSection()) {
+            const Span s = span(section_);
+            const QString held = textOf(before_);
+            shown = held.left(s.start) + typed_ + held.mid(s.start + s.width);
+            caret += s.start;
+        }
+        {
+            const QSignalBlocker quiet(lineEdit());
+            lineEdit()->setText(shown);
+            lineEdit()->setCursorPosition(caret);
+        }
+        if (onTyped) {
+            const QDate d = meaning();
+            onTyped(d.isValid() ? d : before_);
+        }
+    }
+    void finish(QDate d) {
         typing_ = false;
-        setDate(typed);
+        const Section section = section_ == NoSection ? DaySection : section_;
+        if (d.isValid())
+            setDate(d);
+        {
+            const QSignalBlocker quiet(lineEdit());
+            lineEdit()->setText(textFromDateTime(dateTime()));
+        }
+        setCurrentSection(section); // the arrows go on with the section typed (the day after a whole date)
+        if (onEnded)
+            onEnded(d);
     }
 
     bool typing_ = false;
-    bool entered_ = false;        // the focus came in and nothing has moved into or changed a section
-    bool focusedByPress_ = false; // the focus came with a mouse press not yet seen by the text
-    QDate before_;
+    QString typed_; // read by dateCharacters()
+    Section section_ = NoSection;
+    QDate before_; // the date held when the entry started; invalid: none
 };
 
 } // namespace
@@ -281,12 +391,25 @@ DTPicker::DTPicker(QWidget* parent)
         watch(line);
     watch(edit_->calendarWidget());
 
+    auto* field = static_cast<DateField*>(edit_);
+    field->onTyped = [this](QDate d) { follow(d); };
+    field->onEnded = [this, field](QDate d) {
+        if (d.isValid()) {
+            apply(true, d);
+            return;
+        }
+        // An empty picker that was typed into but given no date: empty again, the tick box keeping
+        // the focus the field had.
+        if (field->hasFocus())
+            tick_->setFocus(Qt::OtherFocusReason);
+        apply(false, edit_->date());
+    };
     connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
         if (!updating_)
             apply(on, edit_->date());
     });
-    connect(edit_, &QDateEdit::dateChanged, this, [this](QDate d) {
-        if (!updating_)
+    connect(edit_, &QDateEdit::dateChanged, this, [this, field](QDate d) {
+        if (!updating_ && !field->typing())
             apply(true, d);
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
@@ -327,6 +450,7 @@ QDate DTPicker::date() const {
 }
 
 void DTPicker::setValue(const QVariant& value) {
+    static_cast<DateField*>(edit_)->cancelEntry(); // the value set replaces anything being typed
     const QDate d = DisplayFormat::toDate(value);
     apply(d.isValid(), d.isValid() ? d : edit_->date());
 }
@@ -341,10 +465,22 @@ void DTPicker::apply(bool hasDate, QDate date) {
     date_ = date;
     updating_ = true;
     tick_->setChecked(hasDate);
-    // The field's own change comes back here: setting it again would rewrite a date being typed.
     if (edit_->date() != date)
         edit_->setDate(date);
     edit_->setEnabled(hasDate);
+    updating_ = false;
+    const QVariant after = value();
+    if (before != after)
+        Q_EMIT valueChanged(after);
+}
+
+void DTPicker::follow(QDate typed) {
+    const QVariant before = value();
+    hasDate_ = typed.isValid();
+    if (hasDate_)
+        date_ = typed;
+    updating_ = true;
+    tick_->setChecked(hasDate_);
     updating_ = false;
     const QVariant after = value();
     if (before != after)
@@ -362,15 +498,37 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         if (!allowed())
             return true;
+        // The date of an empty picker is shown greyed and takes no focus: a press on it gives the
+        // focus to the tick box, where a date typed fills the picker.
+        if (event->type() != QEvent::Wheel && !hasDate_ && isEnabled() && watched != tick_ &&
+            watched != edit_->calendarWidget()) {
+            tick_->setFocus(Qt::MouseFocusReason);
+            return true;
+        }
         break;
-    case QEvent::KeyPress:
-        if (editsValue(static_cast<QKeyEvent*>(event)) && !allowed())
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (editsValue(key) && !allowed())
+            return true;
+        // A date typed while the tick box has the focus goes into the field, read as a whole date:
+        // an empty picker takes a typed date as one holding a date does.
+        const QString text = typedText(key);
+        if (watched == tick_ && !dateCharacters(text).isEmpty()) {
+            auto* field = static_cast<DateField*>(edit_);
+            edit_->setEnabled(true);
+            edit_->setFocus(Qt::OtherFocusReason);
+            field->beginWholeEntry(date());
+            field->type(text);
+            return true;
+        }
+        break;
+    }
+    case QEvent::InputMethod: {
+        const auto* input = static_cast<QInputMethodEvent*>(event);
+        if ((!input->commitString().isEmpty() || !input->preeditString().isEmpty()) && !allowed())
             return true;
         break;
-    case QEvent::InputMethod:
-        if (!static_cast<QInputMethodEvent*>(event)->commitString().isEmpty() && !allowed())
-            return true;
-        break;
+    }
     default:
         break;
     }

@@ -3,10 +3,11 @@
 // calendar. A guard hook runs before anything the user does that could change the date — a mouse
 // press on any part, a key that edits, the wheel — and may refuse it: the editors lock finished
 // records this way, and a lock that typing or Tab could bypass would protect nothing.
-// The field edits a date section by section, and also takes a whole date typed as 1974/7/19,
-// 1974/07/19 or 19740719 (full-width digits too) right after the field is entered, at the start
-// of the year or over the whole selected text; an entry that is no date beeps when it ends and the
-// field keeps the date it held.
+// The arrows, the wheel and the calendar change the date section by section; Tab leaves the
+// field. What is typed (keys, an input method's commit, a paste) is read either as the section the
+// caret stood in or as a whole date — 1974/7/19, 1974/07/19, 19740719, 1974-07-19, in full-width
+// digits or with "・" too — wherever the caret stood; anything else beeps when the entry ends and
+// the date held stays. A date typed while the tick box has the focus fills an empty picker.
 
 #include "platform/forms/bindable.h"
 
@@ -58,6 +59,7 @@ private:
     bool allowed();
     void watch(QObject* o);
     void apply(bool hasDate, QDate date);
+    void follow(QDate typed); // the value while a date is typed; the field shows the typing itself
 
     QCheckBox* tick_;
     QDateEdit* edit_;

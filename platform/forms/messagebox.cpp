@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 
@@ -80,6 +82,40 @@ QString displayText(const QString& text) {
 constexpr int kTitleBarRoom = 130;
 constexpr int kIconColumn = 70;
 
+namespace {
+
+// The widest Qt lets a message box grow on a screen `width` pixels wide (on a small screen, less
+// the room of its frame): a box that needs more is fixed at this width, its text cut at the edge.
+int boxLimit(int width) {
+    constexpr int kFrame = 40;
+    return width <= 1024 ? width - kFrame : std::min(width - 480, 1000);
+}
+
+// A line wider than `room` broken after each of its sentences ("。"), so that a long message shows
+// sentence by sentence rather than broken inside a word wherever the box ends.
+QStringList sentencesOf(const QString& line, const QFontMetrics& fm, int room) {
+    if (fm.horizontalAdvance(line) + 2 <= room)
+        return {line};
+    QStringList sentences;
+    qsizetype start = 0;
+    for (qsizetype at = line.indexOf(u'。'); at >= 0 && at + 1 < line.size();
+         at = line.indexOf(u'。', at + 1)) {
+        sentences.append(line.mid(start, at + 1 - start));
+        start = at + 1;
+    }
+    sentences.append(line.mid(start));
+    return sentences;
+}
+
+int widestLine(const QStringList& lines, const QFontMetrics& fm) {
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line) + 2);
+    return widest;
+}
+
+} // namespace
+
 std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, const QString& title,
                                               QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
@@ -94,19 +130,33 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& text, int style, co
     box->setStandardButtons(all);
     box->setDefaultButton(set.buttons.at(defaultIndex(style, int(set.buttons.size()))));
     // Qt wraps a text wider than 500 pixels wherever it may, which in Japanese is inside a word
-    // ("印刷しま" / "すか？"): a line that the box can show whole on the screen stays one line.
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
-        const int widest =
-            screen != nullptr ? std::clamp(screen->availableGeometry().width() - 480, 0, 1000) : 0;
-        int needed = 0;
-        for (const QString& line : box->text().split(u'\n'))
-            needed = std::max(needed, label->fontMetrics().horizontalAdvance(line) + 2);
+    // ("印刷しま" / "すか？"): a line that the box can show whole on the screen stays one line. A
+    // longer one is broken after its sentences, and what is still too long wraps inside the box:
+    // the box never needs more than the width Qt gives it at most, where the text would be cut.
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    if (label != nullptr && screen != nullptr && box->layout() != nullptr) {
+        const QFontMetrics fm = label->fontMetrics();
+        QStringList lines = box->text().split(u'\n');
         // The caption whole in the title bar too, beside the frame's icon and buttons (the box's
         // own icon column stands beside the text).
-        needed = std::max(needed, box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarRoom -
-                                      kIconColumn);
-        label->setMinimumWidth(std::min(needed, widest));
+        const int caption =
+            box->fontMetrics().horizontalAdvance(box->windowTitle()) + kTitleBarRoom - kIconColumn;
+        int needed = std::max(widestLine(lines, fm), caption);
+        // The room the text has: the widest box less what stands beside the text (margins, icon).
+        label->setMinimumWidth(needed);
+        box->layout()->invalidate();
+        const int room = needed - (box->layout()->totalMinimumSize().width() -
+                                   boxLimit(screen->availableGeometry().width()));
+        if (room < needed) {
+            QStringList broken;
+            for (const QString& line : lines)
+                broken.append(sentencesOf(line, fm, room));
+            lines = broken;
+            box->setText(lines.join(u'\n'));
+            needed = std::max(widestLine(lines, fm), caption);
+        }
+        label->setMinimumWidth(std::max(0, std::min(needed, room)));
     }
     // Esc answers Cancel where there is one, else the only button (as a single OK box closes).
     if (set.buttons.contains(QMessageBox::Cancel))
@@ -132,17 +182,23 @@ int msgBox(const QString& text, int style, const QString& title) {
     return set.codes.at(defaultIndex(style, int(set.codes.size())));
 }
 
-QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 const std::function<void(QLineEdit*)>& prepare) {
     const QString caption = captionFor(title);
     if (inputAnswerer())
         return inputAnswerer()(displayText(prompt), caption, defaultText);
     if (app::context().messageAnswerer)
         return app::context().messageAnswerer(displayText(prompt), caption, vbOKCancel) == vbOK ? defaultText
                                                                                                 : QString();
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, displayText(prompt),
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(displayText(prompt));
+    dialog.setTextValue(defaultText);
+    if (prepare)
+        if (auto* line = dialog.findChild<QLineEdit*>())
+            prepare(line);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void setInputAnswerer(InputAnswerer answerer) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QLineEdit;
+
 namespace forms {
 
 // Styles: buttons + icon (+ default button), added together as the program writes them (36 = 4 + 32).
@@ -36,10 +38,12 @@ QString productTitle();
 // breaks as shown, the caption actually used, the style).
 int msgBox(const QString& text, int style = vbOKOnly, const QString& title = {});
 
-// Shows a text input box; returns the typed text, or the empty text when cancelled.
+// Shows a text input box; returns the typed text, or the empty text when cancelled. `prepare`,
+// when given, sees the box's line before the box is shown (what it does to the input method).
 // Tests answer it with setInputAnswerer; failing that, a set messageAnswerer decides between
 // OK (the default text) and Cancel (empty), so no test ever waits on a hidden dialog.
-QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {},
+                 const std::function<void(QLineEdit*)>& prepare = {});
 
 using InputAnswerer =
     std::function<QString(const QString& prompt, const QString& title, const QString& defaultText)>;

@@ -1,6 +1,8 @@
 #include "platform/ime/inputmethod.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -9,11 +11,19 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHash>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <stdexcept>
+#include <string>
 
 namespace ime {
 
@@ -135,37 +145,175 @@ private:
     quint64 request_ = 0;
 };
 
+// The watch of one box: at each focus, the mode the box asks for then; while the box composes,
+// whether a composition runs (a refocus would commit it).
 class FocusWatch : public QObject {
 public:
-    FocusWatch(QWidget* box, const QString& method) : QObject(box), method_(method) {
+    static inline const QString kName = QStringLiteral("kovlu-ime-focus");
+
+    FocusWatch(QWidget* box, std::function<Mode()> mode) : QObject(box), mode_(std::move(mode)) {
+        setObjectName(kName);
         box->installEventFilter(this);
     }
+    static FocusWatch* of(const QWidget* box) {
+        return static_cast<FocusWatch*>(box->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+    Mode mode() const { return mode_(); }
+    void setMode(std::function<Mode()> mode) { mode_ = std::move(mode); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn)
-            Switcher::instance().request(static_cast<QWidget*>(watched), method_);
-        else if (event->type() == QEvent::InputMethod)
+        if (event->type() == QEvent::FocusIn) {
+            const Mode m = mode_();
+            if (m != Mode::Untouched)
+                Switcher::instance().request(static_cast<QWidget*>(watched),
+                                             m == Mode::On ? QStringLiteral("Activate")
+                                                           : QStringLiteral("Deactivate"));
+        } else if (event->type() == QEvent::InputMethod) {
             Switcher::instance().setComposing(
                 static_cast<QWidget*>(watched),
                 !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty());
+        }
         return false;
     }
 
 private:
-    const QString method_;
+    std::function<Mode()> mode_;
 };
+
+// Rewrites what the input method commits into a box for numbers before the box sees it.
+class DigitsAsDigits : public QObject {
+public:
+    static inline const QString kName = QStringLiteral("kovlu-ime-digits");
+
+    explicit DigitsAsDigits(QWidget* box) : QObject(box) {
+        setObjectName(kName);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::InputMethod) {
+            auto* im = static_cast<QInputMethodEvent*>(event);
+            const QString narrowed = digitsAsDigits(im->commitString());
+            if (narrowed != im->commitString())
+                im->setCommitString(narrowed, im->replacementStart(), im->replacementLength());
+        }
+        return false;
+    }
+};
+
+bool isFullWidthDigit(QChar c) {
+    return c >= u'０' && c <= u'９';
+}
+
+bool isDash(QChar c) {
+    switch (c.unicode()) {
+    case u'-':
+    case u'－': // full-width hyphen-minus
+    case u'ー': // the long-vowel mark: the minus key in kana mode
+    case u'ｰ':
+    case u'‐':
+    case u'−':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text boxes of a window: its own line and text edits, not the line edit inside a spin box
+// or a combo box, which belong to their field.
+bool isTextBox(const QWidget* w, const QWidget* window) {
+    if (!qobject_cast<const QLineEdit*>(w) && !qobject_cast<const QPlainTextEdit*>(w) &&
+        !qobject_cast<const QTextEdit*>(w))
+        return false;
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
+            return false;
+    return true;
+}
 
 } // namespace
 
+void switchAtFocus(QWidget* box, std::function<Mode()> mode) {
+    if (FocusWatch* watch = FocusWatch::of(box))
+        watch->setMode(std::move(mode));
+    else
+        new FocusWatch(box, std::move(mode));
+}
+
 void switchOnAtFocus(QWidget* box) {
-    new FocusWatch(box, QStringLiteral("Activate"));
+    switchAtFocus(box, [] { return Mode::On; });
 }
 
 void switchOffAtFocus(QWidget* box) {
     // The box keeps the input method: its keys pass the input context, which holds the state.
     box->setAttribute(Qt::WA_InputMethodEnabled, true);
-    new FocusWatch(box, QStringLiteral("Deactivate"));
+    switchAtFocus(box, [] { return Mode::Off; });
+}
+
+Mode modeAtFocus(const QWidget* box) {
+    const FocusWatch* watch = FocusWatch::of(box);
+    return watch != nullptr ? watch->mode() : Mode::Untouched;
+}
+
+void takeDigitsAsDigits(QWidget* box) {
+    if (box->findChild<QObject*>(DigitsAsDigits::kName, Qt::FindDirectChildrenOnly) == nullptr)
+        new DigitsAsDigits(box);
+}
+
+QString digitsAsDigits(const QString& text) {
+    QString out = text;
+    bool digits = false;
+    bool onlyNumber = true;
+    for (QChar& c : out) {
+        if (isFullWidthDigit(c))
+            c = QChar(u'0' + (c.unicode() - u'０'));
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (!isDash(c))
+            onlyNumber = false;
+    }
+    if (digits && onlyNumber)
+        for (QChar& c : out)
+            if (isDash(c))
+                c = u'-';
+    return out;
+}
+
+void setModes(QWidget* window, const QList<BoxMode>& named, Mode others) {
+    QHash<QString, Mode> byName;
+    for (const BoxMode& b : named)
+        byName.insert(QString::fromLatin1(b.name), b.mode);
+    QSet<QString> found;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractSpinBox*>(w)) {
+            switchOffAtFocus(w);
+            continue;
+        }
+        if (!isTextBox(w, window))
+            continue;
+        const auto it = byName.constFind(w->objectName());
+        const Mode mode = it != byName.cend() ? *it : others;
+        if (it != byName.cend())
+            found.insert(it.key());
+        switch (mode) {
+        case Mode::On:
+            switchOnAtFocus(w);
+            break;
+        case Mode::Off:
+            switchOffAtFocus(w);
+            takeDigitsAsDigits(w);
+            break;
+        case Mode::Untouched:
+            switchAtFocus(w, [] { return Mode::Untouched; });
+            break;
+        }
+    }
+    for (const BoxMode& b : named)
+        if (!found.contains(QString::fromLatin1(b.name)))
+            throw std::logic_error(std::string("no text box ") + b.name + " in " +
+                                   window->objectName().toStdString());
 }
 
 bool ownContextHasFocus(const QString& debugInfo, const QString& program) {

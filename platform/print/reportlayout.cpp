@@ -47,9 +47,35 @@ namespace {
 
 // A band continued on a new page starts this far below the page's body.
 constexpr int kContinuedTop = 120;
+// A text above where a band is parted may reach below the cut by this much: less than a line
+// even at the smallest size.
+constexpr int kReachBelowCut = 120;
+// The part of a band that stays on a page ends this far below the lowest of what it draws.
+constexpr int kBelowLastOfPart = 60;
+// Around the repeated heading of a section that goes on.
+constexpr int kAboveRepeatedHeading = 90;
+constexpr int kBelowRepeatedHeading = 120;
+// A repeated heading, marked as continued, may run this close to the band's right edge.
+constexpr int kRepeatedHeadingRight = 100;
 
 bool isText(ControlKind k) {
     return k == ControlKind::Label || k == ControlKind::Field || k == ControlKind::Mark;
+}
+
+// Headings, and the rule over a section: never the last thing above where a band is parted.
+bool keepsWithNext(Flow f) {
+    return f != Flow::Plain;
+}
+
+// A text cut at `maxChars` characters (never inside a pair of surrogates), marked with "…".
+QString upTo(QString text, int maxChars) {
+    if (maxChars <= 0 || text.size() <= maxChars)
+        return text;
+    qsizetype n = maxChars;
+    if (text[n - 1].isHighSurrogate())
+        --n;
+    text.truncate(n);
+    return text + kEllipsis;
 }
 
 // A band with what its controls need resolved once: fonts and bound columns.
@@ -66,6 +92,7 @@ struct BandInstance {
     int height = 0;
     QList<PlacedItem> items;  // in the band's order
     QList<qsizetype> drawing; // the order to draw them in
+    int lead = 0;             // a continued band: the height of what repeats above its rest
 };
 
 // Where a page begins: its first row and, when that row's band began on an earlier page, the part
@@ -82,6 +109,7 @@ public:
         header_ = prepare(report_.pageHeader);
         detail_ = prepare(report_.detail);
         footer_ = prepare(report_.pageFooter);
+        continuation_ = prepare(report_.continuation);
         fixedDetail_ = std::none_of(report_.detail.controls.begin(), report_.detail.controls.end(),
                                     [](const Control& c) { return c.grows && isText(c.kind); });
         needs_.resize(static_cast<std::size_t>(report_.detail.controls.size()));
@@ -166,13 +194,14 @@ private:
                 }
             }
             // Still too tall: it goes on on the next page, parted between two controls.
-            for (int cut = splitPoint(*band, bodyBottom_ - y_); y_ + band->height > bodyBottom_ && cut > 0;
-                 cut = splitPoint(*band, bodyBottom_ - y_)) {
+            for (Split split = splitPoint(*band, bodyBottom_ - y_);
+                 y_ + band->height > bodyBottom_ && split.cut > 0;
+                 split = splitPoint(*band, bodyBottom_ - y_)) {
                 if (page != nullptr) {
-                    place(*page, part(*band, 0, cut), y_, bodyBottom_);
+                    place(*page, part(*band, 0, split.cut, split.bottom), y_, bodyBottom_);
                     return;
                 }
-                auto rest = std::make_shared<const BandInstance>(part(*band, cut, band->height));
+                auto rest = std::make_shared<const BandInstance>(continued(*band, split.cut, row));
                 nextPage(row, rest);
                 band = *rest;
             }
@@ -215,9 +244,9 @@ private:
     QString textOf(const Control& c, int column, int row) const {
         switch (c.kind) {
         case ControlKind::Label:
-            return withPageCodes(c.caption, setup_.today, pageNumber_, -1);
+            return upTo(withPageCodes(c.caption, setup_.today, pageNumber_, -1), c.maxChars);
         case ControlKind::Field:
-            return row < 0 ? QString() : formatValue(rows_.value(row, column), c.format);
+            return row < 0 ? QString() : upTo(formatValue(rows_.value(row, column), c.format), c.maxChars);
         case ControlKind::Mark:
             return row < 0 ? QString() : markValue(rows_.value(row, column), c.format);
         case ControlKind::Line:
@@ -259,6 +288,7 @@ private:
             item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
             item.font = p.fonts[i];
             item.align = c.align;
+            item.flow = c.flow;
             if (!heightOnly) { // what only drawing needs
                 item.band = band.name;
                 item.name = c.name;
@@ -281,7 +311,11 @@ private:
                 item.text = textOf(c, p.columns[i], row);
                 item.pageCount = c.kind == ControlKind::Label && hasPageCount(c.caption);
                 item.wraps = c.kind != ControlKind::Label || !hasPageCodes(c.caption);
+                if (c.fitsWidth)
+                    fitWidth(item, c.width);
             }
+            if (c.shrinks && !c.grows && !heightOnly && item.wraps && !item.text.isEmpty())
+                shrinkToFit(item, c);
             b.items.append(std::move(item));
         }
         // What moves a control: a grown one above it, or one that it starts inside of and reaches
@@ -350,6 +384,59 @@ private:
                                   item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
     }
 
+    // Whether a text in a font fits the box of its control whole.
+    bool fitsBox(const QString& text, int font, const Control& c) const {
+        return TextBlock::measure(text, out_.fonts[font], out_.metrics[font], c.width, c.align, true) <=
+               c.height;
+    }
+
+    // A shrinking text too long for its box: in the largest size down to the smallest that holds it
+    // whole; else in the smallest size, as much of it as fits, ended with "…".
+    void shrinkToFit(PlacedItem& item, const Control& c) {
+        const QFontMetricsF& metrics = out_.metrics[item.font];
+        // Most fit on one line with room to spare: told by the characters' advances alone.
+        if (metrics.ascent() + metrics.descent() <= c.height && fitsOnOneLine(item, c.width))
+            return;
+        if (fitsBox(item.text, item.font, c))
+            return;
+        FontSpec spec = out_.fontSpecs[item.font];
+        for (double points = std::floor(spec.points * 4 - 1) / 4; points >= kSmallestGrowingPoints;
+             points -= 0.25) {
+            FontSpec smaller = spec;
+            smaller.points = points;
+            const int font = fontIndex(smaller);
+            if (fitsBox(item.text, font, c)) {
+                item.font = font;
+                return;
+            }
+        }
+        if (spec.points > kSmallestGrowingPoints) {
+            spec.points = kSmallestGrowingPoints;
+            item.font = fontIndex(spec);
+        }
+        // The longest beginning that fits with the mark; a pair of surrogates is not parted, and
+        // blanks before the mark are left out.
+        const QString& text = item.text;
+        const auto cutAt = [&text](qsizetype n) {
+            if (n > 0 && text[n - 1].isHighSurrogate())
+                --n;
+            while (n > 0 && text[n - 1].isSpace())
+                --n;
+            return text.left(n) + kEllipsis;
+        };
+        qsizetype fits = 0;
+        for (qsizetype low = 1, high = text.size() - 1; low <= high;) {
+            const qsizetype n = (low + high) / 2;
+            if (fitsBox(cutAt(n), item.font, c)) {
+                fits = n;
+                low = n + 1;
+            } else {
+                high = n - 1;
+            }
+        }
+        item.text = cutAt(fits);
+    }
+
     bool fitsOnOneLine(const PlacedItem& item, int width) {
         if (item.font >= static_cast<int>(advances_.size()))
             advances_.resize(out_.fonts.size());
@@ -366,8 +453,21 @@ private:
         return !item.wraps || sum * 1.02 + 1 <= width;
     }
 
+    // A text that fits its width: a quarter point smaller at a time, down to the smallest size,
+    // while it needs a second line.
+    void fitWidth(PlacedItem& item, int width) {
+        if (item.text.contains(u'\n') || item.text.contains(u'\r'))
+            return; // lines of its own: it grows
+        FontSpec smaller = out_.fontSpecs[item.font];
+        while (smaller.points - 0.25 >= kSmallestGrowingPoints && !fitsOnOneLine(item, width)) {
+            smaller.points = std::ceil(smaller.points * 4 - 1) / 4;
+            item.font = fontIndex(smaller);
+        }
+    }
+
     // A row's band that does not fit `room` laid out again with its texts of more than one line a
-    // quarter point smaller at a time, until it fits or they reach the smallest size.
+    // quarter point smaller at a time, until it fits; when it does not fit at the smallest size,
+    // the band as it was, to be parted at its own sizes.
     BandInstance fitted(const PreparedBand& p, int row, BandInstance band, int room) {
         double largest = 0;
         for (qsizetype i = 0; i < band.items.size(); ++i) {
@@ -375,47 +475,171 @@ private:
             if (c.grows && band.items[i].rect.height() > c.height)
                 largest = std::max(largest, out_.fontSpecs[band.items[i].font].points);
         }
-        for (double points = std::floor(largest * 4 - 1) / 4; band.height > room && points >= kSmallestGrowingPoints;
-             points -= 0.25)
-            band = build(p, row, points);
+        for (double points = std::floor(largest * 4 - 1) / 4; points >= kSmallestGrowingPoints;
+             points -= 0.25) {
+            BandInstance smaller = build(p, row, points);
+            if (smaller.height <= room)
+                return smaller;
+        }
         return band;
     }
 
+    // Where a band is parted: the controls above `cut` stay, the rest go on; the part that stays
+    // reaches down to `bottom`, the lowest of what it draws.
+    struct Split {
+        int cut = 0;
+        int bottom = 0;
+    };
+
     // Where a band too tall for `room` may be parted: the lowest top of a text, a mark or a line
-    // within the room that no text or mark reaches across; 0 when there is none.
-    static int splitPoint(const BandInstance& band, int room) {
-        int best = 0;
+    // within the room (below what a continued band repeats) such that what stays above it, all it
+    // draws, fits the room and ends with no heading last; no cut when there is none. What stays is
+    // drawn whole: a text above the cut may reach below it by less than a line (what starts beside
+    // that part of it goes on), a mark never over a text that goes on.
+    static Split splitPoint(const BandInstance& band, int room) {
+        Split best;
         for (const PlacedItem& candidate : band.items) {
             const int y = candidate.rect.top();
-            if (candidate.kind == ControlKind::Box || y <= kContinuedTop || y > room - kContinuedTop || y <= best)
+            if (candidate.kind == ControlKind::Box || y <= std::max(kContinuedTop, band.lead) ||
+                y > room - kContinuedTop || y <= best.cut)
                 continue;
-            const bool across = std::any_of(band.items.cbegin(), band.items.cend(), [y](const PlacedItem& i) {
-                return isText(i.kind) && i.rect.top() < y && i.rect.top() + i.rect.height() > y;
-            });
-            if (!across)
-                best = y;
+            int bottom = 0;
+            bool whole = true;
+            for (const PlacedItem& i : band.items) {
+                const int end = i.rect.top() + i.rect.height();
+                if (i.kind == ControlKind::Box || i.rect.top() >= y || (isText(i.kind) && i.text.isEmpty()))
+                    continue;
+                bottom = std::max(bottom, end);
+                if (!isText(i.kind) || end <= y)
+                    continue;
+                if (i.kind == ControlKind::Mark)
+                    whole =
+                        whole &&
+                        !std::any_of(band.items.cbegin(), band.items.cend(), [y, end](const PlacedItem& t) {
+                            return (t.kind == ControlKind::Label || t.kind == ControlKind::Field) &&
+                                   !t.text.isEmpty() && t.rect.top() >= y && t.rect.top() < end;
+                        });
+                else
+                    whole = whole && end - y <= kReachBelowCut;
+            }
+            bottom += kBelowLastOfPart;
+            if (whole && bottom <= room && !headingLeftAlone(band, y))
+                best = Split{y, bottom};
         }
         return best;
     }
 
-    // The part of a band from `from` to `to`, as a band of its own: the controls that start in it
-    // (moved up, below a margin when it is a continuation), and the boxes and vertical lines that
-    // reach across its edges, cut to keep their distances from the band's edges, so that a frame
-    // round the band closes on each page.
-    static BandInstance part(const BandInstance& band, int from, int to) {
-        const int margin = from > 0 ? kContinuedTop : 0;
+    // Whether the lowest heading or section rule above `y` would be the last thing above it: no
+    // text drawn starts between it and `y`.
+    static bool headingLeftAlone(const BandInstance& band, int y) {
+        int heading = -1;
+        for (const PlacedItem& i : band.items)
+            if (keepsWithNext(i.flow) && i.rect.top() < y)
+                heading = std::max(heading, i.rect.top());
+        if (heading < 0)
+            return false;
+        return std::none_of(band.items.cbegin(), band.items.cend(), [heading, y](const PlacedItem& i) {
+            return isText(i.kind) && !keepsWithNext(i.flow) && !i.text.isEmpty() && i.rect.top() > heading &&
+                   i.rect.top() < y;
+        });
+    }
+
+    // The heading of the section that goes on below `cut`: the lowest heading above it, unless a
+    // rule closes its section above the cut or nothing drawn of it lies below the cut before the
+    // next heading or rule.
+    static const PlacedItem* sectionGoingOn(const BandInstance& band, int cut) {
+        const PlacedItem* heading = nullptr;
+        for (const PlacedItem& i : band.items)
+            if (i.flow == Flow::Heading && i.rect.top() < cut &&
+                (heading == nullptr || i.rect.top() > heading->rect.top()))
+                heading = &i;
+        if (heading == nullptr)
+            return nullptr;
+        int next = band.height; // where the next section begins
+        for (const PlacedItem& i : band.items) {
+            const bool bounds = i.flow == Flow::Heading || i.flow == Flow::SectionEnd;
+            if (i.flow == Flow::SectionEnd && i.rect.top() > heading->rect.top() && i.rect.top() < cut)
+                return nullptr;
+            if (bounds && i.rect.top() >= cut)
+                next = std::min(next, i.rect.top());
+        }
+        const bool goesOn =
+            std::any_of(band.items.cbegin(), band.items.cend(), [cut, next](const PlacedItem& i) {
+                return isText(i.kind) && !i.text.isEmpty() && i.rect.top() >= cut && i.rect.top() < next;
+            });
+        return goesOn ? heading : nullptr;
+    }
+
+    // The rest of a row's band from `cut` on, for the next page: the report's continuation band of
+    // the row, the heading of the section that goes on marked as continued, then the band's
+    // controls from the cut on.
+    BandInstance continued(const BandInstance& band, int cut, int row) {
+        const BandInstance lead = build(continuation_.prepared, row);
+        QList<PlacedItem> repeated;
+        for (const qsizetype i : lead.drawing)
+            repeated.append(lead.items[i]);
+        int top = lead.height;
+        if (const PlacedItem* section = sectionGoingOn(band, cut);
+            section != nullptr && !report_.continued.isEmpty()) {
+            top += kAboveRepeatedHeading;
+            PlacedItem heading = *section;
+            heading.name.clear();
+            heading.text += report_.continued;
+            heading.firstWidth = 0;
+            const int width =
+                std::max(heading.rect.width(), report_.width - kRepeatedHeadingRight - heading.rect.left());
+            const int height =
+                std::max(heading.rect.height(),
+                         TextBlock::measure(heading.text, out_.fonts[heading.font],
+                                            out_.metrics[heading.font], width, heading.align, true));
+            heading.rect = QRect(heading.rect.left(), top, width, height);
+            top += height + kBelowRepeatedHeading;
+            repeated.append(std::move(heading));
+        } else if (lead.height == 0 || !startsWithRule(band, cut)) {
+            top += kContinuedTop; // but a rule where the band is cut runs on along the lead's last
+        }
+        BandInstance out = part(band, cut, band.height, band.height - cut + top, top, repeated);
+        out.lead = top;
+        return out;
+    }
+
+    static bool startsWithRule(const BandInstance& band, int cut) {
+        return std::any_of(band.items.cbegin(), band.items.cend(), [cut](const PlacedItem& i) {
+            return i.kind == ControlKind::Line && i.rect.height() == 0 && i.rect.top() == cut;
+        });
+    }
+
+    // The part of a band with the controls that start from `from` to `to`, as a band of its own
+    // `height` high: those controls (moved up, `margin` below its top), and the boxes and vertical
+    // lines that reach across its edges, cut to keep their distances from the band's edges, so that
+    // a frame round the band closes on each page. `lead` stands in the margin, over the boxes and
+    // under the rest.
+    static BandInstance part(const BandInstance& band, int from, int to, int height, int margin = 0,
+                             const QList<PlacedItem>& lead = {}) {
         BandInstance out;
-        out.height = to - from + margin;
+        out.height = height;
+        bool led = false;
+        const auto addLead = [&] {
+            for (const PlacedItem& item : lead) {
+                out.drawing.append(out.items.size());
+                out.items.append(item);
+            }
+            led = true;
+        };
         for (const qsizetype i : band.drawing) {
             PlacedItem item = band.items[i];
-            const bool spans = item.kind == ControlKind::Box ||
-                               (item.kind == ControlKind::Line && item.rect.width() == 0);
+            const bool spans =
+                item.kind == ControlKind::Box || (item.kind == ControlKind::Line && item.rect.width() == 0);
+            if (!led && item.kind != ControlKind::Box)
+                addLead();
             const int top = item.rect.top();
             const int bottom = top + item.rect.height();
             if (spans && top < to && bottom > from) {
                 const int newTop = top >= from ? top - from + margin : top;
-                const int newBottom = bottom <= to ? bottom - from + margin : out.height - (band.height - bottom);
-                item.rect = QRect(item.rect.left(), newTop, item.rect.width(), std::max(0, newBottom - newTop));
+                const int newBottom = bottom <= to ? std::min(bottom - from + margin, out.height)
+                                                   : out.height - (band.height - bottom);
+                item.rect =
+                    QRect(item.rect.left(), newTop, item.rect.width(), std::max(0, newBottom - newTop));
             } else if (!spans && top >= from && top < to) {
                 item.rect.translate(0, margin - from);
             } else {
@@ -424,6 +648,8 @@ private:
             out.drawing.append(out.items.size());
             out.items.append(std::move(item));
         }
+        if (!led)
+            addLead();
         return out;
     }
 
@@ -458,6 +684,7 @@ private:
     PageBand header_;
     PageBand detail_;
     PageBand footer_;
+    PageBand continuation_;
     bool fixedDetail_ = true;
     std::vector<QHash<char16_t, double>> advances_; // per font: the advance of each character met
     std::vector<QHash<QString, int>> needs_;        // per detail control: the height each value needs

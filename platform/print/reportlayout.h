@@ -1,12 +1,16 @@
 #pragma once
 // Laying out a banded report on pages, in twips: the page header at the top of every page, one
 // detail band per row as long as it fits above the page footer, which closes every page. A detail
-// band is never split: one that does not fit starts a new page, and one taller than a page is
-// placed once at the top of a page and cut at the footer. Growing labels and fields make their
+// band that does not fit starts a new page, and one taller than a page goes on on the next page,
+// parted between two controls (never below a heading whose section has nothing above the cut),
+// its boxes closed on each part; the rest starts with the report's continuation band and the
+// heading of the section that goes on, marked as continued. Growing labels and fields make their
 // band taller and move the controls below them down by as much; a box or a vertical line that
 // reaches below a grown control stretches with it, so a frame drawn around the band grows with it.
 // A band that would pass the bottom of an empty page is laid out again with its grown texts in
-// smaller sizes, a quarter point at a time down to 7 pt, before anything of it is cut.
+// smaller sizes, a quarter point at a time down to 7 pt; when even that does not fit, it is parted
+// at its own sizes. A shrinking text too long for its box keeps the box and takes a smaller size
+// (Control::shrinking).
 //
 // Within a band the boxes lie under the other controls: they are drawn first (in their order),
 // then the rest in theirs, so a filled box never hides a text that reaches into it.
@@ -75,6 +79,7 @@ struct PlacedItem {
     QColor border;
     bool pageCount = false;
     bool wraps = true; // false for a label with page codes: its text's width is not known beforehand
+    Flow flow = Flow::Plain;
 };
 
 struct LaidOutPage {

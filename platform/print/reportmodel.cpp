@@ -32,6 +32,42 @@ Control Control::growingWider(int w) const {
     return c;
 }
 
+Control Control::upTo(int n) const {
+    Control c = *this;
+    c.maxChars = n;
+    return c;
+}
+
+Control Control::fittingWidth() const {
+    Control c = *this;
+    c.fitsWidth = true;
+    return c;
+}
+
+Control Control::keptWithNext() const {
+    Control c = *this;
+    c.flow = Flow::KeptWithNext;
+    return c;
+}
+
+Control Control::heading() const {
+    Control c = *this;
+    c.flow = Flow::Heading;
+    return c;
+}
+
+Control Control::endingSection() const {
+    Control c = *this;
+    c.flow = Flow::SectionEnd;
+    return c;
+}
+
+Control Control::shrinking() const {
+    Control c = *this;
+    c.shrinks = true;
+    return c;
+}
+
 Control Control::withFormat(const QString& f) const {
     Control c = *this;
     c.format = f;
@@ -107,7 +143,7 @@ Control greyBox(int left, int top, int width, int height) {
 }
 
 Control* findControl(ReportDefinition& report, const QString& band, const QString& name) {
-    for (Band* b : {&report.pageHeader, &report.detail, &report.pageFooter}) {
+    for (Band* b : {&report.pageHeader, &report.detail, &report.pageFooter, &report.continuation}) {
         if (b->name != band)
             continue;
         for (Control& c : b->controls)

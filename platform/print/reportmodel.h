@@ -18,6 +18,15 @@ enum class Align { Left, Centre, Right };
 enum class Orientation { Portrait, Landscape };
 enum class LineStyle { Solid, Dotted };
 
+// How a control takes part when a detail band taller than a page goes on on the next one.
+enum class Flow {
+    Plain,
+    KeptWithNext, // a heading over what follows it: never the last thing on a sheet
+    Heading,      // a section's heading: kept with what follows, and repeated, marked as continued,
+                  // on the next sheet where its section goes on
+    SectionEnd,   // a rule that closes the section above it
+};
+
 enum class ControlKind {
     Label, // fixed text (page codes %D %d %p %P replaced when printed)
     Field, // the text of one column of the report's rows, through the control's format
@@ -45,8 +54,12 @@ struct Control {
     QString column;  // field and mark: the column bound
     QString format;  // field: its format ("#", "yyyy/MM/dd", ...); mark: the mark ("○", "／")
     Align align = Align::Left;
-    bool grows = false;                 // labels and fields: the height extends to the text
-    int laterWidth = 0;                 // growing texts: the width of the lines after the first (0: width)
+    bool grows = false;     // labels and fields: the height extends to the text
+    int laterWidth = 0;     // growing texts: the width of the lines after the first (0: width)
+    int maxChars = 0;       // texts: a longer text prints this many characters and "…"
+    bool fitsWidth = false; // texts: set smaller, down to the smallest size, to stay on one line
+    Flow flow = Flow::Plain;
+    bool shrinks = false;   // texts that do not grow: see shrinking()
     std::optional<FontSpec> font;       // the report's default font when not given
     LineStyle style = LineStyle::Solid; // lines
     QColor fill;                        // boxes: no fill when invalid
@@ -60,6 +73,17 @@ struct Control {
     // Grows, its lines after the first running `w` wide from the same left: a text written into a
     // bracket goes on below it, as far as the band has room to its right.
     Control growingWider(int w) const;
+    // A text of at most `n` characters (its column's size): a longer one prints `n` and "…".
+    Control upTo(int n) const;
+    // A one-line text set smaller, a quarter point at a time down to 7 pt, where it would need a
+    // second line at its own size.
+    Control fittingWidth() const;
+    Control keptWithNext() const;
+    Control heading() const;
+    Control endingSection() const;
+    // A text too long for its box takes a smaller size, a quarter point at a time down to
+    // kSmallestGrowingPoints, until it fits; what does not fit even then ends with "…".
+    Control shrinking() const;
     Control withFormat(const QString& f) const;
     Control withFont(const QString& face, double points, bool bold = false) const;
     Control dotted() const;
@@ -99,12 +123,20 @@ struct ReportDefinition {
     Band pageHeader; // top of every page
     Band detail;     // once per row
     Band pageFooter; // bottom of every page
+    // Where a row's detail band goes on from one page to the next: at the top of the band's rest,
+    // this band of the same row (a title, the row's name), then the heading of the section that
+    // goes on with `continued` after it ("（続き）").
+    Band continuation;
+    QString continued;
 };
 
 // The control `name` of the band `band`, or nullptr.
 Control* findControl(ReportDefinition& report, const QString& band, const QString& name);
-// The smallest size a growing text takes so that its band still fits on a page.
+// The smallest size a growing text takes so that its band still fits on a page, and a text that
+// fits its width.
 inline constexpr double kSmallestGrowingPoints = 7.0;
+// What ends a text cut at its column's size.
+inline constexpr char16_t kEllipsis = u'…';
 
 // Sets a label's caption at run time; false when the band has no such control.
 bool setCaption(ReportDefinition& report, const QString& band, const QString& name, const QString& caption);

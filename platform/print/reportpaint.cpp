@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,21 @@ QPen linePen(LineStyle style) {
     if (style == LineStyle::Dotted)
         pen.setDashPattern({2.0, 3.0}); // in pen widths: dots of 20 twips, gaps of 30
     return pen;
+}
+
+// Whether the face a font resolves to is a bold one of its own (the bold flag of its OS/2 or head
+// table, as the font rasterizer reads it).
+bool boldFace(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    constexpr qsizetype kSelection = 62; // OS/2 fsSelection, bit 5: bold
+    constexpr qsizetype kMacStyle = 44;  // head macStyle, bit 0: bold
+    const bool byOs2 =
+        os2.size() >= kSelection + 2 && (qFromBigEndian<quint16>(os2.constData() + kSelection) & 0x20);
+    const bool byHead =
+        head.size() >= kMacStyle + 2 && (qFromBigEndian<quint16>(head.constData() + kMacStyle) & 0x01);
+    return byOs2 || byHead;
 }
 
 } // namespace
@@ -58,6 +75,24 @@ void PainterCanvas::beginPage(int number) {
     painter_.setRenderHint(QPainter::TextAntialiasing);
 }
 
+// The faces standing in for the design faces have no bold. Left to the paint engine, bold in them
+// is made differently on each device: the PDF writer (every printer here) draws the text a second
+// time half a stroke to the left, while the screen's rasterizer makes no bold at all of a face as
+// large as a report's fonts in twips, so the preview showed regular what prints bold. The canvas
+// draws that bold itself, the same on every device: the regular face, and its outlines again half
+// the face's stroke to the left, as the PDF writer did. Drawn as outlines, the second copy is no
+// text: a PDF's text reads each character once.
+const PainterCanvas::DrawingFont& PainterCanvas::drawingFont(int index) {
+    if (const auto found = drawingFonts_.constFind(index); found != drawingFonts_.cend())
+        return *found;
+    DrawingFont drawing{fonts_[index], 0};
+    if (drawing.font.bold() && !boldFace(drawing.font)) {
+        drawing.overstrike = QFontMetricsF(drawing.font).lineWidth() / 2;
+        drawing.font.setBold(false);
+    }
+    return *drawingFonts_.insert(index, drawing);
+}
+
 void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
     const bool cut = item.rect.top() < item.clip.top() ||
                      item.rect.top() + item.rect.height() > item.clip.top() + item.clip.height();
@@ -70,12 +105,16 @@ void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
     case ControlKind::Field:
     case ControlKind::Mark:
         if (!text.isEmpty()) {
-            const QFont& font = fonts_[item.font];
+            const DrawingFont& drawing = drawingFont(item.font);
             painter_.setPen(Qt::black);
             const bool wider = item.firstWidth > 0;
-            TextBlock(text, font, wider ? item.firstWidth : item.rect.width(), item.align, item.wraps,
-                      wider ? item.rect.width() : 0)
-                .draw(painter_, item.rect.topLeft(), item.rect.height());
+            const TextBlock block(text, drawing.font, wider ? item.firstWidth : item.rect.width(), item.align,
+                                  item.wraps, wider ? item.rect.width() : 0);
+            block.draw(painter_, item.rect.topLeft(), item.rect.height());
+            if (drawing.overstrike > 0) // the second time as outlines: the text is there once
+                painter_.fillPath(
+                    block.outline(item.rect.topLeft() - QPointF(drawing.overstrike, 0), item.rect.height()),
+                    Qt::black);
         }
         break;
     case ControlKind::Line:

@@ -5,6 +5,8 @@
 
 #include "platform/print/reportlayout.h"
 
+#include <QFont>
+#include <QHash>
 #include <QTransform>
 
 #include <functional>
@@ -39,9 +41,18 @@ public:
     void draw(const PlacedItem& item, const QString& text) override;
 
 private:
+    // A font as the canvas draws it: bold in a face without a bold of its own is the face's
+    // regular drawn twice, the second time `overstrike` twips to the left.
+    struct DrawingFont {
+        QFont font;
+        double overstrike = 0;
+    };
+    const DrawingFont& drawingFont(int index);
+
     QPainter& painter_;
     QTransform base_;           // what the painter held when the canvas was made: the page's place
     const QList<QFont>& fonts_; // the report's: a page built later may add a font
+    QHash<int, DrawingFont> drawingFonts_;
     double scale_;
     std::function<void()> newPage_;
 };

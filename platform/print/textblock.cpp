@@ -2,7 +2,9 @@
 
 #include "engine/facenames.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextOption>
 
 #include <cmath>
@@ -83,11 +85,13 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
 int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
                        Align align, bool wraps, int laterWidth) {
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
-    const double advance =
-        metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
-    if (oneLine && (!wraps || advance <= width))
+    if (oneLine && (!wraps || advance(text, font, metrics) <= width))
         return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
     return TextBlock(text, font, width, align, wraps, laterWidth).height();
+}
+
+double TextBlock::advance(const QString& text, const QFont& font, const QFontMetricsF& metrics) {
+    return metrics.horizontalAdvance(text) - ideographicSpaceNarrowing(font) * text.count(kIdeographicSpace);
 }
 
 int TextBlock::height() const {
@@ -105,6 +109,24 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft, int height) cons
             break;
         line.draw(&painter, topLeft);
     }
+}
+
+QPainterPath TextBlock::outline(const QPointF& topLeft, int height) const {
+    QPainterPath out;
+    out.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+        const QTextLine line = layout_.lineAt(i);
+        if (i > 0 && line.y() + line.height() > height + 0.5)
+            break;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size(); ++g)
+                out.addPath(font.pathForGlyph(glyphs[g]).translated(topLeft + positions[g]));
+        }
+    }
+    return out;
 }
 
 } // namespace print

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QString>
 #include <QTextLayout>
 
@@ -32,10 +33,15 @@ public:
     static int measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
                        Align align, bool wraps, int laterWidth = 0);
 
+    // How far a text of one line runs, as a block of it sets it.
+    static double advance(const QString& text, const QFont& font, const QFontMetricsF& metrics);
+
     // The height of every line together.
     int height() const;
     // Draws the lines that fit whole into `height` below `topLeft` (at least the first line).
     void draw(QPainter& painter, const QPointF& topLeft, int height) const;
+    // The outlines of the glyphs that draw() draws, where it draws them.
+    QPainterPath outline(const QPointF& topLeft, int height) const;
 
 private:
     QTextLayout layout_;

@@ -11,18 +11,26 @@
 #include "support/smalldisk.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 using core_tests::CoreFixture;
 using core_tests::ProgramEnded;
+using core_tests::whenFileDialog;
 
 namespace {
 
@@ -159,7 +167,7 @@ TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
     f.addDoctor();
     const QString dir = f.folder.file(QStringLiteral("保存先"));
     ASSERT_TRUE(QDir().mkpath(dir));
-    f.chosen = dir + QStringLiteral("/kovlu240731");
+    f.chosen = dir + QStringLiteral("/kovlu240731.MDB"); // the proposed name, as the dialog gives it
 
     auto* backup = new core::frmBackup;
     backup->show();
@@ -179,6 +187,152 @@ TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
     EXPECT_EQ(f.boxes[1].text, QStringLiteral("マスタを %1/kovlu240731.MDB から復元しました。").arg(dir));
     EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
     EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu240731.MDB"))), 3) << "the day's safety copy";
+}
+
+namespace {
+
+// Types `name` into the dialog's file name box and presses Return, as a clerk does.
+void typeName(QFileDialog* d, const QString& name) {
+    auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTest::mouseClick(edit, Qt::LeftButton); // the box has the focus, as for a clerk typing in it
+    edit->clear();
+    for (const QChar ch : name) {
+        if (ch.unicode() < 0x80) {
+            QTest::keyClick(edit, ch.toLatin1());
+            continue;
+        }
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch)); // as the input method gives it
+        QApplication::sendEvent(edit, &key);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+// The files the dialog lists in its folder, once it has listed `awaited`.
+QStringList listedFiles(QFileDialog* d, const QString& awaited) {
+    auto* view = d->findChild<QTreeView*>();
+    if (view == nullptr)
+        return {};
+    const auto names = [view] {
+        QStringList out;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            out.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+        out.sort();
+        return out;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names().contains(awaited); }, 20000)) << awaited.toStdString();
+    return names();
+}
+
+} // namespace
+
+// The program's own save dialog: a name typed without an extension (the proposed one, kept as it
+// is) is written as a database file, and the message names the very file written; an extension
+// the clerk typed stays, and the message names that file too.
+TEST(MaintenanceWindows, TheSaveDialogWritesTheFileItsMessageNames) {
+    struct Case {
+        const char16_t* typed; // empty: the proposed name, kept
+        const char16_t* written;
+    };
+    const Case cases[] = {{u"", u"kovlu240731.MDB"}, {u"月末の保存.bak", u"月末の保存.bak"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.written).toStdString());
+        Fixture f;
+        core::setFileDialog(nullptr); // the program's own
+        const QString dir = f.folder.file(QStringLiteral("保存先"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QObject owner;
+        QString proposed;
+        whenFileDialog(&owner, [&](QFileDialog* d) {
+            proposed = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            d->setDirectory(dir);
+            typeName(d, QString::fromUtf16(c.typed).isEmpty() ? proposed : QString::fromUtf16(c.typed));
+        });
+        auto* backup = new core::frmBackup;
+        backup->show();
+        backup->Command1->click();
+        EXPECT_EQ(proposed, QStringLiteral("kovlu240731"));
+        const QString written = dir + u'/' + QString::fromUtf16(c.written);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QString::fromUtf16(c.written)});
+        EXPECT_EQ(f.rows(written), 1);
+        ASSERT_EQ(f.boxes.size(), 1);
+        EXPECT_EQ(f.boxes[0].text, QStringLiteral("マスタを %1 に保存しました。").arg(written));
+    }
+}
+
+// A clerk restoring in a hurry: the restore dialog lists, under its one filter, the backups made
+// with the proposed name and one written earlier without an extension (but no other file), and
+// restoring that one says so by its own name.
+TEST(MaintenanceWindows, TheRestoreDialogListsTheBackupsAlsoThoseWithoutAnExtension) {
+    Fixture f;
+    core::setFileDialog(nullptr);
+    const QString dir = f.folder.file(QStringLiteral("保存先"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    f.addDoctor();
+    const QString old = dir + QStringLiteral("/kovlu240730"); // as backups were once written
+    ASSERT_TRUE(QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), old));
+    ASSERT_TRUE(
+        QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), dir + QStringLiteral("/kovlu240801.MDB")));
+    QFile note(dir + QStringLiteral("/メモ.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    f.addDoctor(); // 3 rows live, 2 in the backups
+
+    QObject owner;
+    QStringList listed;
+    QString filter;
+    whenFileDialog(&owner, [&](QFileDialog* d) {
+        d->setDirectory(dir);
+        listed = listedFiles(d, QStringLiteral("kovlu240730"));
+        filter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+        typeName(d, QStringLiteral("kovlu240730"));
+    });
+    auto* restore = new core::frmBackup;
+    restore->show();
+    restore->Command3->click();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("kovlu240730"), QStringLiteral("kovlu240801.MDB")}));
+    EXPECT_EQ(filter, QStringLiteral("MDBファイル(*.MDB)"));
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("マスタを %1 から復元しました。").arg(old));
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+}
+
+// The maintenance windows open at the centre of the screen, as the main menu they stand in for,
+// and the backup's save and open dialogs over the window that opened them, not in a corner.
+TEST(MaintenanceWindows, OpenCentredAndTheFileDialogsOverTheirWindow) {
+    Fixture f;
+    core::setFileDialog(nullptr);
+    const auto centreOf = [](const QWidget* w) { return w->frameGeometry().center(); };
+    for (const auto kind : {core::MaintenanceWindow::Backup, core::MaintenanceWindow::Optimization}) {
+        core::OpenMaintenanceWindow(kind);
+        QWidget* w =
+            visibleWindow(kind == core::MaintenanceWindow::Backup ? QStringLiteral("frmBackup")
+                                                                  : QStringLiteral("frmOptimization"));
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE((centreOf(w) - w->screen()->availableGeometry().center()).manhattanLength(), 40)
+            << w->objectName().toStdString() << " at " << w->x() << "," << w->y();
+        w->close();
+    }
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        auto* w = new core::frmBackup;
+        w->show();
+        const QPoint window = centreOf(w);
+        QObject owner;
+        QRect dialog;
+        whenFileDialog(&owner, [&](QFileDialog* d) {
+            dialog = d->frameGeometry();
+            d->reject();
+        });
+        (save ? w->Command1 : w->Command3)->click(); // cancelled: the window closes
+        EXPECT_TRUE(dialog.contains(window));
+        EXPECT_LE((dialog.center() - window).manhattanLength(), 60)
+            << "a dialog at " << dialog.x() << "," << dialog.y() << " over a window centred at " << window.x()
+            << "," << window.y();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(MaintenanceWindows, CancelledDialogAndRefusedWrite) {
@@ -228,17 +382,77 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
     EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
     EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
 
-    // A work file that cannot be deleted (here a folder with something in it).
+    // A work file that cannot be deleted (here a folder with something in it): the window says so
+    // and stays for another try once it has been dealt with.
     ASSERT_TRUE(QDir().mkpath(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb/x"))));
     auto* stuck = new core::frmOptimization;
     stuck->show();
-    // The end of the program unwinds as an exception, which must not pass through Qt's widget code
-    // (built without exception support: the button's click would never release what it holds).
-    EXPECT_THROW(Q_EMIT stuck->Command1->clicked(), ProgramEnded);
+    stuck->Command1->click();
     ASSERT_EQ(f.boxes.size(), 1);
     EXPECT_EQ(f.boxes[0].text,
               QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。"));
     EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_TRUE(stuck->isVisible());
+    ASSERT_TRUE(QDir(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))).removeRecursively());
+    stuck->Command1->click();
+    EXPECT_EQ(f.boxes.size(), 1);
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+}
+
+// A compaction that stops after both its work files exist: a refusal is told and the window stays,
+// any other failure ends the program as every unexpected error does; either way the database is
+// as it was and no work file stays in the program folder.
+TEST(MaintenanceWindows, ACompactionRefusedOrFailedLeavesNoWorkFile) {
+    const struct {
+        long long number;
+        bool ends;
+    } cases[] = {{db::kFileAccess, false}, {db::kUnspecified, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        Fixture f;
+        f.addDoctor();
+        db::setWorkPointWatch([&](const QString& point, const QString& path) {
+            if (point == u"copied" && path.endsWith(QStringLiteral("kovlu2000_old.mdb")))
+                throw db::Error(c.number, QStringLiteral("ここで止まりました。"));
+        });
+        auto* w = new core::frmOptimization;
+        w->show();
+        if (c.ends) {
+            EXPECT_THROW(Q_EMIT w->Command1->clicked(), ProgramEnded);
+        } else {
+            w->Command1->click();
+            ASSERT_EQ(f.boxes.size(), 1);
+            EXPECT_EQ(f.boxes[0].text, QStringLiteral("ここで止まりました。"));
+            EXPECT_TRUE(w->isVisible());
+        }
+        db::setWorkPointWatch({});
+        EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
+        EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_old.mdb"))));
+        EXPECT_EQ(QDir(f.folder.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*.part")}),
+                  QStringList());
+        EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+    }
+}
+
+// A journal beside the database that SQLite would not roll back (its header zeroed, as a writer
+// killed before it synced it leaves one) is no unfinished work: the compaction goes on, and the
+// journal goes with the compaction's own write.
+TEST(MaintenanceWindows, AJournalWithAZeroedHeaderDoesNotStopTheCompaction) {
+    Fixture f;
+    f.addDoctor();
+    const QString journal = f.folder.file(QStringLiteral("kovlu.mdb-journal"));
+    {
+        QFile j(journal);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+        j.write(QByteArray(512, '\0') + QByteArray(1024, '\xab'));
+    }
+    auto* w = new core::frmOptimization;
+    w->show();
+    w->Command1->click();
+    EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.value(0).text.toStdString();
+    EXPECT_NE(visibleWindow(QStringLiteral("frmSelector")), nullptr);
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
 }
 
 // A compaction whose database lies on a full disk: the window says the disk is full and that

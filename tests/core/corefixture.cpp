@@ -1,5 +1,11 @@
 #include "core/corefixture.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
 namespace core_tests {
 
 CoreFixture::CoreFixture(bool withDatabase) {
@@ -20,6 +26,24 @@ CoreFixture::CoreFixture(bool withDatabase) {
         throw ProgramEnded(code);
     };
     app::setContext(c);
+}
+
+void whenFileDialog(QObject* owner, std::function<void(QFileDialog*)> answer) {
+    auto* poll = new QTimer(owner);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (d == nullptr || !d->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(d);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the file dialog was left open";
+            d->reject();
+        }
+    });
+    poll->start();
 }
 
 } // namespace core_tests

@@ -7,7 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
+
+class QFileDialog;
+class QObject;
 
 namespace core_tests {
 
@@ -31,5 +35,9 @@ public:
     QList<int> answers;  // answers given in order; afterwards OK / Yes
     QStringList events;  // what happened, in order: "box", "end", and what the tests add
 };
+
+// Answers the next file dialog the program shows, from inside its modal loop; a dialog that the
+// answer leaves open is cancelled, so that no test waits on it. Stops with `owner`.
+void whenFileDialog(QObject* owner, std::function<void(QFileDialog*)> answer);
 
 } // namespace core_tests

@@ -85,6 +85,14 @@ TEST(Imecomp, CommittedConversionsAddTheirReading) {
         {"", 0, "", 36, {"ひ", "ひろ", "博"}, "博", "ひろ"},
         // a part the analyser cannot read: the kana typed stand
         {"", 0, "", 36, {"た", "たな", "たなか", "田中A"}, "田中A", "たなか"},
+        // a romaji letter not yet kana, committed as it stands: read as typed, the letter a letter
+        {"", 0, "", 36, {"ｋ", "け", "けｎ"}, "けｎ", "けｎ"},
+        {"", 0, "", 36, {"ｋ", "ケ", "ケｎ"}, "ケｎ", "けｎ"},
+        // the whole made letters (F10): the kana and the letter typed
+        {"", 0, "", 36, {"ｊ", "じょ", "じょｎ", "jon"}, "jon", "じょｎ"},
+        // converted, the input method reads a final n as ん
+        {"", 0, "", 36, {"ｋ", "け", "けｎ", "県"}, "県", "けん"},
+        {"", 0, "", 36, {"か", "かｎ", "かんｄ", "かんだ", "神田"}, "神田", "かんだ"},
     };
     for (const Case& c : cases) {
         Boxes b(QString::fromUtf8(c.name), c.caret, QString::fromUtf8(c.reading), c.mode);
@@ -156,9 +164,10 @@ TEST(Imecomp, KeysTypedWithTheInputMethodClosed) {
     b.key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"));
     b.key(QEvent::KeyPress, Qt::Key_1, QStringLiteral("1"));
     b.key(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
-    b.key(QEvent::KeyPress, Qt::Key_Backspace, QStringLiteral("\b"));
     EXPECT_EQ(b.reading.text(), QStringLiteral("さとa1"))
         << "printable characters unconverted, control characters not";
+    b.key(QEvent::KeyPress, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(b.reading.text(), QStringLiteral("さとa")) << "the character taken out of the name";
 
     b.key(QEvent::KeyRelease, Qt::Key_Backspace);
     EXPECT_FALSE(b.reading.text().isEmpty()) << "the name box still holds text";
@@ -177,4 +186,118 @@ TEST(Imecomp, SingleByteTest) {
     EXPECT_TRUE(core::IsSingleByteString(QStringLiteral("ｶﾞｯｺｳ abc")));
     EXPECT_FALSE(core::IsSingleByteString(QStringLiteral("ｶﾞｯｺｳ学")));
     EXPECT_FALSE(core::IsSingleByteString(QStringLiteral("が")));
+}
+
+// ---- The reading kept with its name ------------------------------------------------------------
+
+namespace {
+
+constexpr int kUndo = -1; // the step goes back (or forth) to an earlier name
+
+struct Step {
+    const char* after;
+    int at;            // where the edit begins at the latest; kUndo
+    const char* added; // what the edit inserts with a known reading, or null
+    const char* addedReading;
+    const char* reading; // the reading then
+};
+
+} // namespace
+
+TEST(NameReading, TheReadingFollowsEveryEditOrIsEmptiedWhereItCannot) {
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* reading;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"conversions after the name, before it and between its parts",
+         "田中",
+         "たなか",
+         {{"田中太郎", 2, "太郎", "たろう", "たなかたろう"},
+          {"　田中太郎", 0, "　", "　", "　たなかたろう"},
+          {"　田中　太郎", 3, "　", "　", "　たなか　たろう"}}},
+        {"a part deleted takes its reading along",
+         "田中",
+         "たなか",
+         {{"田中太郎", 2, "太郎", "たろう", "たなかたろう"}, {"田中", 2, nullptr, nullptr, "たなか"}}},
+        {"a conversion inside a part read as a whole: no reading until that part is gone",
+         "山田",
+         "やまだ",
+         {{"山本田", 1, "本", "もと", ""},
+          {"山本", 2, nullptr, nullptr, ""},
+          {"本", 0, nullptr, nullptr, "もと"}}},
+        {"a letter deleted from a part read as a whole",
+         "山田太郎",
+         "やまだたろう",
+         {{"山田太", 3, nullptr, nullptr, ""}, {"山田太朗", 3, "朗", "ろう", ""}}},
+        {"kana and letters are edited letter by letter",
+         "やまだ Smith",
+         "やまだ Smith",
+         {{"やだ Smith", 1, nullptr, nullptr, "やだ Smith"},
+          {"や山だ Smith", 1, "山", "やま", "ややまだ Smith"},
+          {"や山だ Smyth", 7, "y", "y", "ややまだ Smyth"}}},
+        {"text put in without a reading (a paste), then taken out again",
+         "山田",
+         "やまだ",
+         {{"山田太郎", 4, nullptr, nullptr, ""}, {"山田", 2, nullptr, nullptr, "やまだ"}}},
+        {"blanks put into and taken out of a part read as a whole",
+         "山田太郎",
+         "やまだたろう",
+         {{"山田 太郎", 2, " ", " ", "やまだたろう"}, {"山田太郎", 2, nullptr, nullptr, "やまだたろう"}}},
+        {"a name loaded without its reading gets none from what is added",
+         "山田",
+         "",
+         {{"山田太郎", 2, "太郎", "たろう", ""}}},
+        {"a reading left beside an empty name goes with the first edit",
+         "",
+         "たなか",
+         {{"太郎", 0, "太郎", "たろう", "たろう"}}},
+        {"of the same letter twice, the caret tells which went",
+         "",
+         "",
+         {{"田", 0, "田", "た", "た"},
+          {"田田", 1, "田", "だ", "ただ"},
+          {"田", 0, nullptr, nullptr, "だ"},
+          {"田田", 1, "田", "ぢ", "だぢ"},
+          {"田", 1, nullptr, nullptr, "だ"}}},
+        {"Undo and Redo go back to the reading each name had",
+         "山田",
+         "やまだ",
+         {{"", 0, nullptr, nullptr, ""},
+          {"木村", 0, "木村", "きむら", "きむら"},
+          {"山田", kUndo, nullptr, nullptr, "やまだ"},
+          {"", kUndo, nullptr, nullptr, ""},
+          {"木村", kUndo, nullptr, nullptr, "きむら"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::SetReadingConversion(core::kReadingFullWidthHiragana);
+        core::NameReading n;
+        n.reset(QString::fromUtf8(c.name), QString::fromUtf8(c.reading));
+        for (const Step& s : c.steps) {
+            const QString after = QString::fromUtf8(s.after);
+            if (s.at == kUndo) {
+                EXPECT_TRUE(n.restore(after)) << s.after;
+            } else if (s.added != nullptr) {
+                const QString added = QString::fromUtf8(s.added);
+                EXPECT_TRUE(n.change(after, s.at, &added, QString::fromUtf8(s.addedReading))) << s.after;
+            } else {
+                EXPECT_TRUE(n.change(after, s.at)) << s.after;
+            }
+            EXPECT_EQ(n.name(), after);
+            EXPECT_EQ(n.reading(), QString::fromUtf8(s.reading)) << s.after;
+        }
+    }
+}
+
+TEST(NameReading, AnEditThatInsertsOtherThanTheTextExpectedChangesNothing) {
+    core::NameReading n;
+    n.reset(QStringLiteral("山田"), QStringLiteral("やまだ"));
+    const QString expected = QStringLiteral("太郎");
+    EXPECT_FALSE(n.change(QStringLiteral("山田太"), 2, &expected, QStringLiteral("たろう")));
+    EXPECT_EQ(n.name(), QStringLiteral("山田"));
+    EXPECT_EQ(n.reading(), QStringLiteral("やまだ"));
+    EXPECT_FALSE(n.restore(QStringLiteral("山田太郎")));
 }

@@ -36,7 +36,9 @@ struct Fixture {
             c.execute(QStringLiteral("INSERT INTO 控え (v) VALUES (?)"), {QStringLiteral("行%1").arg(i)});
     }
     static int rows(const QString& path) {
-        return db::Connection::open(path, kPassword).scalar(QStringLiteral("SELECT count(*) FROM 控え")).toInt();
+        return db::Connection::open(path, kPassword)
+            .scalar(QStringLiteral("SELECT count(*) FROM 控え"))
+            .toInt();
     }
     QString file(const QString& name) const { return folder.file(name); }
 };
@@ -86,7 +88,8 @@ TEST(Maintenance, BackupIsConsistentWhileAnotherConnectionWrites) {
 
 TEST(Maintenance, BackupOntoTheLiveDatabaseIsRefused) {
     Fixture f;
-    EXPECT_EQ(errorNumberOf([&] { core::backupDatabase(f.database, kPassword, f.database); }), db::kFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { core::backupDatabase(f.database, kPassword, f.database); }),
+              db::kFileAccess);
     EXPECT_EQ(Fixture::rows(f.database), 3);
 }
 
@@ -98,7 +101,8 @@ TEST(Maintenance, RestoreRefusesWhatIsNotADatabase) {
     t.write("not a database\r\n");
     t.close();
     const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
-    EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, text, safety); }), db::kFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, text, safety); }),
+              db::kFileAccess);
     EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, f.database, safety); }),
               db::kFileAccess);
     EXPECT_EQ(Fixture::rows(f.database), 3);
@@ -108,7 +112,7 @@ TEST(Maintenance, RestoreRefusesWhatIsNotADatabase) {
 TEST(Maintenance, TwoRestoresOnOneDayKeepTheLatestSafetyCopy) {
     Fixture f;
     const QString backup = f.file(QStringLiteral("kovlu240731"));
-    core::backupDatabase(f.database, kPassword, backup); // 3 rows
+    core::backupDatabase(f.database, kPassword, backup);              // 3 rows
     Fixture::addRows(db::Connection::open(f.database, kPassword), 4); // live: 7 rows
     const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
 
@@ -129,8 +133,8 @@ TEST(Maintenance, RestoreFromTodaysSafetyCopyLosesNothing) {
     const QString backup = f.file(QStringLiteral("b"));
     core::backupDatabase(f.database, kPassword, backup);
     Fixture::addRows(db::Connection::open(f.database, kPassword), 2); // live 5
-    core::restoreDatabase(f.database, kPassword, backup, safety);    // live 3, safety 5
-    core::restoreDatabase(f.database, kPassword, safety, safety);    // back to 5
+    core::restoreDatabase(f.database, kPassword, backup, safety);     // live 3, safety 5
+    core::restoreDatabase(f.database, kPassword, safety, safety);     // back to 5
     EXPECT_EQ(Fixture::rows(f.database), 5);
     EXPECT_EQ(Fixture::rows(safety), 3);
 }
@@ -250,7 +254,8 @@ TEST(Maintenance, RestoreWithoutADatabaseKeepsTheOnlyCopy) {
     core::backupDatabase(f.database, kPassword, backup);
     const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
     ASSERT_TRUE(QFile::rename(f.database, safety)); // as a restore whose copy step died midway
-    EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, backup, safety); }), db::kFileAccess);
+    EXPECT_EQ(errorNumberOf([&] { core::restoreDatabase(f.database, kPassword, backup, safety); }),
+              db::kFileAccess);
     EXPECT_EQ(Fixture::rows(safety), 3);
 }
 
@@ -277,4 +282,89 @@ TEST(Maintenance, CompactionKeepsEveryRowAndLeavesNoWorkFile) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 控え")).toInt(), 100);
     Fixture::addRows(c, 1); // keys are never reused after compaction
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT max(id) FROM 控え")).toInt(), 204);
+}
+
+// A journal SQLite would not roll back (its header zeroed, as a writer killed before it synced
+// it leaves one) is no unfinished work: the restore puts the chosen pages into the same file and
+// the compaction goes on; the journal goes with their write.
+TEST(Maintenance, AJournalWithAZeroedHeaderIsNoUnfinishedWork) {
+    for (const bool restore : {true, false}) {
+        SCOPED_TRACE(restore ? "restore" : "compaction");
+        Fixture f;
+        const QString backup = f.file(QStringLiteral("kovlu240701.MDB"));
+        core::backupDatabase(f.database, kPassword, backup); // 3 rows
+        Fixture::addRows(db::Connection::open(f.database, kPassword), 2);
+        const QString journal = f.database + QStringLiteral("-journal");
+        {
+            QFile j(journal);
+            ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+            j.write(QByteArray(512, '\0') + QByteArray(1024, '\xab'));
+        }
+        struct stat before = {};
+        ASSERT_EQ(::stat(QFile::encodeName(f.database).constData(), &before), 0);
+        if (restore)
+            core::restoreDatabase(f.database, kPassword, backup,
+                                  core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31)));
+        else
+            core::compactDatabase(f.database, kPassword, f.folder.path());
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(f.database).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the pages went into the same file";
+        EXPECT_EQ(Fixture::rows(f.database), restore ? 3 : 5);
+        EXPECT_FALSE(QFile::exists(journal));
+    }
+}
+
+// A backup reads the shared file a step at a time. A save another connection commits between two
+// steps sends the copy back to its start, so the backup holds the file as it was at one moment
+// (the save's rows all in it); saves between every step do not keep it from ending.
+TEST(Maintenance, ABackupInStepsStartsAgainAfterASaveBetweenItsSteps) {
+    for (const bool everyStep : {false, true}) {
+        SCOPED_TRACE(everyStep ? "a save between every two steps" : "one save between two steps");
+        Fixture f;
+        {
+            db::Connection big = db::Connection::open(f.database, kPassword);
+            db::Transaction t(big);
+            for (int i = 0; i < 6000; ++i) // more pages than one step copies
+                big.execute(QStringLiteral("INSERT INTO 控え (v) VALUES (?)"), {QString(300, u'字')});
+            t.commit();
+        }
+        db::Connection writer = db::Connection::open(f.database, kPassword);
+        int saves = 0;
+        db::setWorkPointWatch([&](const QString& point, const QString&) {
+            if (point == u"step" && (everyStep || saves == 0)) {
+                db::Transaction t(writer);
+                Fixture::addRows(writer, 2);
+                t.commit();
+                ++saves;
+            }
+        });
+        const QString target = f.file(QStringLiteral("kovlu240731.MDB"));
+        core::backupDatabase(f.database, kPassword, target);
+        db::setWorkPointWatch({});
+        EXPECT_GE(saves, 1);
+        EXPECT_EQ(Fixture::rows(target), Fixture::rows(f.database)) << saves << " saves";
+        EXPECT_EQ(db::Connection::open(target, kPassword)
+                      .scalar(QStringLiteral("PRAGMA integrity_check"))
+                      .toString(),
+                  QStringLiteral("ok"));
+    }
+}
+
+// A compaction's work file that its maker still holds (another compaction at work on a program
+// folder they share) is never taken away: the compaction is refused as when the file cannot be
+// deleted, and nothing changes.
+TEST(Maintenance, ACompactionLeavesAWorkFileItsMakerStillHolds) {
+    Fixture f;
+    const QString compacted = f.file(QString::fromUtf16(core::kCompactedWorkFile));
+    db::WorkFile held = db::WorkFile::create(compacted);
+    ASSERT_TRUE(held.isHeld());
+    EXPECT_EQ(errorNumberOf([&] { core::compactDatabase(f.database, kPassword, f.folder.path()); }),
+              core::kErrDestinationExists);
+    EXPECT_TRUE(QFile::exists(compacted));
+    EXPECT_FALSE(QFile::exists(f.file(QString::fromUtf16(core::kOldWorkFile))));
+    EXPECT_EQ(Fixture::rows(f.database), 3);
+    held.remove();
+    core::compactDatabase(f.database, kPassword, f.folder.path());
+    EXPECT_FALSE(QFile::exists(compacted));
 }

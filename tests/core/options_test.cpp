@@ -148,6 +148,31 @@ TEST(SettingsWindow, FrameClicksEnableOneGridAndTheTextBoxesDisableThem) {
     EXPECT_FALSE(w->grid(12)->isEnabled());
 }
 
+// A grid not yet chosen takes no input, yet it looks as the editable list it is: the very picture
+// it shows once chosen, not grey text on grey. The click that chooses it lands in the cell clicked.
+TEST(SettingsWindow, AGridNotYetChosenLooksAsEditableAsItIsAndTheChoosingClickLands) {
+    OptionsFixture f;
+    core::frmOptions* w = core::settingsWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->SSTab1->setCurrentIndex(5); // 診療科: two columns, four rows and the new-row line
+    QApplication::processEvents();
+    forms::DataGrid* grid = w->grid(5);
+    ASSERT_FALSE(grid->isEnabled());
+    const QImage unchosen = grid->grab().toImage();
+    unchosen.save(testing_support::screenshotFile(QStringLiteral("frmOptions-grid-unchosen")));
+    w->frameClick(5);
+    ASSERT_TRUE(grid->isEnabled());
+    EXPECT_TRUE(grid->grab().toImage() == unchosen) << "the grid looks different once chosen";
+
+    w->disableGrids();
+    const QModelIndex cell = grid->model()->index(2, 1); // 表示順 "10"
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->currentIndex(), cell);
+    EXPECT_TRUE(grid->hasFocus());
+}
+
 TEST(SettingsWindow, PostalCodeAndPhoneTakeDigitsAndHyphenOnly) {
     OptionsFixture f;
     core::frmOptions* w = core::settingsWindow();

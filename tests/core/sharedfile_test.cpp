@@ -5,10 +5,13 @@
 #include "core/corefixture.h"
 #include "core/frmbackup.h"
 #include "core/maintenance.h"
+#include "core/peerprocess.h"
 #include "platform/data/fileuse.h"
 #include "platform/data/password.h"
+#include "platform/data/textexport.h"
 #include "support/errors.h"
 #include "support/uselock.h"
+#include "tools/generator.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -37,89 +40,15 @@ namespace {
 
 using testing_support::errorNumberOf;
 
+using core_tests::kDepartment;
+using core_tests::kNobody;
+using core_tests::kNobodyUser;
+using core_tests::kUser2001;
+using core_tests::kUser2002;
+using core_tests::OsUser;
+using core_tests::Peer;
+
 const QString kPassword = QString::fromUtf16(testing_support::kTestPassword);
-constexpr uid_t kNobody = 65534;
-
-// An OS user another copy runs as under root, by number: no such user need exist on the system.
-struct OsUser {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;
-};
-const OsUser kNobodyUser{kNobody, kNobody, {}};
-// Two users of the department's group 3000, each with a primary group of their own.
-constexpr gid_t kDepartment = 3000;
-const OsUser kUser2001{2001, 2001, {kDepartment}};
-const OsUser kUser2002{2002, 2002, {kDepartment}};
-
-// The peer program as the ordinary user can run it: under root, a copy in a folder everyone may
-// enter, since the build folder may lie where that user cannot reach (under /root, say).
-QString peerProgram(bool asOrdinaryUser) {
-    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/kovlu_test_peer");
-    if (!asOrdinaryUser || ::geteuid() != 0)
-        return built;
-    static QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("kovlu_test_peer"));
-    if (!QFile::exists(copy) &&
-        !(QFile::copy(built, copy) &&
-          QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                                QFileDevice::ExeOther)))
-        throw std::runtime_error("the other copy (kovlu_test_peer) cannot be made runnable for nobody");
-    return copy;
-}
-
-// Another running copy of the program. Killed if the test ends before it does.
-class Peer {
-public:
-    Peer(const QString& folder, const QStringList& args, std::optional<OsUser> as = std::nullopt,
-         const QString& password = kPassword) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(db::kPasswordVariable), password);
-        process_.setProcessEnvironment(environment);
-        if (as && ::geteuid() == 0)
-            process_.setChildProcessModifier([user = *as] {
-                if (::setgroups(user.groups.size(), user.groups.data()) != 0 ||
-                    ::setresgid(user.gid, user.gid, user.gid) != 0 ||
-                    ::setresuid(user.uid, user.uid, user.uid) != 0)
-                    ::_exit(127);
-                ::umask(022); // a user's usual umask: what the program creates must not rely on it
-            });
-        process_.start(peerProgram(as.has_value()), QStringList{folder} + args);
-        if (!process_.waitForStarted())
-            throw std::runtime_error("the other copy (kovlu_test_peer) did not start: " +
-                                     process_.errorString().toStdString());
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-    ~Peer() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-    // The line it prints about what happened.
-    QString line() {
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(60000))
-                return QStringLiteral("(nothing said; %1)")
-                    .arg(QString::fromUtf8(process_.readAllStandardError()));
-        return QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    // Closes its input (a held database is closed) and waits for its end.
-    void finish() {
-        process_.closeWriteChannel();
-        process_.waitForFinished(60000);
-    }
-    // What it wrote on its error output (the message of a refused step), once it has ended.
-    QString errors() {
-        finish();
-        return QString::fromUtf8(process_.readAllStandardError()).trimmed();
-    }
-
-private:
-    QProcess process_;
-};
 
 struct Fixture : CoreFixture {
     QString database = folder.file(QStringLiteral("kovlu.mdb"));
@@ -443,4 +372,78 @@ TEST(SharedFile, ALockFileTheUserCannotWriteIsNamedWithItsOwner) {
     EXPECT_EQ(f.files(), before) << "nothing changed";
     Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("医師2002")}, kUser2002);
     EXPECT_EQ(saver.line(), QStringLiteral("saved"));
+}
+
+// A journal SQLite would not roll back (its header zeroed) stops neither the compaction nor the
+// restore of a group member who does not own the database: both write into the database in place.
+TEST(SharedFile, AJournalWithAZeroedHeaderStopsNoGroupMembersMaintenance) {
+    for (const QStringList& step :
+         {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("restore")}}) {
+        SCOPED_TRACE(step.first().toStdString());
+        Fixture f;
+        shareWithDepartment(f);
+        const QString journal = f.database + QStringLiteral("-journal");
+        {
+            QFile j(journal);
+            ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+            j.write(QByteArray(512, '\0') + QByteArray(1024, '\xab'));
+        }
+        // As the writer left it in the group's folder: its maker's, the group's, the database's mode.
+        ASSERT_EQ(::chown(QFile::encodeName(journal).constData(), 2001, kDepartment), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(journal).constData(), 0660), 0);
+        Peer peer(f.folder.path(), step.first() == u"restore" ? QStringList{step.first(), f.backup} : step,
+                  kUser2002);
+        EXPECT_EQ(peer.line(), QStringLiteral("done")) << peer.errors().toStdString();
+        EXPECT_EQ(ownerOf(f.database), kShared);
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_EQ(Fixture::doctors(f.database).size(), step.first() == u"restore" ? 3 : 4);
+        EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+    }
+}
+
+// While a long export runs in another copy, a save waits for no lock: the export reads a copy
+// taken a few pages at a time. A save between two steps of the copy sends it back to its start,
+// so the export holds it; a save once the copy is taken is not in it. Either way the save is
+// stored and the export is the file as it was at one moment.
+TEST(SharedFile, ASaveFromAnotherCopyDuringALongExportIsStored) {
+    const struct {
+        const char* stopAt;
+        bool inExport;
+    } cases[] = {{"step", true}, {"copied", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopAt);
+        Fixture f;
+        {
+            const db::Connection db = db::Connection::open(f.database, kPassword);
+            gen::Options o;
+            o.patients = 6000; // more pages than one step of the copy
+            o.today = QDate(2024, 7, 31);
+            gen::generate(db, o);
+        }
+        const int patient = db::Connection::open(f.database, kPassword)
+                                .scalar(QStringLiteral("SELECT min(カルテID) FROM 患者情報"))
+                                .toInt();
+        const QString exported = f.folder.file(QStringLiteral("all.CSV"));
+        Peer exporter(f.folder.path(),
+                      {QStringLiteral("stop-at"), QString::fromLatin1(c.stopAt), QStringLiteral("export"),
+                       QStringLiteral("ExportRawDataCsv"), exported});
+        ASSERT_TRUE(
+            exporter.line().startsWith(QStringLiteral("stopped %1 ").arg(QString::fromLatin1(c.stopAt))));
+
+        // Another PC saves while the export is under way, waiting for no lock at all.
+        Peer saver(f.folder.path(),
+                   {QStringLiteral("rename"), QString::number(patient), QStringLiteral("保存された氏名")});
+        EXPECT_EQ(saver.line(), QStringLiteral("saved")) << saver.errors().toStdString();
+
+        exporter.closeInput();
+        EXPECT_EQ(exporter.line(), QStringLiteral("done")) << exporter.errors().toStdString();
+        QFile csv(exported);
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        const QString text = db::fromCp932(csv.readAll());
+        EXPECT_EQ(text.contains(QStringLiteral("\"保存された氏名\"")), c.inExport);
+        EXPECT_EQ(db::Connection::open(f.database, kPassword)
+                      .scalar(QStringLiteral("SELECT 氏名 FROM 患者情報 WHERE カルテID = ?"), {patient})
+                      .toString(),
+                  QStringLiteral("保存された氏名"));
+    }
 }

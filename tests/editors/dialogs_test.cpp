@@ -116,6 +116,9 @@ double alike(const QImage& a, const QImage& b) {
     return double(same) / double(a.width() * a.height());
 }
 
+// The share of a window's own area that must show what it draws.
+constexpr double kAlike = 0.999;
+
 struct Seen {
     QString caption;
     double alike = 0;  // the share of the window's own area that shows what the window draws
@@ -124,20 +127,29 @@ struct Seen {
 
 // What the server shows of `w`'s own area (its frame left out: the window manager draws that)
 // once the window manager has put it on the screen, against what the window draws; nothing is
-// drawn again first, so a window whose drawing never reached the server shows as such.
+// drawn again by the test, so a window whose drawing never reaches the server shows as such. The
+// server is read until it shows the drawing or ten seconds have passed: on a busy machine the
+// window manager's placing and the window's answer to its expose take their time.
 Seen readBack(QWidget* w, QWidget* over, int number) {
     const auto own = xcb_window_t(w->winId());
     if (!QTest::qWaitFor([own] { return viewable(own); }, 10000)) {
         ADD_FAILURE() << w->windowTitle().toStdString() << " never came on the screen";
         return {w->windowTitle()};
     }
-    QGuiApplication::sync(); // the expose of its showing handled, and what it drew sent
-    const QImage shown = ownContents(own, w->size());
+    QImage shown;
+    QImage drawn;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            QGuiApplication::sync(); // the expose of its showing handled, and what it drew sent
+            shown = ownContents(own, w->size());
+            drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return !shown.isNull() && alike(shown, drawn) >= kAlike;
+        },
+        10000));
     if (shown.isNull()) {
         ADD_FAILURE() << w->windowTitle().toStdString() << ": the server gave no 24-bit picture of it";
         return {w->windowTitle()};
     }
-    const QImage drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     shown.save(testing_support::screenshotFile(
         QStringLiteral("desktop/%1_%2").arg(QString::fromLatin1(test->name())).arg(number)));
@@ -171,7 +183,7 @@ void expectDrawn(const std::vector<Seen>& seen, const QStringList& captions) {
     ASSERT_EQ(int(seen.size()), captions.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].caption, captions[int(i)]);
-        EXPECT_GE(seen[i].alike, 0.999)
+        EXPECT_GE(seen[i].alike, kAlike)
             << seen[i].caption.toStdString() << ": the screen does not show what it draws";
         EXPECT_TRUE(seen[i].above) << seen[i].caption.toStdString()
                                    << " lies below the window it was opened over";

@@ -56,7 +56,7 @@ session_env=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$run_dir" TMPDIR="$work" LANG=C.UTF-8)
 
 # The X server chooses a free display itself and writes its number once it takes connections.
-start xvfb Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display"
+start xvfb Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$work/display"
 await "the X server" test -s "$work/display"
 display=":$(head -n 1 "$work/display")"
 

@@ -1,20 +1,24 @@
-// Names typed through a real Japanese input method (fcitx5 with Mozc), the way a clerk types
-// them: xdotool presses the keys on the X server, the input method composes, converts and commits
-// into the new-record editor's name box and the list's search box, and the boxes and the stored
-// row are read back. Runs inside the session inputmethod_session.sh starts for it.
+// Names, dates and chart IDs typed through a real Japanese input method (fcitx5 with Mozc), the
+// way a clerk types them: xdotool presses the keys and clicks on the X server, the input method
+// composes, converts and commits into the new-record editor's boxes and the list's search box (or
+// is switched off by them), and the boxes and the stored row are read back. Runs inside the
+// session inputmethod_session.sh starts for it.
 
 #include "editors/editorfixture.h"
 #include "editors/frmnewpt.h"
 #include "lists/listfixture.h"
+#include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <vector>
@@ -88,6 +92,18 @@ AssertionResult inputMethodSwitchedOn() {
                    controller(QStringLiteral("DebugInfo")).arguments().value(0).toString().toStdString();
         },
         "the input method on");
+}
+
+AssertionResult inputMethodSwitchedOff() {
+    return waitFor([] { return inputMethodState() == 1; },
+                   [] { return "state " + std::to_string(inputMethodState()); }, "the input method off");
+}
+
+// A click of the mouse on the middle of `w`, as the clerk clicks into a box.
+AssertionResult click(QWidget* w) {
+    const QPoint p = w->mapToGlobal(w->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()),
+                    QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 AssertionResult focus(QWidget* box) {
@@ -234,6 +250,37 @@ TEST_F(RealInputMethod, TheReadingOfANameTypedIntoTheNewRecordEditorIsStored) {
           {nullptr, "Return", "", "高橋"}},
          "高橋",
          "たかはし"},
+        {"a romaji letter left at the end, committed as it stands",
+         {{"ken", nullptr, "けｎ", ""}, {nullptr, "Return", "", "けｎ"}},
+         "けｎ",
+         "けｎ"},
+        {"the romaji typed made letters",
+         {{"jon", nullptr, "じょｎ", ""}, {nullptr, "F10", "jon", ""}, {nullptr, "Return", "", "jon"}},
+         "jon",
+         "じょｎ"},
+        {"the name replaced by another, and the replacing undone",
+         {{"yamada", nullptr, "やまだ", ""},
+          {nullptr, "space", "山田", "", 8},
+          {nullptr, "Return", "", "山田"},
+          {nullptr, "ctrl+a Delete", "", ""},
+          {"kimura", nullptr, "きむら", ""},
+          {nullptr, "space", "木村", "", 8},
+          {nullptr, "Return", "", "木村"},
+          {nullptr, "ctrl+z", "", "山田"}},
+         "山田",
+         "やまだ"},
+        {"the replacing undone and redone",
+         {{"yamada", nullptr, "やまだ", ""},
+          {nullptr, "space", "山田", "", 8},
+          {nullptr, "Return", "", "山田"},
+          {nullptr, "ctrl+a Delete", "", ""},
+          {"kimura", nullptr, "きむら", ""},
+          {nullptr, "space", "木村", "", 8},
+          {nullptr, "Return", "", "木村"},
+          {nullptr, "ctrl+z", "", "山田"},
+          {nullptr, "ctrl+shift+z", "", "木村"}},
+         "木村",
+         "きむら"},
         {"the family name typed in front of the given name",
          {{"tarou", nullptr, "たろう", ""},
           {nullptr, "space", "太郎", "", 8},
@@ -276,17 +323,18 @@ TEST_F(RealInputMethod, TheReadingOfANameTypedIntoTheNewRecordEditorIsStored) {
 TEST_F(RealInputMethod, TheNameAndReadingBoxesSwitchTheInputMethodOnWhenTheyGetTheFocus) {
     qlonglong key = 0;
     editors::frmNewPt* e = openNew(&key);
-    ASSERT_TRUE(focus(e->control("Text18")));
+    ASSERT_TRUE(focus(e->control("Text10")));
     // Once fcitx5 has a focused input context (state 0 before: a new window's context comes up
     // through its own round trips). A request of the name box still under way is dropped once it
     // has lost the focus, and one already sent reached fcitx5 before this question: both go over
     // the one session connection.
     ASSERT_TRUE(waitFor([] { return inputMethodState() > 0; },
-                        [] { return "state " + std::to_string(inputMethodState()); }, "a focused input context"));
-    EXPECT_EQ(inputMethodState(), 1) << "a new window's input method starts off, and other boxes leave it";
+                        [] { return "state " + std::to_string(inputMethodState()); },
+                        "a focused input context"));
+    EXPECT_TRUE(inputMethodSwitchedOff()) << "the postal code box switches it off";
     for (QWidget* box : {static_cast<QWidget*>(e->Text2), static_cast<QWidget*>(e->Text4)}) {
         SCOPED_TRACE(box->objectName().toStdString());
-        ASSERT_TRUE(focus(e->control("Text18")));
+        ASSERT_TRUE(focus(e->control("Text10")));
         controller(QStringLiteral("Deactivate"));
         ASSERT_EQ(inputMethodState(), 1);
         ASSERT_TRUE(focus(box));
@@ -307,15 +355,61 @@ TEST_F(RealInputMethod, BoxesThatTakeNoJapaneseSwitchTheInputMethodOff) {
         ASSERT_TRUE(focus(e->Text2));
         ASSERT_TRUE(inputMethodSwitchedOn());
         ASSERT_TRUE(focus(box));
-        EXPECT_TRUE(waitFor([] { return inputMethodState() == 1; },
-                            [] { return "state " + std::to_string(inputMethodState()); },
-                            "the input method off"));
+        EXPECT_TRUE(inputMethodSwitchedOff());
         PreeditWatch watch(box);
         EXPECT_TRUE(play(box, watch, {"ka", nullptr, "", "ka"}));
         // Leaving the box commits any composition still open into it.
         ASSERT_TRUE(focus(e->control("Text18")));
         EXPECT_EQ(box->text(), QStringLiteral("ka"));
     }
+}
+
+// Japanese boxes switch the input method on again after a box for numbers switched it off: romaji
+// typed into the address or the key person become kana.
+TEST_F(RealInputMethod, JapaneseBoxesAfterANumberBoxSwitchTheInputMethodOnAgain) {
+    qlonglong key = 0;
+    editors::frmNewPt* e = openNew(&key);
+    for (const char* name : {"Text11", "Text13"}) { // 住所, キーパーソン
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(click(e->control("Text10"))); // the postal code
+        ASSERT_TRUE(inputMethodSwitchedOff());
+        auto* box = e->control<QLineEdit>(name);
+        ASSERT_TRUE(click(box));
+        ASSERT_TRUE(inputMethodSwitchedOn());
+        PreeditWatch watch(box);
+        EXPECT_TRUE(play(box, watch, {"abc", nullptr, "あｂｃ", ""}));
+        EXPECT_TRUE(play(box, watch, {nullptr, "Return", "", "あｂｃ"}));
+    }
+    e->Command3->click();
+    EXPECT_EQ(stored(key, QStringLiteral("住所")).toString(), QStringLiteral("あｂｃ"));
+    EXPECT_EQ(stored(key, QStringLiteral("キーパーソン")).toString(), QStringLiteral("あｂｃ"));
+}
+
+// A birth date typed right after a Japanese box, the input method on until the click into the
+// date: the date box switches it off, and the date typed is the date stored.
+TEST_F(RealInputMethod, ADateTypedAfterAJapaneseBoxIsTypedInDigitsAndStored) {
+    qlonglong key = 0;
+    editors::frmNewPt* e = openNew(&key);
+    ASSERT_TRUE(click(e->Text2));
+    ASSERT_TRUE(inputMethodSwitchedOn());
+    auto* picker = e->control<forms::DTPicker>("DTPicker1");
+    ASSERT_TRUE(click(picker->tickBox())); // a new patient has no birth date yet: ticked, today's
+    ASSERT_TRUE(waitFor([picker] { return picker->dateEdit()->isEnabled(); },
+                        [] { return std::string("the date not ticked"); }, "the date ticked"));
+    ASSERT_TRUE(click(picker->dateEdit()));
+    ASSERT_TRUE(waitFor([picker] { return picker->dateEdit()->hasFocus(); },
+                        [] { return std::string("no focus"); }, "the focus in the birth date"));
+    ASSERT_TRUE(inputMethodSwitchedOff());
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                         QStringLiteral("1974/7/19")}));
+    EXPECT_TRUE(waitFor([picker] { return picker->value() == QVariant(QDate(1974, 7, 19)); },
+                        [picker] { return picker->dateEdit()->text().toStdString(); }, "1974/07/19"));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Tab")})); // the entry ends
+    ASSERT_TRUE(waitFor([picker] { return !picker->dateEdit()->hasFocus(); },
+                        [] { return std::string("the focus still in the date"); }, "the focus gone on"));
+    e->Command3->click();
+    EXPECT_EQ(stored(key, QStringLiteral("生年月日")).toDate(), QDate(1974, 7, 19));
+    EXPECT_TRUE(fx.boxes.isEmpty());
 }
 
 TEST(RealInputMethodSearch, TheSearchBoxSwitchesTheInputMethodOnAndFindsTheKanaTyped) {
@@ -331,6 +425,49 @@ TEST(RealInputMethodSearch, TheSearchBoxSwitchesTheInputMethodOnAndFindsTheKanaT
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")})); // Enter searches
     EXPECT_TRUE(QTest::qWaitFor([w] { return list_tests::shownEpisodes(w) == QList<int>{2}; }, kWaitMs))
         << "the episode of 山田花子 only";
+    EXPECT_TRUE(f.boxes.isEmpty());
+}
+
+// After a kana search the input method is on; a chart ID typed next is typed in digits, the box
+// switching the input method off, or (switched on again by hand) committed in full width and
+// taken as the digits it shows. Either way the patient is found.
+TEST(RealInputMethodSearch, AChartIdTypedAfterAKanaSearchIsFound) {
+    ASSERT_TRUE(sessionReady());
+    list_tests::ListFixture f;
+    lists::ListForm* w = f.open(lists::Kind::InPts);
+    ASSERT_NE(w, nullptr);
+    PreeditWatch watch(w->Text1);
+    ASSERT_TRUE(click(w->Text1));
+    ASSERT_TRUE(inputMethodSwitchedOn());
+    ASSERT_TRUE(play(w->Text1, watch, {"yamada", nullptr, "やまだ", ""}));
+    ASSERT_TRUE(play(w->Text1, watch, {nullptr, "Return", "", "やまだ"}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(QTest::qWaitFor([w] { return list_tests::shownEpisodes(w) == QList<int>{2}; }, kWaitMs));
+
+    ASSERT_TRUE(click(w->Option1)); // カルテID
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->Option1->isChecked(); }, kWaitMs));
+    for (const bool switchedOnByHand : {false, true}) {
+        SCOPED_TRACE(switchedOnByHand ? "the input method switched on by hand" : "as the box left it");
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F5")})); // the whole list again
+        ASSERT_TRUE(QTest::qWaitFor([w] { return list_tests::shownEpisodes(w).size() > 1; }, kWaitMs));
+        ASSERT_TRUE(click(w->Text1));
+        ASSERT_TRUE(inputMethodSwitchedOff());
+        // (Ctrl+A is the list window's own shortcut.)
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home"),
+                             QStringLiteral("BackSpace")}));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->Text1->text().isEmpty(); }, kWaitMs));
+        if (switchedOnByHand) {
+            controller(QStringLiteral("Activate"));
+            ASSERT_TRUE(inputMethodSwitchedOn());
+            EXPECT_TRUE(play(w->Text1, watch, {"12", nullptr, "１２", ""}));
+            EXPECT_TRUE(play(w->Text1, watch, {nullptr, "Return", "", "12"}));
+        } else {
+            EXPECT_TRUE(play(w->Text1, watch, {"12", nullptr, "", "12"}));
+        }
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")})); // Enter searches
+        EXPECT_TRUE(QTest::qWaitFor([w] { return list_tests::shownEpisodes(w) == QList<int>{2}; }, kWaitMs))
+            << "the admission of chart 12";
+    }
     EXPECT_TRUE(f.boxes.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -163,6 +164,78 @@ TEST(NameEntry, EmptyingTheNameBoxByAnyMeansEmptiesTheReading) {
     name.setText(QStringLiteral("山田"));
     name.setText(QString());
     EXPECT_EQ(reading.text(), QStringLiteral("やまだ"));
+}
+
+// Whatever the user does to the name (typing through the input method, Undo, Redo, a paste), the
+// reading beside it is the reading of the name shown, or empty; never another name's.
+TEST(NameEntry, UndoRedoAndPasteLeaveTheReadingOfTheNameShownOrNone) {
+    QLineEdit name;
+    QLineEdit reading;
+    editors::NameEntry entry(&name, &reading);
+    name.setText(QStringLiteral("山田"));
+    reading.setText(QStringLiteral("やまだ"));
+    const QHash<QString, QString> readings = {
+        {QStringLiteral("山田"), QStringLiteral("やまだ")},
+        {QStringLiteral("木村"), QStringLiteral("きむら")},
+        {QString(), QString()},
+    };
+    const auto check = [&](const char* step) {
+        ASSERT_TRUE(readings.contains(name.text())) << step << ": " << name.text().toStdString();
+        EXPECT_EQ(reading.text(), readings.value(name.text())) << step << ": " << name.text().toStdString();
+    };
+
+    QTest::keySequence(&name, QKeySequence::SelectAll);
+    QTest::keyClick(&name, Qt::Key_Delete);
+    for (const char* p : {"き", "きむ", "きむら", "木村"}) {
+        QInputMethodEvent preedit(QString::fromUtf8(p), {});
+        QApplication::sendEvent(&name, &preedit);
+    }
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("木村"));
+    QApplication::sendEvent(&name, &commit);
+    ASSERT_EQ(name.text(), QStringLiteral("木村"));
+    check("typed");
+
+    int undone = 0;
+    for (; name.isUndoAvailable(); ++undone) {
+        QTest::keySequence(&name, QKeySequence::Undo);
+        check("undo");
+    }
+    EXPECT_EQ(name.text(), QStringLiteral("山田")) << "undone to the name loaded";
+    for (int i = 0; i < undone; ++i) {
+        QTest::keySequence(&name, QKeySequence::Redo);
+        check("redo");
+    }
+    EXPECT_EQ(name.text(), QStringLiteral("木村"));
+
+    // Pasted text comes with no reading; taken out again, the name's reading is back.
+    QApplication::clipboard()->setText(QStringLiteral("太郎"));
+    QTest::keySequence(&name, QKeySequence::Paste);
+    EXPECT_EQ(name.text(), QStringLiteral("木村太郎"));
+    EXPECT_EQ(reading.text(), QString());
+    QTest::keySequence(&name, QKeySequence::Undo);
+    check("paste undone");
+}
+
+// Of two equal letters, the one the caret took out goes with its own reading, not the reading
+// the name had when it was as short before.
+TEST(NameEntry, ALetterDeletedTakesItsOwnReading) {
+    QLineEdit name;
+    QLineEdit reading;
+    editors::NameEntry entry(&name, &reading);
+    QTest::keyClick(&name, Qt::Key_End); // the watch on
+    for (const char* read : {"た", "だ"}) {
+        QInputMethodEvent preedit(QString::fromUtf8(read), {});
+        QApplication::sendEvent(&name, &preedit);
+        QInputMethodEvent commit(QString(), {});
+        commit.setCommitString(QStringLiteral("田"));
+        QApplication::sendEvent(&name, &commit);
+    }
+    ASSERT_EQ(reading.text(), QStringLiteral("ただ"));
+    QTest::keyClick(&name, Qt::Key_Home);
+    QTest::keyClick(&name, Qt::Key_Delete);
+    EXPECT_EQ(name.text(), QStringLiteral("田"));
+    EXPECT_EQ(reading.text(), QStringLiteral("だ"));
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(NewRecordTest, EachWindowAsksWithItsOwnPromptAndACancelWritesNothing) {
 
 TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing) {
     ListForm* w = f.open(Kind::AllPts);
-    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral(" "), QStringLiteral("１２")}) {
+    for (const QString& typed : {QStringLiteral("abc"), QStringLiteral(" "), QStringLiteral("１２ａ")}) {
         f.boxes.clear();
         const auto run = answerWith(typed);
         w->menuItem(QStringLiteral("mnuFileNew"))->trigger();
@@ -163,28 +163,51 @@ TEST_F(NewRecordTest, TextThatIsNoNumberIsRefusedWithItsMessageAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
 
-// Another PC reading the file: the new record is refused at once with the busy message, nothing
-// is written, no editor opens and the list stays for another try.
-TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadWritesNothingAndTheListStays) {
+// Another PC reading the file: the write is refused at once with the busy message, which says
+// that the input is kept — and the chart-ID box comes back holding the ID typed. Cancelled there,
+// nothing is written and the list stays; sent again once the file is free, the record is made
+// once and its editor opens.
+TEST_F(NewRecordTest, ANewRecordThatMeetsAnotherPcsReadAsksAgainWithTheChartIdTyped) {
     db::setBusyTimeout(std::chrono::milliseconds(0)); // the list's connection refuses at once
     ListForm* w = f.open(Kind::AllPts);
     db::setBusyTimeout(db::kBusyTimeout);
-    db::Connection reader = f.folder.open();
-    reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
-    const auto run = answerWith(QStringLiteral("5000"));
-    lists::CreateNewRecord(*w);
-    EXPECT_EQ(boxes(),
-              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
-    EXPECT_EQ(run->editors, 0);
-    EXPECT_FALSE(forms::isBusy());
-    EXPECT_TRUE(w->isVisible());
-    reader.executeScript(QStringLiteral("COMMIT"));
-    EXPECT_EQ(count(QStringLiteral("患者情報")), 4);
-    EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
+    for (const bool sendAgain : {false, true}) {
+        SCOPED_TRACE(sendAgain ? "sent again" : "cancelled");
+        f.boxes.clear();
+        db::Connection reader = f.folder.open();
+        reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM 患者情報"));
+        QStringList shownWith; // the text each box held when it came
+        int editors = 0;
+        forms::setInputAnswerer([&](const QString&, const QString&, const QString& defaultText) {
+            shownWith.append(defaultText);
+            if (shownWith.size() == 1)
+                return QStringLiteral("5000");
+            reader.executeScript(QStringLiteral("COMMIT")); // the other PC is done
+            if (!sendAgain)
+                return QString();
+            QTimer::singleShot(0, [&editors] {
+                if (auto* e = dynamic_cast<editors::frmNewPt*>(QApplication::activeModalWidget())) {
+                    ++editors;
+                    e->Command1->click();
+                }
+            });
+            return defaultText;
+        });
+        lists::CreateNewRecord(*w);
+        EXPECT_EQ(shownWith, (QStringList{QString(), QStringLiteral("5000")}));
+        EXPECT_EQ(boxes(),
+                  QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+        EXPECT_EQ(editors, sendAgain ? 1 : 0);
+        EXPECT_FALSE(forms::isBusy());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(count(QStringLiteral("患者情報")), 4 + (sendAgain ? 1 : 0));
+        EXPECT_EQ(count(QStringLiteral("入退院情報")), 12 + (sendAgain ? 1 : 0));
+    }
 }
 
 // The new-record editor adds its episode's examination row as it loads: meeting another PC's read,
-// it says the file is busy and opens no editor; the episode stays, and gets its row when opened.
+// it opens no editor and says so, and that the record is in the list (not to be made again); the
+// episode stays, and gets its row when opened.
 TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) {
     db::Connection setup = f.folder.open();
     setup.execute(QStringLiteral("INSERT INTO 入退院情報 (入退院ID, カルテID, 外入の別) VALUES (50, 1, 0)"));
@@ -194,7 +217,7 @@ TEST_F(NewRecordTest, TheNewRecordEditorsRowMeetingAnotherPcsReadOpensNoEditor) 
     editors::OpenNewRecordEditor(50, nullptr);        // would block in a modal editor if shown
     db::setBusyTimeout(db::kBusyTimeout);
     EXPECT_EQ(boxes(),
-              QString(core::texts::kFileBusy).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
+              QString(core::texts::kFileBusyNewRecordNotOpened).replace(u'\r', u'\n') + QStringLiteral("|ソルメア|48"));
     EXPECT_FALSE(forms::isBusy());
     reader.executeScript(QStringLiteral("COMMIT"));
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 13);
@@ -212,9 +235,10 @@ TEST_F(NewRecordTest, AChartIdBeyond32BitsEndsTheProgramWithNothingWritten) {
     EXPECT_EQ(count(QStringLiteral("入退院情報")), 12);
 }
 
+// Typed with the input method on (or pasted), a chart ID in full-width digits is that number.
 TEST_F(NewRecordTest, AnExistingChartIdAddsOnlyAnEpisodeAndTheEditorShowsThePatient) {
     ListForm* w = f.open(Kind::OutPts);
-    const auto run = answerWith(QStringLiteral("12.5")); // chart 12
+    const auto run = answerWith(QStringLiteral("１２.5")); // chart 12
     w->menuItem(QStringLiteral("mnuFileNew"))->trigger();
     EXPECT_EQ(run->editors, 1);
     EXPECT_EQ(run->shownName, QStringLiteral("山田花子"));

@@ -5,6 +5,7 @@
 #include "engine/catalog.h"
 #include "engine/job.h"
 #include "engine/tavrin32.h"
+#include "support/smalldisk.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,6 +19,8 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -269,6 +272,58 @@ TEST_F(Spooling, AQueueThatRefusesTheDocumentIsReportedWithItsReason) {
     EXPECT_TRUE(refusal.startsWith(box)) << refusal.toStdString();
     EXPECT_GT(refusal.size(), box.size() + 5) << refusal.toStdString();
     EXPECT_EQ(TV_LastError(), 12);
+}
+
+// A stopped queue would take the document and hold it unseen, to print it whenever it is started
+// again: the engine does not give it one, and says so as for a refused document, with the queue's
+// state and the reason it was stopped with (or the server's word for its state).
+TEST_F(Spooling, AStoppedQueueIsReportedWithItsReasonAndGivenNothing) {
+    const struct {
+        QStringList stop;
+        QString reason;
+    } cases[] = {
+        {{QStringLiteral("-r"), QStringLiteral("用紙切れ"), QStringLiteral("tv")},
+         QStringLiteral("tv: 印刷キューが停止しています（用紙切れ）。")},
+        {{QStringLiteral("tv")}, QStringLiteral("tv: 印刷キューが停止しています（")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stop.join(u' ').toStdString());
+        ASSERT_EQ(PrintServer::admin(QStringLiteral("cupsdisable"), c.stop), QString());
+        printTwoPages();
+        TV_EndDoc();
+        const QString shown = boxes_.join(QLatin1Char('\n'));
+        boxes_.clear();
+        EXPECT_EQ(PrintServer::admin(QStringLiteral("cupsenable"), {QStringLiteral("tv")}), QString());
+        EXPECT_TRUE(newJobs().empty()) << "the stopped queue holds nothing of it";
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("ERROR12 - Tavrine Reports プリンタが使用できません.\n") +
+                                     c.reason))
+            << shown.toStdString();
+        EXPECT_EQ(TV_LastError(), 12);
+    }
+    // Started again, the queue prints.
+    printTwoPages();
+    TV_EndDoc();
+    EXPECT_EQ(newJobs().size(), 1u);
+}
+
+// A document that cannot be written whole because its folder's disk is full is lost with the
+// system's reason, after the folder.
+TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithTheSystemsReason) {
+    testing_support::SmallDisk disk(256 * 1024);
+    disk.fillLeaving(0);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path()));
+    printTwoPages();
+    TV_EndDoc();
+    qputenv("TMPDIR", savedTemp);
+    const QString shown = boxes_.join(QLatin1Char('\n'));
+    boxes_.clear();
+    const QString expected = QStringLiteral("ERROR26 - Tavrine Reports ファイルの作成に失敗しました.\n") +
+                             disk.path() + QStringLiteral(": ") +
+                             QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_EQ(shown.toStdString(), expected.toStdString());
+    EXPECT_EQ(TV_LastError(), 26);
+    EXPECT_TRUE(newJobs().empty());
 }
 
 } // namespace

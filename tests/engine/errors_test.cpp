@@ -2,8 +2,16 @@
 
 #include "enginefixture.h"
 
+#include "engine/outputtexts.h"
+#include "engine/wmfwriter.h"
+#include "support/layoutcheck.h"
+#include "support/smalldisk.h"
+
+#include <QMessageBox>
+#include <QScreen>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace enginetest;
@@ -106,6 +114,61 @@ TEST_F(Errors, BoxesOfAJobAreOwnedByItsWindowAndHeldBackWhenMessagesAreOff) {
     TV_EndPage();
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(TV_LastError(), 26);
+}
+
+// A page file that cannot be written is lost with the file's name and the system's reason (here
+// a full disk) below the error's text.
+TEST_F(Errors, APageFileThatCannotBeWrittenIsReportedWithTheSystemsReason) {
+    testing_support::SmallDisk disk(64 * 1024);
+    disk.fillLeaving(0);
+    tavrin::setMetaFileWriter(&tavrin::writePlaceableMetaFile);
+    ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
+    const QString file = disk.file(QStringLiteral("1ページ.wmf"));
+    TV_SetMetaFileName(tavrin::toCp932(file).constData());
+    draw(1);
+    TV_EndPage();
+    EXPECT_EQ(TV_LastError(), 26);
+    ASSERT_EQ(boxes_.size(), 1u);
+    const QString lead = QStringLiteral("ファイルの作成に失敗しました.\n") + file + QStringLiteral(": ");
+    EXPECT_TRUE(boxes_[0].text.startsWith(lead) && boxes_[0].text.size() > lead.size() + 5)
+        << boxes_[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// The box shows its whole text within the screen: a queue's reason, a long file name and the
+// system's reason take further lines rather than being cut at the box's edge; a short text keeps
+// the box as wide as its caption.
+TEST(ErrorBox, ShowsItsWholeTextWithinTheScreen) {
+    tavrin::ensureApplication();
+    const QString longFolder = QStringLiteral("/srv/共有/精神科病棟/書類/") + QString(60, u'x');
+    const struct {
+        const char* name;
+        std::int16_t code;
+        QString reason;
+    } cases[] = {
+        {"refused", 12, QStringLiteral("kq: 宛先 \"kq\" はジョブを受け付けていません。")},
+        {"stopped", 12,
+         tavrin::outputtext::queueStopped(
+             QStringLiteral("第二病棟ナースステーション複合機"),
+             QStringLiteral("トナーが少なくなっています。交換するまで印刷できません。"))},
+        {"disk", 26, longFolder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"nojob", 1, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text = tavrin::fromCp932(TV_GetErrMsgC(c.code));
+        if (!c.reason.isEmpty())
+            text += u'\n' + c.reason;
+        const auto box =
+            tavrin::makeErrorBox(nullptr, QStringLiteral("ERROR%1 - Tavrine Reports").arg(c.code), text);
+        box->show();
+        testing_support::expectLaidOut(box.get(),
+                                       QStringLiteral("engine/errorbox_%1").arg(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
+            << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+        EXPECT_EQ(box->text().remove(u'\n'), QString(text).remove(u'\n')) << "only broken into lines";
+        box->close();
+    }
 }
 
 } // namespace

@@ -491,7 +491,7 @@ TEST_F(Jobs, MetaFileJobWritesEachPageToTheNamedFile) {
     bool writes = true;
     tavrin::setMetaFileWriter([&](int, const tavrin::PageRecord& page, const QByteArray& name) {
         written.push_back(name + ':' + page.dump().toUtf8());
-        return writes;
+        return writes ? std::nullopt : std::optional<QString>(QStringLiteral("page3.wmf: why"));
     });
     ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
     EXPECT_EQ(job().pageWidth, 4960);
@@ -519,7 +519,9 @@ TEST_F(Jobs, MetaFileJobWritesEachPageToTheNamedFile) {
     draw(3);
     TV_EndPage();
     EXPECT_EQ(TV_LastError(), 26);
-    EXPECT_EQ(boxes_.size(), 2u);
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("ファイルの作成に失敗しました.\npage3.wmf: why"))
+        << "the writer's reason";
     TV_SetMetaFileName(QByteArray(300, 'n').constData());
     EXPECT_EQ(job().metaFileName, QByteArray(255, 'n'));
     TV_EndDoc();

@@ -26,7 +26,9 @@ using enginetest::EngineTest;
 // Taken when the test program starts, before any test puts hooks of its own in: the library's
 // own preview window and metafile writer are what TV_EndDoc and TV_EndPage use.
 const bool kWriterBuiltIn = [] {
-    const auto* f = tavrin::metaFileWriter().target<bool (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
+    const auto* f =
+        tavrin::metaFileWriter()
+            .target<std::optional<QString> (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
     return f && *f == &tavrin::writePlaceableMetaFile;
 }();
 const bool kPreviewBuiltIn = [] {

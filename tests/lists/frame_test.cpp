@@ -5,6 +5,7 @@
 #include "core/frmoptions.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/textbox.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -318,6 +319,28 @@ TEST(SearchKeyFilter, AcceptsTheKanaOfTheKanaBoxesDigitsStarAndSlashOnly) {
     commit.setCommitString(u"たナか1x"_qs);
     QCoreApplication::sendEvent(w->Text1, &commit);
     EXPECT_EQ(w->Text1->text(), u"たか1"_qs);
+}
+
+// A kana name is typed with the input method on, a chart ID with it off; digits it commits anyway
+// in full width (after a kana search it is still on) are the chart ID's digits.
+TEST(ListSearch, AChartIdSwitchesTheInputMethodOffAndTakesFullWidthDigitsAsDigits) {
+    ListFixture f;
+    ListForm* w = f.open(Kind::AllPts);
+    EXPECT_EQ(ime::modeAtFocus(w->Text1), ime::Mode::On);
+    w->Option1->setChecked(true);
+    EXPECT_EQ(ime::modeAtFocus(w->Text1), ime::Mode::Off);
+    w->Text1->setFocus();
+    for (const QString& preedit : {u"１"_qs, u"１２"_qs}) {
+        QInputMethodEvent typing(preedit, {});
+        QCoreApplication::sendEvent(w->Text1, &typing);
+    }
+    QInputMethodEvent commit;
+    commit.setCommitString(u"１２"_qs);
+    QCoreApplication::sendEvent(w->Text1, &commit);
+    EXPECT_EQ(w->Text1->text(), u"12"_qs);
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    EXPECT_EQ(shownEpisodes(w), (QList<int>{10, 6, 2}));
+    EXPECT_TRUE(f.boxes.isEmpty());
 }
 
 // ---- Sort -----------------------------------------------------------------------------------

@@ -322,7 +322,7 @@ TEST(EpisodeDeletion, ADeletionThatMeetsAnotherPcsReadDeletesNothingAndTheListSt
     reader.executeScript(u"BEGIN; SELECT count(*) FROM 入退院情報"_qs);
     w->deleteEpisode();
     ASSERT_EQ(f.boxes.size(), 2);
-    EXPECT_EQ(f.boxes[1].text, QString(core::texts::kFileBusy).replace(u'\r', u'\n'));
+    EXPECT_EQ(f.boxes[1].text, QString(core::texts::kFileBusyNothingChanged).replace(u'\r', u'\n'));
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 入退院情報 WHERE 入退院ID = 12"_qs), 1);
     EXPECT_EQ(rows(f, u"SELECT COUNT(*) FROM 検査情報 WHERE 入退院ID = 12"_qs), 1);

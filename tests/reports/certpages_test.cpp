@@ -14,6 +14,7 @@
 #include "platform/forms/textbox.h"
 #include "platform/print/reportpaint.h"
 #include "platform/print/reportpreview.h"
+#include "reports/certificatelongest.h"
 #include "reports/certificatepages.h"
 #include "reports/certificatepreview.h"
 #include "reports/dbmain.h"
@@ -32,6 +33,9 @@
 #include <QTextItem>
 #include <QTimer>
 
+#include <QMap>
+
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -58,6 +62,7 @@ struct PaintedText {
     QString text;
     QRectF box;
     bool cut = false;
+    QFont font; // sized in twips
 };
 struct PaintedRect {
     QRectF rect;
@@ -93,15 +98,18 @@ public:
             brush_ = changed.brush();
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    // Bold made up from outlines: the regular text is recorded, its second stroke is not.
+    void drawPath(const QPainterPath&) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
         const QRectF box = transform_.mapRect(
             QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
-        pages.last().texts.append({current, item.text(), box, isCut(box)});
+        pages.last().texts.append({current, item.text(), box, isCut(box), item.font()});
     }
     void drawRects(const QRectF* rects, int count) override {
         for (int i = 0; i < count; ++i) {
             const QRectF r = transform_.mapRect(rects[i]);
-            pages.last().rects.append({r, brush_.style() == Qt::NoBrush ? QColor() : brush_.color(), isCut(r)});
+            pages.last().rects.append(
+                {r, brush_.style() == Qt::NoBrush ? QColor() : brush_.color(), isCut(r)});
         }
     }
     void drawRects(const QRect* rects, int count) override {
@@ -159,7 +167,8 @@ public:
 // The painter's canvas telling the recorder which item it draws.
 class TaggingCanvas : public print::Canvas {
 public:
-    TaggingCanvas(print::PainterCanvas& canvas, PaintRecorder& recorder) : canvas_(canvas), recorder_(recorder) {}
+    TaggingCanvas(print::PainterCanvas& canvas, PaintRecorder& recorder)
+        : canvas_(canvas), recorder_(recorder) {}
     void beginPage(int number) override {
         recorder_.current = -1;
         canvas_.beginPage(number);
@@ -182,6 +191,20 @@ QList<PaintedPage> paintedPages(const print::LaidOutReport& laid) {
     print::paintReport(laid, tagging);
     painter.end();
     return sheet.engine.pages;
+}
+
+// A text as it reads on paper: its spaces and line breaks left out.
+QString withoutSpaces(QString t) {
+    t.removeIf([](QChar ch) { return ch.isSpace(); });
+    return t;
+}
+
+// Each laid-out item's text as it was drawn, its runs together.
+QStringList drawnTexts(const PaintedPage& page, qsizetype items) {
+    QStringList drawn(items);
+    for (const PaintedText& t : page.texts)
+        drawn[t.item] += t.text;
+    return drawn;
 }
 
 // A sheet's frame, a black box with a white one 20 twips inside it on every side, drawn uncut
@@ -214,7 +237,8 @@ QRectF expectFramedWithin(const PaintedPage& page, const QRectF& printable) {
 // The texts of section ③ on a sheet overlap nothing but where a mark circles an item or a text
 // starts in the bracket of its item line; each group's ○ is drawn just before its heading and
 // reaches above and below it, wherever the group has moved.
-void expectSectionThreeApart(const PaintedPage& page, const QList<print::PlacedItem>& items, const QRectF& frame) {
+void expectSectionThreeApart(const PaintedPage& page, const QList<print::PlacedItem>& items,
+                             const QRectF& frame) {
     const QString bracket = core::kConditionOtherItem.left(5);
     const auto inBracket = [&](const PaintedText& a, const PaintedText& b) {
         return items[a.item].text.contains(bracket) && items[b.item].kind == print::ControlKind::Field;
@@ -352,6 +376,15 @@ protected:
     }
 
     // A page laid out on A4 over the patient's row of 新32条, as the preview's pages read it.
+    print::LaidOutReport laidPage(CertificatePage which, int chart) {
+        reports::SetPrmNo(QString::number(chart));
+        print::DataEnvironment& env = reports::dbMain();
+        const print::RecordsetRows rows(env.open(reports::command::kCertificate));
+        print::LaidOutReport laid = print::layoutReport(reports::certificatePage(which), rows,
+                                                        {QSize(11906, 16838), app::now().date()});
+        env.close(reports::command::kCertificate);
+        return laid;
+    }
     RecordingCanvas page(CertificatePage which, int chart) {
         reports::SetPrmNo(QString::number(chart));
         print::DataEnvironment& env = reports::dbMain();
@@ -366,6 +399,69 @@ protected:
         c.execute(u"UPDATE 病院名 SET 病院名0 = '県立みなと病院', 所在地 = '東京都港区海岸一丁目1番1号', "
                   u"電話番号 = '03-1234-5678'"_s);
     }
+
+    // Every column a page prints, at its longest, and every mark true; the hospital's data at its
+    // longest. What the pages should print whole, by page.
+    QMap<CertificatePage, QStringList> longestCertificate(int chart) {
+        c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES (?, 'F19.2'), (?, 'F20.5')"_s,
+                  {longestDiagnosis(), longestSecondDiagnosis()});
+        const qlonglong second = c.lastInsertRowId();
+        c.execute(u"INSERT INTO 性別 (性別, 略称) VALUES ('不明', '不明')"_s);
+        const qlonglong sex = c.lastInsertRowId();
+        c.execute(u"UPDATE 病院名 SET 病院名0 = ?, 所在地 = ?, 電話番号 = ?"_s,
+                  {longestHospitalName(), longestHospitalAddress(), longestHospitalPhone()});
+        certificate(chart, longestPatientName());
+        c.execute(u"UPDATE 患者情報 SET 生年月日 = '1931-02-28', 性別 = ?, 郵便番号 = '1900182', 住所 = ?, "
+                  u"外来初診日 = '1998-06-15' WHERE カルテID = ?"_s,
+                  {sex, longestPatientAddress(), chart});
+        QStringList assignments{u"主精神障害 = "_s + QString::number(second - 1),
+                                u"従精神障害 = "_s + QString::number(second),
+                                u"推定発病時期 = '平成10年4月'"_s};
+        QVariantList values;
+        const auto set = [&](const QString& column, const QString& value) {
+            assignments.append(u"\""_s + column + u"\" = ?"_s);
+            values.append(value);
+        };
+        set(u"病歴および経過など0"_s, longestHistory());
+        set(u"医師氏名0"_s, longestDoctorName());
+        QHash<QString, QString> texts;
+        for (const auto& [column, phrase] : longestLineTexts())
+            texts[column] = runOn(phrase, schema::findColumn(u"32条診断書"_s, column)->size);
+        for (const LongText& t : longestFreeTexts())
+            texts[t.column] = linesOfSize(t.lines, schema::findColumn(u"32条診断書"_s, t.column)->size);
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            set(it.key(), it.value());
+        for (const CertificatePage p : kPages)
+            for (const print::Control& control : reports::certificatePage(p).detail.controls)
+                if (control.kind == print::ControlKind::Mark)
+                    assignments.append(u"\""_s + control.column + u"\" = -1"_s);
+        assignments.removeDuplicates();
+        values.append(chart);
+        c.execute(u"UPDATE \"32条診断書\" SET "_s + assignments.join(u", "_s) + u" WHERE カルテID = ?"_s,
+                  values);
+
+        QStringList others;
+        for (const core::ConditionGroup& g : core::conditionGroups())
+            if (g.otherText.column != nullptr)
+                others.append(texts[QString::fromUtf16(g.otherText.column)]);
+        const QStringList firstPage =
+            QStringList{longestPatientName(),     longestPatientAddress(), longestDiagnosis(),
+                        longestSecondDiagnosis(), texts[u"身体合併症"_s],  longestHistory()} +
+            others;
+        const QStringList doctor{longestHospitalName(), longestHospitalAddress(), longestHospitalPhone(),
+                                 longestDoctorName(),   texts[u"福祉サービス"_s], texts[u"備考0"_s]};
+        return {
+            {CertificatePage::Rpt32New, firstPage},
+            {CertificatePage::RptWelfare1, firstPage + QStringList{texts[u"状態の程度0"_s]}},
+            {CertificatePage::Rpt32New2, doctor + QStringList{texts[u"状態の程度0"_s], texts[u"投薬内容"_s],
+                                                              texts[u"精神療法"_s], texts[u"治療方針"_s]}},
+            {CertificatePage::RptWelfare2,
+             doctor + QStringList{texts[u"生活環境入所名"_s], texts[u"生活環境その他名"_s]}},
+        };
+    }
+
+    static constexpr CertificatePage kPages[] = {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
+                                                 CertificatePage::RptWelfare1, CertificatePage::RptWelfare2};
 };
 
 TEST_F(CertPagesTest, EachPreviewShowsItsOwnPatientOnBothPages) {
@@ -451,8 +547,11 @@ TEST_F(CertPagesTest, PageTwoCarriesTheDayItOpensOnAndTheHospital) {
 }
 
 // Each mark of a first page at its place: the only true column of the row prints the only mark.
+// (A ○ of a group or an item stands where its number is drawn, which EachCircleOfSectionThreeCirclesItsItemsNumber
+// checks: here its left is not given.)
 TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem) {
     certificate(1, u"公費 一郎"_s);
+    constexpr int kItem = -1;
     const struct {
         CertificatePage page;
         QString column;
@@ -460,17 +559,17 @@ TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem)
         QRect rect; // in the detail band
     } cases[] = {
         // public funding: group n's heading at 7290 + 690 (n - 1), its items 300 below
-        {CertificatePage::Rpt32New, u"○抑うつ状態"_s, u"○"_s, {240, 7215, 405, 405}},
-        {CertificatePage::Rpt32New, u"思考運動抑制"_s, u"○"_s, {480, 7515, 405, 405}},
-        {CertificatePage::Rpt32New, u"その他(そう状態)チェック"_s, u"○"_s, {3720, 8205, 405, 405}},
-        {CertificatePage::Rpt32New, u"食行動異常"_s, u"○"_s, {3345, 10965, 405, 405}},
-        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {240, 13425, 405, 405}},
-        {CertificatePage::Rpt32New, u"重度"_s, u"○"_s, {3915, 13725, 405, 405}},
-        {CertificatePage::Rpt32New, u"痴呆"_s, u"○"_s, {480, 14025, 405, 405}},
+        {CertificatePage::Rpt32New, u"○抑うつ状態"_s, u"○"_s, {kItem, 7215, 405, 405}},
+        {CertificatePage::Rpt32New, u"思考運動抑制"_s, u"○"_s, {kItem, 7515, 405, 405}},
+        {CertificatePage::Rpt32New, u"その他(そう状態)チェック"_s, u"○"_s, {kItem, 8205, 405, 405}},
+        {CertificatePage::Rpt32New, u"食行動異常"_s, u"○"_s, {kItem, 10965, 405, 405}},
+        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {kItem, 13425, 405, 405}},
+        {CertificatePage::Rpt32New, u"重度"_s, u"○"_s, {kItem, 13725, 405, 405}},
+        {CertificatePage::Rpt32New, u"痴呆"_s, u"○"_s, {kItem, 14025, 405, 405}},
         // handbook: 6525 + 600 (n - 1)
-        {CertificatePage::RptWelfare1, u"○抑うつ状態"_s, u"○"_s, {240, 6450, 405, 405}},
-        {CertificatePage::RptWelfare1, u"その他(乱用依存)チェック"_s, u"○"_s, {3570, 11550, 405, 405}},
-        {CertificatePage::RptWelfare1, u"痴呆"_s, u"○"_s, {480, 12450, 405, 405}},
+        {CertificatePage::RptWelfare1, u"○抑うつ状態"_s, u"○"_s, {kItem, 6450, 405, 405}},
+        {CertificatePage::RptWelfare1, u"その他(乱用依存)チェック"_s, u"○"_s, {kItem, 11550, 405, 405}},
+        {CertificatePage::RptWelfare1, u"痴呆"_s, u"○"_s, {kItem, 12450, 405, 405}},
         // page 2
         {CertificatePage::Rpt32New2, u"自ら希望"_s, u"／"_s, {240, 870, 315, 285}},
         {CertificatePage::Rpt32New2, u"訪問看護指示"_s, u"○"_s, {3630, 6645, 1230, 405}},
@@ -492,7 +591,10 @@ TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem)
                 EXPECT_EQ(d.text, t.mark);
                 marks.append(d.item.rect);
             }
-        EXPECT_EQ(marks, QList<QRect>{t.rect.translated(kLeft, first ? kTop1 : kTop2)});
+        QRect expected = t.rect.translated(kLeft, first ? kTop1 : kTop2);
+        if (t.rect.left() == kItem && marks.size() == 1)
+            expected.moveLeft(marks[0].left());
+        EXPECT_EQ(marks, QList<QRect>{expected});
         c.execute(u"UPDATE \"32条診断書\" SET \""_s + t.column + u"\" = 0"_s);
     }
 
@@ -627,10 +729,6 @@ TEST_F(CertPagesTest, EveryOtherTextAtItsColumnsSizePrintsWholeInsideTheFrame) {
     const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/certificates");
     QDir().mkpath(dir);
     const QRectF printable(720, 700, 11906 - 1440, 16838 - 1400);
-    const auto withoutSpaces = [](QString t) {
-        t.removeIf([](QChar ch) { return ch.isSpace(); });
-        return t;
-    };
     for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::Rpt32New2,
                                     CertificatePage::RptWelfare1, CertificatePage::RptWelfare2}) {
         print::ReportDefinition report = reports::certificatePage(p);
@@ -668,7 +766,8 @@ TEST_F(CertPagesTest, EveryOtherTextAtItsColumnsSizePrintsWholeInsideTheFrame) {
             }
             int trueMarks = 0;
             for (qsizetype i = 0; i < items.size(); ++i) {
-                EXPECT_EQ(withoutSpaces(drawn[i]), withoutSpaces(items[i].text)) << items[i].text.toStdString();
+                EXPECT_EQ(withoutSpaces(drawn[i]), withoutSpaces(items[i].text))
+                    << items[i].text.toStdString();
                 trueMarks += items[i].kind == print::ControlKind::Mark && items[i].text == u"○"_s ? 1 : 0;
             }
             EXPECT_EQ(circles, trueMarks);
@@ -682,6 +781,199 @@ TEST_F(CertPagesTest, EveryOtherTextAtItsColumnsSizePrintsWholeInsideTheFrame) {
             EXPECT_TRUE(texts.contains(other)) << other.toStdString();
         for (const core::ConditionGroup& g : core::conditionGroups())
             EXPECT_TRUE(texts.contains(g.heading)) << g.heading.toStdString();
+    }
+}
+
+// What a doctor signs: both certificates filled at their longest and previewed, each page printed
+// from its preview window to PDF (build/screenshots/certificates/longest_<page>.pdf) and read back
+// from what its painter drew. Every value is drawn whole, no text is smaller than 7 pt, every
+// sheet is framed; a sheet that a page goes on on repeats the title and the patient's name and
+// carries the heading of the section that goes on, marked "（続き）"; no heading is the last thing
+// on a sheet.
+TEST_F(CertPagesTest, TheLongestValuesPrintWholeOnEverySheet) {
+    setToday(QDate(2024, 5, 8));
+    const QMap<CertificatePage, QStringList> values = longestCertificate(7);
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/certificates");
+    QDir().mkpath(dir);
+    QMap<QString, print::LaidOutReport> laid;
+    const auto printAndRecord = [&](int) {
+        auto* w = dynamic_cast<print::ReportPreview*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        laid[w->objectName()] = w->laidOut();
+        QPrinter& printer = w->reportPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + u"/longest_"_s + w->objectName() + u".pdf"_s);
+        w->printPages();
+        EXPECT_TRUE(QFile::exists(printer.outputFileName()));
+    };
+    EXPECT_EQ(preview(Certificate::PublicFunding, u"7"_s, longestPatientName(), printAndRecord).size(), 2);
+    EXPECT_EQ(preview(Certificate::Handbook, u"7"_s, longestPatientName(), printAndRecord).size(), 2);
+
+    const QRectF printable(720, 700, 11906 - 1440, 16838 - 1400);
+    const auto isTextOf = [](const print::PlacedItem& item) {
+        return item.kind != print::ControlKind::Line && item.kind != print::ControlKind::Box &&
+               !item.text.isEmpty();
+    };
+    int continuedHeadings = 0;
+    for (const CertificatePage p : kPages) {
+        const print::ReportDefinition definition = reports::certificatePage(p);
+        SCOPED_TRACE(definition.name.toStdString());
+        ASSERT_TRUE(laid.contains(definition.name));
+        const print::LaidOutReport& report = laid[definition.name];
+        const QList<PaintedPage> sheets = paintedPages(report);
+        QStringList drawn; // every item's drawn text, all sheets
+        for (qsizetype sheet = 0; sheet < sheets.size(); ++sheet) {
+            SCOPED_TRACE(sheet + 1);
+            const PaintedPage& page = sheets[sheet];
+            const QList<print::PlacedItem>& items = report.pages[sheet].items;
+            expectFramedWithin(page, printable);
+            for (const PaintedText& t : page.texts)
+                EXPECT_GE(t.font.pixelSize(), 140) << t.text.toStdString();
+            const QStringList texts = drawnTexts(page, items.size());
+            for (const QString& t : texts)
+                drawn.append(withoutSpaces(t));
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const print::PlacedItem& heading = items[i];
+                if (texts[i].isEmpty() ||
+                    (heading.flow != print::Flow::Heading && heading.flow != print::Flow::KeptWithNext))
+                    continue;
+                const bool followed =
+                    std::any_of(items.cbegin(), items.cend(), [&](const print::PlacedItem& below) {
+                        return below.flow == print::Flow::Plain && !below.text.isEmpty() &&
+                               below.kind != print::ControlKind::Line &&
+                               below.rect.top() > heading.rect.top();
+                    });
+                EXPECT_TRUE(followed) << "alone at the foot: " << texts[i].toStdString();
+            }
+            if (sheet == 0)
+                continue;
+            // A sheet the page goes on on: the title, the patient's name, then a section's heading
+            // (marked "（続き）" where the section began on the sheet before).
+            EXPECT_TRUE(texts.contains(u"診　 　 断　  　書"_s));
+            EXPECT_TRUE(texts.contains(longestPatientName()));
+            const print::PlacedItem* first = nullptr;
+            for (const print::PlacedItem& item : items)
+                if (item.band == reports::kDetail && isTextOf(item) &&
+                    (first == nullptr || item.rect.top() < first->rect.top()))
+                    first = &item;
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->flow, print::Flow::Heading) << first->text.toStdString();
+            continuedHeadings += first->text.endsWith(u"（続き）"_s) ? 1 : 0;
+        }
+        for (const QString& value : values[p])
+            EXPECT_TRUE(drawn.contains(withoutSpaces(value))) << "…" << value.right(12).toStdString();
+    }
+    // Both first pages go on within section ③.
+    EXPECT_GE(continuedHeadings, 2);
+    core::UnloadSettingsWindow();
+}
+
+// A free text longer than its column, as an imported file may hold it, prints as much as the
+// column holds and ends with "…", on every page that prints it.
+TEST_F(CertPagesTest, ATextLongerThanItsColumnEndsWithAnEllipsis) {
+    certificate(3, u"取込 三郎"_s);
+    const QString imported = u"外来通院を継続している。\r\n"_s.repeated(30);
+    const QStringList columns{
+        u"病歴および経過など0"_s, u"状態の程度0"_s, u"投薬内容"_s, u"精神療法"_s, u"治療方針"_s,
+        u"福祉サービス"_s,        u"備考0"_s};
+    for (const QString& column : columns)
+        c.execute(u"UPDATE \"32条診断書\" SET \""_s + column + u"\" = ? WHERE カルテID = 3"_s, {imported});
+    const QString expected = withoutSpaces(imported.left(255)) + u"…"_s;
+    for (const CertificatePage p : kPages) {
+        const print::LaidOutReport laid = laidPage(p, 3);
+        SCOPED_TRACE(reports::certificatePage(p).name.toStdString());
+        int printed = 0;
+        const QList<PaintedPage> sheets = paintedPages(laid);
+        for (qsizetype sheet = 0; sheet < sheets.size(); ++sheet)
+            for (const QString& text : drawnTexts(sheets[sheet], laid.pages[sheet].items.size()))
+                if (text.startsWith(u"外来通院"_s)) {
+                    EXPECT_EQ(text, expected);
+                    ++printed;
+                }
+        int shown = 0;
+        for (const print::Control& control : reports::certificatePage(p).detail.controls)
+            shown += columns.contains(control.column) ? 1 : 0;
+        EXPECT_EQ(printed, shown);
+    }
+}
+
+// Every ○ of an item line of section ③ circles its item's number: its centre lies within the box
+// of the number as drawn, on both first pages.
+TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
+    certificate(1, u"公費 一郎"_s);
+    QStringList marks;
+    for (const core::ConditionGroup& g : core::conditionGroups())
+        for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other, g.head})
+            if (m.column != nullptr)
+                marks.append(u"\""_s + QString::fromUtf16(m.column) + u"\" = -1"_s);
+    c.execute(u"UPDATE \"32条診断書\" SET "_s + marks.join(u", "_s) + u" WHERE カルテID = 1"_s);
+    QStringList lines;
+    QStringList headings;
+    for (const core::ConditionGroup& g : core::conditionGroups()) {
+        headings.append(g.heading);
+        for (const core::ConditionLine& l : g.lines)
+            lines.append(l.text);
+    }
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::RptWelfare1}) {
+        SCOPED_TRACE(reports::certificatePage(p).name.toStdString());
+        const print::LaidOutReport laid = laidPage(p, 1);
+        const QList<print::PlacedItem>& items = laid.pages[0].items;
+        const PaintedPage page = paintedPages(laid)[0];
+        int circled = 0;
+        // A group's ○ circles the "(n)" that opens its heading.
+        for (qsizetype heading = 0; heading < items.size(); ++heading) {
+            if (!headings.contains(items[heading].text))
+                continue;
+            SCOPED_TRACE(items[heading].text.toStdString());
+            QList<QRectF> numbers;
+            QList<QPointF> circles;
+            for (const PaintedText& t : page.texts) {
+                if (t.item == heading && t.text.startsWith(u'('))
+                    numbers.append(QRectF(t.box.left(), t.box.top(),
+                                          QFontMetricsF(t.font).horizontalAdvance(
+                                              t.text.left(t.text.indexOf(u')') + 1)),
+                                          t.box.height()));
+                if (t.text == u"○"_s && items[t.item].rect.top() == items[heading].rect.top() - 75)
+                    circles.append(t.box.center());
+            }
+            ASSERT_EQ(numbers.size(), 1);
+            ASSERT_EQ(circles.size(), 1);
+            const double numberCentre = numbers[0].center().x();
+            EXPECT_NEAR(circles[0].x(), numberCentre, numbers[0].width() / 10)
+                << "○ at " << circles[0].x() << ", number " << numbers[0].left() << " to " << numbers[0].right();
+            ++circled;
+        }
+        for (qsizetype line = 0; line < items.size(); ++line) {
+            if (!lines.contains(items[line].text))
+                continue;
+            SCOPED_TRACE(items[line].text.toStdString());
+            // The numbers as drawn: an item starts the line or follows an ideographic space, and
+            // is drawn as runs of its own, its number and a blank first.
+            QList<QRectF> numbers;
+            QList<QPointF> circles;
+            QString before = u"　"_s;
+            for (const PaintedText& t : page.texts) {
+                if (t.item == line && before.endsWith(u"　"_s) && t.text.size() > 1 && t.text[1] == u' ')
+                    numbers.append(QRectF(t.box.left(), t.box.top(),
+                                          QFontMetricsF(t.font).horizontalAdvance(t.text.left(1)),
+                                          t.box.height()));
+                if (t.item == line)
+                    before = t.text;
+                if (t.text == u"○"_s && items[t.item].rect.top() == items[line].rect.top() - 75)
+                    circles.append(t.box.center());
+            }
+            const auto byX = [](const auto& a, const auto& b) { return a.x() < b.x(); };
+            std::sort(numbers.begin(), numbers.end(), byX);
+            std::sort(circles.begin(), circles.end(), byX);
+            ASSERT_EQ(numbers.size(), circles.size());
+            for (qsizetype i = 0; i < numbers.size(); ++i) {
+                EXPECT_TRUE(numbers[i].contains(circles[i]))
+                    << "item " << i + 1 << ": ○ at " << circles[i].x() << ", number " << numbers[i].left()
+                    << " to " << numbers[i].right();
+                ++circled;
+            }
+        }
+        EXPECT_EQ(circled, marks.size());
     }
 }
 

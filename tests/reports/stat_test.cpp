@@ -14,12 +14,15 @@
 #include "tools/generator.h"
 
 #include <QAction>
+#include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -167,6 +170,61 @@ TEST_F(StatTest, TheChartDrawsTheGridsCountsLabelledWithTheirCodes) {
     }
     w.Command1->click();
     EXPECT_EQ(shown(w), (QStringList{u":0"_s, u"F2:3"_s, u"F3:2"_s}));
+}
+
+// Counts of four digits in a dozen groups, as a department of some size has them, and one small
+// count: every text of the chart (counts, codes, scale) stands apart from every other, and each
+// count whole inside the plot, where its bar ends (picture in build/screenshots/frmStat-counts.png).
+TEST_F(StatTest, FourDigitCountsStandApartAndWholeAboveTheirBars) {
+    // Diagnosis rows 5 to 13 beside F20 (2), F32 (4) and "-" (1).
+    for (const char* code : {"F00", "F10", "F40", "F50", "F60", "F70", "F80", "F90", "G40"})
+        c.execute(u"INSERT INTO \"診断名(ICD10)\" (診断名, ICDコード) VALUES ('診断', ?)"_s,
+                  {QString::fromLatin1(code)});
+    const std::pair<int, int> groups[] = {{1, 7},     {2, 1135},  {4, 1116},  {5, 1132},
+                                          {6, 1098},  {7, 1187},  {8, 1204},  {9, 1121},
+                                          {10, 1109}, {11, 1143}, {12, 1150}, {13, 1998}};
+    for (const auto& [diagnosis, episodes] : groups) {
+        diagnosed(100 + diagnosis, diagnosis);
+        c.execute(u"INSERT INTO 入退院情報 (カルテID, 外入の別) WITH RECURSIVE n(i) AS "
+                  u"(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT ?, -1 FROM n"_s,
+                  {episodes, 100 + diagnosis});
+    }
+    frmStat w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Command3->click();
+    ASSERT_EQ(w.chartValues().size(), 12);
+    // The chart lays its items out in events it posts to itself.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    w.grab().save(testing_support::screenshotFile(u"frmStat-counts"_s));
+
+    const QChart* chart = w.MSChart1->chart();
+    struct Shown {
+        QString text;
+        QRectF at; // the text's own lines, in the scene
+    };
+    QList<Shown> texts;
+    for (QGraphicsItem* item : w.MSChart1->scene()->items())
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item);
+            t != nullptr && t->isVisible() && !t->toPlainText().isEmpty()) {
+            const qreal m = t->document()->documentMargin();
+            texts.append({t->toPlainText(), t->mapRectToScene(t->boundingRect().adjusted(m, m, -m, -m))});
+        }
+    QStringList counts;
+    for (const Shown& t : texts)
+        for (const auto& [diagnosis, episodes] : groups)
+            if (t.text == QString::number(episodes)) {
+                counts.append(t.text);
+                EXPECT_TRUE(chart->plotArea().contains(t.at)) << t.text.toStdString() << " outside the plot";
+            }
+    EXPECT_EQ(counts.size(), 12) << counts.join(u' ').toStdString();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(texts[i].at.intersects(texts[j].at))
+                << texts[i].text.toStdString() << " runs into " << texts[j].text.toStdString();
 }
 
 TEST_F(StatTest, AValueTheCountCannotConvertIsNamedAndLeavesThePreviousRows) {

@@ -1,14 +1,22 @@
 // The conversion of rows from an existing database into a new one of its version, with rows
-// given as data.
+// given as data; and what the importer takes as an Access file to read at all.
 
 #include "tools/import/importer.h"
 
 #include "core/schema.h"
-#include "upgrade/steps.h"
 #include "support/programfolder.h"
+#include "tools/import/boundedread.h"
+#include "tools/import/jetsource.h"
+#include "upgrade/steps.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -180,3 +188,123 @@ TEST(Importer, AnImportedBaseDatabaseWalksUpToTheCurrentVersion) {
     c.execute(QStringLiteral("INSERT INTO 入退院情報 (カルテID) VALUES (100)"));
     EXPECT_EQ(c.lastInsertRowId(), 8);
 }
+
+namespace {
+
+// The real Jet 4 file of the fixtures (scripts/fixtures.sh, fetched by ./test.sh).
+const QString kMonitorMdb = QStringLiteral(KOVLU_FIXTURES_DIR "/Monitor.mdb");
+
+// What the import reads of its source, through the read its copy is taken with.
+qint64 bytesRead = 0;
+QString growAt; // a file that grows by a megabyte at the first read
+ssize_t countingRead(int fd, void* buffer, size_t bytes) {
+    if (!growAt.isEmpty()) {
+        QFile f(growAt);
+        if (f.open(QIODevice::Append))
+            f.write(QByteArray(1 << 20, 'g'));
+        growAt.clear();
+    }
+    const ssize_t n = ::read(fd, buffer, bytes);
+    if (n > 0)
+        bytesRead += n;
+    return n;
+}
+
+class AccessSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bytesRead = 0;
+        growAt.clear();
+        importer::setSourceRead(&countingRead);
+    }
+    void TearDown() override {
+        importer::setSourceRead(nullptr);
+        qputenv("TMPDIR", savedTemp_);
+    }
+    // The work copy's folder: one that does not exist, so that a copy begun fails otherwise than
+    // the refusal a test expects.
+    void noTemporaryFolder() {
+        qputenv("TMPDIR", QFile::encodeName(dir_.filePath(QStringLiteral("no-temp"))));
+    }
+    QString file(const QString& name, const QByteArray& bytes) const {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << path.toStdString();
+        return path;
+    }
+    // The first bytes of an Access file's first page, naming `engine` of `version`.
+    static QByteArray head(const char* engine, char version) {
+        QByteArray h(4096, '\0');
+        h[1] = 1;
+        h.replace(4, 15, engine);
+        h[0x14] = version;
+        return h;
+    }
+
+    QTemporaryDir dir_;
+    const QByteArray savedTemp_ = qgetenv("TMPDIR");
+};
+
+// A device, a pipe, a folder or a file that does not begin as an Access file is refused at once,
+// naming it, after reading no more than the head of its first page: nothing is copied (a copy
+// begun would fail on the missing work folder), and a device or a pipe is never read at all.
+TEST_F(AccessSource, WhatIsNoAccessFileIsRefusedBeforeAnythingIsCopied) {
+    const QString pipe = dir_.filePath(QStringLiteral("pipe.mdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString sparse = dir_.filePath(QStringLiteral("sparse.mdb"));
+    {
+        QFile f(sparse);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(2) << 30));
+    }
+    const QString later = file(QStringLiteral("2007.accdb"), head("Standard ACE DB", 2));
+    const QString laterVersion = file(QStringLiteral("v2.mdb"), head("Standard Jet DB", 2));
+    const QString shortFile = file(QStringLiteral("short.mdb"), head("Standard Jet DB", 1).left(0x10));
+    const QString notAccess = QStringLiteral(" を Access のデータベースとして読めません。");
+    const struct {
+        const char* what;
+        QString path;
+        QString message;
+        qint64 mostRead;
+    } cases[] = {
+        {"a device", QStringLiteral("/dev/zero"),
+         QStringLiteral("/dev/zero は通常のファイルではありません（デバイス）。"), 0},
+        {"a named pipe", pipe, pipe + QStringLiteral(" は通常のファイルではありません（名前付きパイプ）。"),
+         0},
+        {"a folder", dir_.path(),
+         dir_.path() + QStringLiteral(" は通常のファイルではありません（フォルダ）。"), 0},
+        {"a sparse file of 2 GB without a header", sparse, sparse + notAccess, 4096},
+        {"a file of a later Access", later, later + notAccess, 4096},
+        {"a later version of the Jet header", laterVersion, laterVersion + notAccess, 4096},
+        {"a file shorter than the header", shortFile, shortFile + notAccess, 4096},
+    };
+    noTemporaryFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bytesRead = 0;
+        try {
+            importer::readAccessFile(c.path);
+            ADD_FAILURE() << "read";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
+        }
+        EXPECT_LE(bytesRead, c.mostRead);
+    }
+}
+
+// A real Access file is read, and of it only the size it had when it was opened: a file that grows
+// while it is copied (a copy still writing it) is not followed.
+TEST_F(AccessSource, ARealAccessFileIsReadToTheSizeItHadWhenOpened) {
+    ASSERT_TRUE(QFile::exists(kMonitorMdb))
+        << "missing " << kMonitorMdb.toStdString()
+        << ": ./test.sh fetches it (scripts/fixtures.sh " KOVLU_FIXTURES_DIR ")";
+    const QString path = dir_.filePath(QStringLiteral("古い データ.mdb"));
+    ASSERT_TRUE(QFile::copy(kMonitorMdb, path));
+    const qint64 size = QFileInfo(path).size();
+    growAt = path;
+    const auto source = importer::readAccessFile(path);
+    EXPECT_EQ(bytesRead, size);
+    EXPECT_EQ(source->tables(), importer::JetSource(kMonitorMdb).tables());
+    EXPECT_FALSE(source->tables().isEmpty());
+}
+
+} // namespace

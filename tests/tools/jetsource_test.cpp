@@ -258,7 +258,12 @@ TEST(BoundedRead, AReadErrorOfTheSourceStopsTheImportNamingTheFile) {
     const QString source = dir.filePath(QStringLiteral("共有 フォルダ.mdb"));
     QFile file(source);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(3 << 20, 'z'));
+    QByteArray bytes(3 << 20, 'z');
+    QFile intact(monitorMdb()); // its first page, so that the file is taken for one and copied
+    ASSERT_TRUE(monitorMdbFetched());
+    ASSERT_TRUE(intact.open(QIODevice::ReadOnly));
+    bytes.replace(0, 4096, intact.read(4096));
+    file.write(bytes);
     file.close();
     const struct {
         const char* what;

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,14 +21,20 @@ struct Outcome {
     QByteArray error;
 };
 
-Outcome newdb(const QStringList& args) {
+// Runs a tool of the program folder as an installation does, under the umask given.
+Outcome run(const char* tool, const QStringList& args, mode_t mask = 022) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KOVLU_DB_PASSWORD"), kPassword);
     p.setProcessEnvironment(env);
-    p.start(QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QStringLiteral("kovlu-newdb")), args);
-    EXPECT_TRUE(p.waitForFinished());
+    p.setChildProcessModifier([mask] { ::umask(mask); });
+    p.start(QDir(qEnvironmentVariable("KOVLU_PROGRAM_DIR")).filePath(QString::fromLatin1(tool)), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
     return {p.exitCode(), p.readAllStandardError()};
+}
+
+Outcome newdb(const QStringList& args) {
+    return run("kovlu-newdb", args);
 }
 
 QByteArray contents(const QString& path) {
@@ -62,4 +70,30 @@ TEST(NewDatabaseCommand, WritesAnEncryptedCurrentDatabaseAndNeverOverwrites) {
     EXPECT_EQ(newdb({nowhere}).exitCode, 1);
     EXPECT_FALSE(QFile::exists(nowhere));
     EXPECT_EQ(newdb({}).exitCode, 2) << "no path: the usage";
+}
+
+// A new database takes the umask as every file the program writes: in a group's shared folder
+// (umask 002) the group may write it; under 077 only its owner may read it.
+TEST(NewDatabaseCommand, TheNewFileTakesTheUmask) {
+    QTemporaryDir dir;
+    const struct {
+        const char* tool;
+        QStringList options;
+    } tools[] = {{"kovlu-newdb", {}}, {"kovlu-gendata", {QStringLiteral("--patients"), QStringLiteral("3")}}};
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } masks[] = {{002, 0664}, {007, 0660}, {077, 0600}, {022, 0644}};
+    for (const auto& t : tools) {
+        for (const auto& m : masks) {
+            SCOPED_TRACE(std::string(t.tool) + " umask " + std::to_string(m.umask));
+            const QString path =
+                dir.filePath(QStringLiteral("%1-%2.mdb").arg(QString::fromLatin1(t.tool)).arg(m.umask));
+            const Outcome o = run(t.tool, QStringList{path} + t.options, m.umask);
+            ASSERT_EQ(o.exitCode, 0) << o.error.toStdString();
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(QString::number(st.st_mode & 07777, 8), QString::number(m.mode, 8));
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -58,49 +59,129 @@ ReadFunction sourceRead = nullptr;
                         .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
-// A private copy of the file the child reads: made without a name that could outlive the import.
-// Every read of the source is checked: a read error (a share that drops midway) is no end of the
-// file, and a copy shorter than the file was when it was opened is no copy.
-int copyWithoutName(const QString& path) {
-    const Fd source(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (source.fd < 0)
-        throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません。").arg(path));
-    struct stat opened = {};
-    if (::fstat(source.fd, &opened) != 0)
-        cannotRead(path, errno);
-    QByteArray name = QFile::encodeName(QDir::temp().filePath(QStringLiteral("kovlu-import-XXXXXX")));
-    Fd copy(::mkstemp(name.data()));
-    if (copy.fd < 0)
-        throw db::Error(db::kUnspecified,
-                        QStringLiteral("作業用のコピーを %1 に作れません。").arg(QDir::tempPath()));
-    ::unlink(name.constData());
-    const ReadFunction read = sourceRead != nullptr ? sourceRead : &::read;
-    std::vector<char> chunk(1 << 20);
-    qint64 copied = 0;
-    for (;;) {
-        const ssize_t n = read(source.fd, chunk.data(), chunk.size());
+// What a file that is no regular file is, in the words of the message that refuses it.
+QString kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("フォルダ");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("デバイス");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("名前付きパイプ");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("ソケット");
+    return QStringLiteral("特殊なファイル");
+}
+
+// Only a regular file has a size to bound its copy by: a device or a pipe gives bytes without
+// end, a folder none.
+void refuseUnlessRegular(const QString& path, mode_t mode) {
+    if (!S_ISREG(mode))
+        throw db::Error(
+            db::kUnspecified,
+            QStringLiteral("%1 は通常のファイルではありません（%2）。Access のデータベースファイルを"
+                           "指定してください。")
+                .arg(path, kindOf(mode)));
+}
+
+// The head of an Access file's first page (the page of the database's definition, type 0): the
+// bytes 00 01 00 00, the engine's name "Standard Jet DB" and, at 0x14, its version: 0 for Jet 3,
+// 1 for Jet 4. Later versions (the 2007 format on) name another engine.
+constexpr qint64 kHeadBytes = 0x18;
+
+bool isAccessHead(const QByteArray& head) {
+    static const QByteArray magic("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    if (head.size() < kHeadBytes || !head.startsWith(magic))
+        return false;
+    const auto byte = [&](int i) { return static_cast<quint8>(head[i]); };
+    const quint32 version = byte(0x14) | byte(0x15) << 8 | byte(0x16) << 16 | quint32(byte(0x17)) << 24;
+    return version == 0 || version == 1;
+}
+
+// Reads up to `bytes` bytes of the source (fewer only at its end).
+qint64 readUpTo(int fd, char* buffer, qint64 bytes, ReadFunction read, const QString& path) {
+    qint64 done = 0;
+    while (done < bytes) {
+        const ssize_t n = read(fd, buffer + done, static_cast<size_t>(bytes - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             cannotRead(path, errno);
         if (n == 0)
             break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(copy.fd, chunk.data() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                throw db::Error(db::kUnspecified,
-                                QStringLiteral("作業用のコピーを %1 に書けません。").arg(QDir::tempPath()));
-            done += w;
-        }
+        done += n;
+    }
+    return done;
+}
+
+void writeAll(int fd, const char* data, qint64 bytes) {
+    for (qint64 done = 0; done < bytes;) {
+        const ssize_t w = ::write(fd, data + done, static_cast<size_t>(bytes - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            throw db::Error(db::kUnspecified,
+                            QStringLiteral("作業用のコピーを %1 に書けません（%2）。")
+                                .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+        done += w;
+    }
+}
+
+struct Copy {
+    int fd;
+    qint64 size;
+};
+
+// A private copy of the file the child reads: made without a name that could outlive the import.
+// Only a regular file whose first page is an Access file's is copied, and of it only the size it
+// had when it was opened (a file that grows meanwhile is not followed). Every read of the source
+// is checked: a read error (a share that drops midway) is no end of the file, and a copy shorter
+// than the file was when it was opened is no copy.
+Copy copyWithoutName(const QString& path) {
+    const QByteArray name8 = QFile::encodeName(path);
+    struct stat named = {};
+    if (::stat(name8.constData(), &named) == 0)
+        refuseUnlessRegular(path, named.st_mode);
+    // Without blocking: a pipe put there since would wait for a writer on the open.
+    const Fd source(::open(name8.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (source.fd < 0)
+        throw db::Error(db::kFileNotFound, QStringLiteral("%1 を読めません（%2）。")
+                                               .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat opened = {};
+    if (::fstat(source.fd, &opened) != 0)
+        cannotRead(path, errno);
+    refuseUnlessRegular(path, opened.st_mode);
+    const qint64 size = opened.st_size;
+    const ReadFunction read = sourceRead != nullptr ? sourceRead : &::read;
+
+    std::vector<char> chunk(1 << 20);
+    const qint64 head = readUpTo(source.fd, chunk.data(), std::min(size, kHeadBytes), read, path);
+    if (!isAccessHead(QByteArray::fromRawData(chunk.data(), static_cast<qsizetype>(head))))
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("%1 を Access のデータベースとして読めません。").arg(path));
+
+    QByteArray name = QFile::encodeName(QDir::temp().filePath(QStringLiteral("kovlu-import-XXXXXX")));
+    Fd copy(::mkstemp(name.data()));
+    if (copy.fd < 0)
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("作業用のコピーを %1 に作れません（%2）。")
+                            .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+    ::unlink(name.constData());
+    writeAll(copy.fd, chunk.data(), head);
+    qint64 copied = head;
+    while (copied < size) {
+        const qint64 n =
+            readUpTo(source.fd, chunk.data(),
+                     std::min<qint64>(static_cast<qint64>(chunk.size()), size - copied), read, path);
+        if (n == 0)
+            break;
+        writeAll(copy.fd, chunk.data(), n);
         copied += n;
     }
-    if (copied < static_cast<qint64>(opened.st_size))
+    if (copied < size)
         cannotRead(path, EIO);
     const int fd = copy.fd;
     copy.fd = -1;
-    return fd;
+    return {fd, size};
 }
 
 qint64 mappedNow() {
@@ -234,8 +315,10 @@ ReadBounds boundsFor(qint64 fileSize) {
     return {256 * kMB + 2 * fileSize, 60 + static_cast<int>(fileSize / kMB)};
 }
 
-std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds) {
-    const Fd copy(copyWithoutName(path));
+namespace {
+
+std::unique_ptr<Source> readCopy(const QString& path, int copyFd, const ReadBounds& bounds) {
+    const Fd copy(copyFd);
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
         throw db::Error(db::kUnspecified, QStringLiteral("読み取りの準備ができません。"));
@@ -293,6 +376,17 @@ std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bo
     if (WEXITSTATUS(status) == 2)
         throw db::Error(db::kUnspecified, damaged(path, QStringLiteral("読み取りが異常終了しました")));
     return std::make_unique<ChildSource>(std::move(data), path);
+}
+
+} // namespace
+
+std::unique_ptr<Source> readAccessFile(const QString& path) {
+    const Copy copy = copyWithoutName(path);
+    return readCopy(path, copy.fd, boundsFor(copy.size));
+}
+
+std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds) {
+    return readCopy(path, copyWithoutName(path).fd, bounds);
 }
 
 } // namespace importer

@@ -22,9 +22,13 @@ struct ReadBounds {
 // Room for a file of `fileSize` bytes: 256 MB and twice the file, a minute and a second per MB.
 ReadBounds boundsFor(qint64 fileSize);
 
-// Reads every table of the Access file at `path`. A file the child cannot read, or whose reading
-// passes a bound, raises db::Error naming `path`. So does a read error of the file while its copy
-// is taken (a network share that drops): the import then stops before anything is written.
+// Reads every table of the Access file at `path`, within the bounds for its size when it was
+// opened (boundsFor). What is not a regular file, or does not begin as an Access file, is refused
+// before anything of it is copied. A file the child cannot read, or whose reading passes a bound,
+// raises db::Error naming `path`. So does a read error of the file while its copy is taken (a
+// network share that drops): the import then stops before anything is written.
+std::unique_ptr<Source> readAccessFile(const QString& path);
+// The same within bounds the caller chooses.
 std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds);
 
 // The read(2) the copy of the source is taken with; tests put one in that fails midway. Null

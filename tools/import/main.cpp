@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
                             QStringLiteral("%1 は既に存在します。上書きしません。").arg(targetPath));
         const QString password = db::installationPassword(QCoreApplication::applicationDirPath());
         // The file may be open on other PCs: what is read is a copy taken now.
-        const auto source =
-            importer::readAccessFile(sourcePath, importer::boundsFor(QFileInfo(sourcePath).size()));
+        const auto source = importer::readAccessFile(sourcePath);
         const QString version = importer::detectVersion(*source);
         const auto counts = importer::importDatabase(*source, targetPath, password);
         out << QStringLiteral("バージョン %1 のデータベースとして取り込みました: %2").arg(version, targetPath)

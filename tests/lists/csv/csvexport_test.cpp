@@ -3,9 +3,11 @@
 
 #include "csvreader.h"
 #include "support/programfolder.h"
+#include "support/smalldisk.h"
 
 #include "core/schema.h"
 #include "lists/csv/csvexport.h"
+#include "platform/context/appcontext.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 
@@ -521,6 +523,35 @@ TEST_F(CsvExports, AnyOtherErrorEndsTheProgram) {
     EXPECT_EQ(messages.calls()[0].style, forms::vbCritical);
     EXPECT_TRUE(messages.calls()[0].text.startsWith(u"問題が発生したため"_s));
     EXPECT_FALSE(QFile::exists(out(u"x.CSV"_s)));
+}
+
+// An export of the department's history reads a copy of the database that it makes in the program
+// folder and removes; a program folder without room for it leaves the export to read the database
+// itself. The rows written are the same either way, and nothing of the copy stays.
+TEST_F(CsvExports, TheExportReadsACopyItRemovesOrTheDatabaseWhereNoCopyFits) {
+    patient(1, u"1950-01-01"_s);
+    episode(1, {{u"入院日"_s, u"2024-07-01"_s}, {u"外入の別"_s, 0}});
+    for (const bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room for the copy" : "a full program folder");
+        testing_support::SmallDisk disk(1 << 20);
+        app::Context context = app::context();
+        context.programFolder = disk.path();
+        app::setContext(context);
+        QFile ini(disk.file(u"kovlu.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("\"" + folder.file(u"kovlu.mdb"_s).toUtf8() + "\"\r\n");
+        ini.close();
+        if (!room)
+            disk.fillLeaving(0);
+        const QStringList before = QDir(disk.path()).entryList(QDir::Files);
+
+        const QList<csvtest::Record> rows = run(CsvExportId::AllPts, out(u"all"_s), out(u"all.CSV"_s));
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[1].value(2).text, u"患者1"_s);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), before);
+        context.programFolder = folder.path();
+        app::setContext(context);
+    }
 }
 
 } // namespace

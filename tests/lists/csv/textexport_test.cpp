@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,44 @@ TEST_F(TextExport, AUsersFilesBesideTheExportAreNeverTouched) {
     EXPECT_EQ(readFile(out(QStringLiteral("a.CSV.part"))), QByteArray("another of the user's files\r\n"));
     EXPECT_EQ(QDir(out({})).entryList(QDir::Files),
               QStringList({u"a.CSV"_s, u"a.CSV.part"_s, u"a.CSV.previous"_s, u"schema.ini"_s}));
+}
+
+// What a killed export left in the folder goes with the next export into it: its work files, with
+// the journal of one, and the previous CSV, which goes back in place when nothing replaced it. A
+// work file whose maker is still at work stays, and so does every file of the user's, whatever it
+// is called.
+TEST_F(TextExport, TheNextExportRemovesWhatAKilledOneLeftAndSparesWhatIsHeld) {
+    writeFile(out(u"b.CSV"_s), "the new export\r\n");
+    const db::WorkFile held = db::WorkFile::createBeside(out(u"c.CSV"_s));
+    const struct {
+        QString name;
+        const char* left; // what remains after the export: the same name, another, or nothing
+        QString remainsAs;
+    } files[] = {
+        {u"a.CSV.~kovlu0000abcd.part"_s, "removed", {}},
+        {u"schema.ini.~kovlu1234beef.part"_s, "removed", {}},
+        {u"x.MDB.~kovlu99990000.part-journal"_s, "removed: its file is gone", {}},
+        {u"old.CSV.~kovlu0badf00d.previous"_s, "put back: nothing replaced it", u"old.CSV"_s},
+        {u"b.CSV.~kovlu00c0ffee.previous"_s, "removed: the new export replaced it", {}},
+        {QFileInfo(held.path()).fileName(), "kept: its maker is at work", QFileInfo(held.path()).fileName()},
+        {u"a.CSV.part"_s, "kept: the user's", u"a.CSV.part"_s},
+        {u"a.CSV.~kovluXYZ.part"_s, "kept: the user's", u"a.CSV.~kovluXYZ.part"_s},
+        {u"a.CSV.~kovlu12345678.txt"_s, "kept: the user's", u"a.CSV.~kovlu12345678.txt"_s},
+    };
+    for (const auto& f : files)
+        if (!QFile::exists(out(f.name)))
+            writeFile(out(f.name), f.name.toUtf8());
+    write(u"SELECT 1 AS v"_s, {{u"v"_s}});
+    for (const auto& f : files) {
+        EXPECT_EQ(QFile::exists(out(f.name)), f.remainsAs == f.name)
+            << f.name.toStdString() << ": " << f.left;
+        if (!f.remainsAs.isEmpty()) {
+            EXPECT_EQ(readFile(out(f.remainsAs)),
+                      f.remainsAs == QFileInfo(held.path()).fileName() ? QByteArray() : f.name.toUtf8())
+                << f.name.toStdString() << ": " << f.left;
+        }
+    }
+    EXPECT_EQ(readFile(out(u"b.CSV"_s)), QByteArray("the new export\r\n"));
 }
 
 } // namespace

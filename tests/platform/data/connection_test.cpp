@@ -183,6 +183,55 @@ TEST(Connection, TheWindowsDeriveAFilesKeyOncePerProcess) {
     EXPECT_EQ(db::derivationsSoFar() - afterForget, 1) << "a forgotten key is derived again";
 }
 
+// A kept key opens its file only for the password it was derived from: after the windows have
+// opened the file, another password is refused as it was before.
+TEST(Connection, AKeptKeyOpensItsFileOnlyForItsPassword) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    db::forgetDerivedKeys();
+    db::Connection::openAsUser(path, kPassword);
+    for (const QString& wrong : {QStringLiteral("違う"), kPassword + u' ', kPassword.chopped(1)}) {
+        SCOPED_TRACE(wrong.toStdString());
+        EXPECT_EQ(errorNumberOf([&] { db::Connection::openAsUser(path, wrong); }), db::kUnspecified);
+        EXPECT_EQ(
+            errorNumberOf([&] { db::Connection::open(path, wrong, db::Access::ReadOnly, db::KeyUse::Kept); }),
+            db::kUnspecified);
+    }
+    const int before = db::derivationsSoFar();
+    EXPECT_TRUE(db::Connection::openAsUser(path, kPassword).hasTable(QStringLiteral("t")));
+    EXPECT_EQ(db::derivationsSoFar(), before) << "the right password still finds its kept key";
+}
+
+// The kept keys live in pages that a core dump leaves out (the mapping's flag "dd"), gone when they
+// are forgotten.
+TEST(Connection, KeptKeysAreLeftOutOfCoreDumps) {
+    QTemporaryDir dir;
+    const QString path = newDatabase(dir);
+    db::forgetDerivedKeys();
+    db::Connection::openAsUser(path, kPassword);
+    const auto at = reinterpret_cast<quintptr>(db::keptKeysMemory());
+    ASSERT_NE(at, 0u);
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    ASSERT_TRUE(smaps.open(QIODevice::ReadOnly | QIODevice::Text));
+    bool inMapping = false;
+    QByteArray flags;
+    for (QByteArray line = smaps.readLine(); !line.isEmpty() && flags.isEmpty(); line = smaps.readLine()) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype blank = line.indexOf(' ');
+        bool isStart = false;
+        bool isEnd = false;
+        const quintptr start = dash > 0 ? line.left(dash).toULongLong(&isStart, 16) : 0;
+        const quintptr end = blank > dash ? line.mid(dash + 1, blank - dash - 1).toULongLong(&isEnd, 16) : 0;
+        if (isStart && isEnd)
+            inMapping = start <= at && at < end;
+        else if (inMapping && line.startsWith("VmFlags:"))
+            flags = line.mid(8).simplified();
+    }
+    EXPECT_TRUE(flags.split(' ').contains("dd")) << "flags of the keys' mapping: " << flags.toStdString();
+    db::forgetDerivedKeys();
+    EXPECT_EQ(db::keptKeysMemory(), nullptr);
+}
+
 // A kept key belongs to the file it was derived for: another file put in its place, with a salt
 // of its own or even the same salt under another password, opens with its own key.
 TEST(Connection, AKeptKeyGivesWayToTheKeyOfAnotherFileUnderTheSameName) {
@@ -219,9 +268,9 @@ TEST(Connection, AKeptKeyGivesWayToTheKeyOfAnotherFileUnderTheSameName) {
         // x'<key><salt>': SQLCipher's raw key with the salt the new file is to carry.
         replaceWith(QByteArray(key.data(), db::RawKey::size() - 1) + salt.toHex().toUpper() + '\'');
         ASSERT_EQ(db::fileSalt(path), salt);
-        ASSERT_FALSE(db::keptKey(salt).isEmpty()) << "the first file's key is still kept";
+        ASSERT_FALSE(db::keptKey(salt, kPassword.toUtf8()).isEmpty()) << "the first file's key is still kept";
         EXPECT_TRUE(db::Connection::openAsUser(path, otherPassword).hasTable(QStringLiteral("other")));
-        EXPECT_EQ(db::keptKey(salt), key);
+        EXPECT_EQ(db::keptKey(salt, otherPassword.toUtf8()), key);
     }
 }
 

@@ -3,9 +3,12 @@
 #include "platform/forms/displayformat.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "support/dateinput.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -20,6 +23,7 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
 using forms::CheckBox;
 using forms::DisplayFormat;
 
@@ -276,88 +280,226 @@ TEST_F(DateTyping, EnterEndsTheEntryAndSectionsStillEditOneByOne) {
     EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 20)));
 }
 
-// A whole date typed however the field was entered and wherever its caret stands then; a digit
-// typed once the user has moved into a section edits that section.
-TEST_F(DateTyping, AWholeDateIsTakenHoweverTheFieldWasEntered) {
-    QLineEdit* text = picker->dateEdit()->findChild<QLineEdit*>();
-    const auto clickAt = [&](int position) { // a click on the character at `position`
-        const QFontMetrics m = text->fontMetrics();
-        const int x = text->contentsRect().left() + m.horizontalAdvance(text->text().left(position)) +
-                      m.horizontalAdvance(text->text().at(position)) / 2 + 2;
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
-    };
-    const auto doubleClickAt = [&](int position) {
-        const QFontMetrics m = text->fontMetrics();
-        const int x = text->contentsRect().left() + m.horizontalAdvance(text->text().left(position)) + 2;
-        QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
-    };
-    const auto tabIn = [&] {
-        other->setFocus();
-        QTest::keyClick(other, Qt::Key_Backtab); // the picker's field comes before the other box
-        ASSERT_TRUE(picker->dateEdit()->hasFocus());
-    };
-    struct Way {
-        const char* name;
-        std::function<void()> enter;
-        const char* keys;
-        QDate expected;
-    };
-    const QDate before(1950, 5, 3);
-    const Way ways[] = {
-        {"click into the year", [&] { clickAt(2); }, "1974/07/19", QDate(1974, 7, 19)},
-        {"click into the day", [&] { clickAt(9); }, "1974/07/19", QDate(1974, 7, 19)},
-        {"Tab", tabIn, "1974/07/19", QDate(1974, 7, 19)},
-        {"Tab, Home",
-         [&] {
-             tabIn();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-         },
-         "19740719", QDate(1974, 7, 19)},
-        {"Tab, End",
-         [&] {
-             tabIn();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
-         },
-         "1974/7/19", QDate(1974, 7, 19)},
-        {"click into the month, full-width digits", [&] { clickAt(6); }, "１９７４／７／１９",
-         QDate(1974, 7, 19)},
-        {"Tab, a partial date", tabIn, "1974/07", before},
-        {"click into the day, an impossible date", [&] { clickAt(9); }, "1974/02/30", before},
-        // Editing one section: the user moved into it first.
-        {"Tab, Up, a day",
-         [&] {
-             tabIn();
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-         },
-         "19", QDate(1950, 5, 19)},
-        {"a double click on the day, a day", [&] { doubleClickAt(9); }, "19", QDate(1950, 5, 19)},
-    };
-    for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
-        picker->setValue(before);
-        other->setFocus();
-        way.enter();
-        for (const QChar c : QString::fromUtf8(way.keys)) { // as the keyboard sends them, full-width ones too
-            QKeyEvent press(QEvent::KeyPress,
-                            c.isDigit() && c.unicode() < 128 ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown,
-                            Qt::NoModifier, QString(c));
-            QApplication::sendEvent(QApplication::focusWidget(), &press);
-        }
-        other->setFocus();
-        EXPECT_EQ(picker->date().toString(Qt::ISODate).toStdString(),
-                  way.expected.toString(Qt::ISODate).toStdString());
+// What a clerk types into a date box, however the caret got where it is: the value a save finds
+// (Ctrl+S while the caret is still in the box) and the value once the box is left. A whole date
+// replaces the date held; digits that fit the section they started in change that section only;
+// anything else leaves the date held. Each case has a window of its own, so that no click of one
+// makes a double or triple click of the next.
+struct DateBox {
+    DateBox() {
+        before = new QLineEdit(&window);
+        picker = new forms::DTPicker(&window);
+        after = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(picker);
+        layout->addWidget(after);
+        auto* save = new QAction(&window);
+        save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+        window.addAction(save);
+        QObject::connect(save, &QAction::triggered, &window, [this] { saved = picker->value(); });
+        window.show();
+        window.activateWindow();
     }
+    QWidget window;
+    QLineEdit* before = nullptr;
+    forms::DTPicker* picker = nullptr;
+    QLineEdit* after = nullptr;
+    QVariant saved = QStringLiteral("(not saved)"); // what Ctrl+S found
+};
+
+QString dateText(const QVariant& value) {
+    return value.isNull() ? QStringLiteral("(none)") : value.toDate().toString(Qt::ISODate);
 }
 
-// A digit typed at the start of the year starts a new date, even after moves between the sections.
-TEST_F(DateTyping, ADigitAtTheStartOfTheYearStartsANewDate) {
-    picker->setValue(QDate(1950, 5, 3));
-    picker->dateEdit()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // into a section: no longer just entered
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("20010203"));
-    other->setFocus();
-    EXPECT_EQ(picker->value(), QVariant(QDate(2001, 2, 3)));
+TEST(DateEntry, AWholeDateReplacesTheDateAndOtherTypingChangesOneSectionOrNothing) {
+    const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto click = [](DateBox& b, int position) { testing_support::clickDateAt(b.picker, position); };
+    using Enter = std::function<void(DateBox&)>;
+    struct Way {
+        const char* name;
+        Enter enter;
+    };
+    // Positions in "1968/03/05": 1 the year, 4 and 7 the separators, 6 the month, 9 the day, 10 right
+    // of the date.
+    const Way ways[] = {
+        {"first click on the year", [&](DateBox& b) { click(b, 1); }},
+        {"first click on the month", [&](DateBox& b) { click(b, 6); }},
+        {"first click on the day", [&](DateBox& b) { click(b, 9); }},
+        {"first click on a separator", [&](DateBox& b) { click(b, 4); }},
+        {"first click right of the date", [&](DateBox& b) { click(b, 10); }},
+        {"second click on the year", [&](DateBox& b) { click(b, 9), click(b, 1); }},
+        {"second click on the month", [&](DateBox& b) { click(b, 9), click(b, 6); }},
+        {"second click on the day", [&](DateBox& b) { click(b, 1), click(b, 9); }},
+        {"second click on a separator", [&](DateBox& b) { click(b, 1), click(b, 7); }},
+        {"second click right of the date", [&](DateBox& b) { click(b, 1), click(b, 10); }},
+        {"double click on the month", [](DateBox& b) { testing_support::clickDateAt(b.picker, 6, true); }},
+        {"Tab", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab); }},
+        {"Shift+Tab", [&](DateBox& b) { b.after->setFocus(), key(Qt::Key_Backtab); }},
+        {"Tab, Home", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab), key(Qt::Key_Home); }},
+        {"Tab, End", [&](DateBox& b) { b.before->setFocus(), key(Qt::Key_Tab), key(Qt::Key_End); }},
+        {"click on the year, Right", [&](DateBox& b) { click(b, 1), key(Qt::Key_Right); }},
+        {"click on the day, Left", [&](DateBox& b) { click(b, 9), key(Qt::Key_Left); }},
+        {"click on the day, Up", [&](DateBox& b) { click(b, 9), key(Qt::Key_Up); }},
+    };
+    const auto way = [&](const char* name) {
+        for (const Way& w : ways)
+            if (qstrcmp(w.name, name) == 0)
+                return w.enter;
+        ADD_FAILURE() << "no way " << name;
+        return Enter([](DateBox&) {});
+    };
+    const auto then = [&](const char* name, Qt::Key k) {
+        return Enter([enter = way(name), k](DateBox& b) {
+            enter(b);
+            QTest::keyClick(QApplication::focusWidget(), k);
+        });
+    };
+    using Give = std::function<void()>;
+    const auto keys = [](const QString& typed) {
+        return Give([typed] { testing_support::typeKeys(typed); });
+    };
+    const auto committed = [](const QString& typed, bool composed) {
+        return Give([typed, composed] {
+            testing_support::commitText(typed, composed);
+            if (composed)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the box's own Return now
+        });
+    };
+
+    struct Case {
+        QString name;
+        QVariant held;
+        Enter enter;
+        Give give;
+        QVariant expected;
+    };
+    const QDate held(1968, 3, 5);
+    const QDate typed(1974, 7, 19);
+    QList<Case> cases;
+    const auto pasted = [](const QString& copied) {
+        return Give([copied] {
+            QApplication::clipboard()->setText(copied);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        });
+    };
+    const struct {
+        const char* name;
+        Give give;
+    } wholeDates[] = {
+        {"1974/7/19", keys(u"1974/7/19"_s)},
+        {"1974/07/19", keys(u"1974/07/19"_s)},
+        {"19740719", keys(u"19740719"_s)},
+        {"1974-07-19", keys(u"1974-07-19"_s)},
+        {"full-width keys with ／", keys(u"１９７４／７／１９"_s)},
+        {"full-width keys with ・", keys(u"１９７４・０７・１９"_s)},
+        {"an input method's commit", committed(u"１９７４・７・１９"_s, false)},
+        {"an input method's composition committed by Return", committed(u"１９７４／０７／１９"_s, true)},
+        {"pasted", pasted(u"1974/07/19\n"_s)},
+    };
+    for (const Way& w : ways)
+        for (const auto& d : wholeDates)
+            cases.append({u"%1, %2"_s.arg(QLatin1StringView(w.name), QString::fromUtf8(d.name)), held,
+                          w.enter, d.give, typed});
+    const Give none = [] {};
+    const Case more[] = {
+        // One section edited.
+        {u"the day after a click on it"_s, held, way("first click on the day"), keys(u"19"_s),
+         QDate(1968, 3, 19)},
+        {u"the day after a second click on it"_s, held, way("second click on the day"), keys(u"19"_s),
+         QDate(1968, 3, 19)},
+        {u"the month after a second click on it"_s, held, way("second click on the month"), keys(u"7"_s),
+         QDate(1968, 7, 5)},
+        {u"the month in full-width digits"_s, held, way("double click on the month"),
+         committed(u"０７"_s, false), QDate(1968, 7, 5)},
+        {u"the year after Tab"_s, held, way("Tab"), keys(u"2001"_s), QDate(2001, 3, 5)},
+        {u"the day after Shift+Tab"_s, held, way("Shift+Tab"), keys(u"12"_s), QDate(1968, 3, 12)},
+        {u"the year after Home"_s, held, way("Tab, Home"), keys(u"1974"_s), QDate(1974, 3, 5)},
+        {u"the day after End"_s, held, way("Tab, End"), keys(u"9"_s), QDate(1968, 3, 9)},
+        {u"Up on the day"_s, held, way("click on the day, Up"), none, QDate(1968, 3, 6)},
+        {u"Down on the month"_s, held, then("second click on the month", Qt::Key_Down), none,
+         QDate(1968, 2, 5)},
+        {u"Up on the day, then digits of the day"_s, held, way("click on the day, Up"), keys(u"10"_s),
+         QDate(1968, 3, 10)},
+        {u"a day typed, then Up"_s, held, way("second click on the day"),
+         [] {
+             testing_support::typeKeys(u"19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+         },
+         QDate(1968, 3, 20)},
+        {u"a whole date, then Tab and the next box's digits"_s, held, way("second click on the month"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             EXPECT_FALSE(QApplication::focusWidget()->inherits("QDateEdit") ||
+                          QApplication::focusWidget()->inherits("QCheckBox"))
+                 << "Tab left the date box";
+             testing_support::typeKeys(u"3"_s);
+         },
+         typed},
+        // Neither a whole date nor the section: the date held stays.
+        {u"a year and month after a second click on the month"_s, held, way("second click on the month"),
+         keys(u"1974/07"_s), held},
+        {u"three digits in the day"_s, held, way("first click on the day"), keys(u"123"_s), held},
+        {u"an impossible whole date"_s, held, way("second click on the day"), keys(u"1974/02/30"_s), held},
+        {u"an impossible month"_s, held, way("first click on the month"), keys(u"13"_s), held},
+        {u"a year of three digits"_s, held, way("Tab"), keys(u"197"_s), held},
+        {u"letters"_s, held, way("first click on the day"), keys(u"ab"_s), held},
+        {u"a paste that is no date"_s, held, way("second click on the day"), pasted(u"7月19日"_s), held},
+        {u"an input method's kana"_s, held, way("second click on the day"), committed(u"いち"_s, false),
+         held},
+        {u"the day emptied"_s, held, then("first click on the day", Qt::Key_Backspace), none, held},
+        {u"a date typed and taken back with Backspace"_s, held, way("Tab"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+         },
+         held},
+        {u"a date typed and taken back with Esc"_s, held, way("second click on the month"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         },
+         held},
+        {u"a date typed and taken back with Ctrl+Z"_s, held, way("second click on the month"),
+         [] {
+             testing_support::typeKeys(u"1974/07/19"_s);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+         },
+         held},
+        // An empty picker: Tab reaches its tick box.
+        {u"an empty picker, a date typed on its tick box"_s, QVariant(), way("Tab"), keys(u"1974/07/19"_s),
+         typed},
+        {u"an empty picker, a part of a date typed on its tick box"_s, QVariant(), way("Tab"),
+         keys(u"1974/07"_s), QVariant()},
+        {u"an empty picker ticked, a date typed"_s, QVariant(),
+         [](DateBox& b) { QTest::mouseClick(b.picker->tickBox(), Qt::LeftButton); }, keys(u"1974/07/19"_s),
+         typed},
+        {u"an empty picker, a click on its date, a date typed"_s, QVariant(), way("first click on the day"),
+         keys(u"1974/07/19"_s), typed},
+    };
+    for (const Case& c : more)
+        cases.append(c);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        DateBox b;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&b.window));
+        b.picker->setValue(c.held);
+        b.after->setFocus();
+        c.enter(b);
+        c.give();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(dateText(b.saved).toStdString(), dateText(c.expected).toStdString()) << "saved in the box";
+        QTest::mouseClick(b.after, Qt::LeftButton);
+        EXPECT_EQ(dateText(b.picker->value()).toStdString(), dateText(c.expected).toStdString())
+            << "once left";
+        if (!c.expected.isNull()) {
+            EXPECT_EQ(testing_support::dateText(b.picker)->text(),
+                      c.expected.toDate().toString(u"yyyy/MM/dd"_s));
+        }
+    }
 }
 
 TEST(DTPicker, HoldsADateOrNone) {

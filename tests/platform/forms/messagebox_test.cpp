@@ -1,9 +1,15 @@
 #include "platform/context/appcontext.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
+#include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,37 @@ TEST(MessageBox, CaptionIsTheProductTitleUnlessGivenAndCrBreaksTheLine) {
     EXPECT_EQ(titled->text(), QStringLiteral("a\nb"));
 }
 
+// A message longer than a box may grow shows whole: broken after its sentences, wrapped where one
+// is still too long, every character in the box and the box on the screen, nothing cut at its
+// right edge.
+TEST(MessageBox, ALongMessageShowsWholeInsideTheScreen) {
+    const QString lockFile =
+        QStringLiteral("データベースの使用を記録するファイル /srv/kovlu/共有フォルダ/精神科外来/データベース/"
+                       "kovlu.mdb.users に書き込めません（所有者 nakamura-hiroshi (1001)）。"
+                       "このファイルにデータベースと同じグループと書き込みの権限を与えてください。");
+    struct Case {
+        QString text;
+        int style;
+    };
+    const Case cases[] = {
+        {lockFile, forms::vbCritical},
+        {lockFile + u'\r' + lockFile, forms::vbExclamation},
+        {QString(lockFile).remove(u'。'), forms::vbOKOnly}, // no sentence end to break after
+        {QStringLiteral("この項目を削除できません。"), forms::vbOKOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto box = forms::createMessageBox(c.text, c.style);
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        const QStringList faults = testing_support::layoutFaults(box.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+        EXPECT_EQ(box->text().remove(u'\n'), forms::displayText(c.text).remove(u'\n'));
+        box->close();
+    }
+}
+
 TEST(MessageBox, RecorderSeesEveryBoxAndAnswersIt) {
     MessageRecorder recorder;
     recorder.answer(forms::vbNo);
@@ -83,6 +120,27 @@ TEST(MessageBox, InputBoxGoesThroughTheSeam) {
     EXPECT_EQ(forms::inputBox(QStringLiteral("p"), {}, QStringLiteral("d")), QString());
     c.messageAnswerer = {};
     app::setContext(c);
+}
+
+// The box's own line is handed to `prepare` before it is shown (a chart ID's box switches the
+// input method off there), and what is typed into that line is what the box returns.
+TEST(MessageBox, InputBoxShowsItsLineToPrepareFirst) {
+    QLineEdit* prepared = nullptr;
+    bool shownWhenPrepared = true;
+    QTimer::singleShot(0, [&prepared] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(prepared, nullptr);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(), prepared);
+        prepared->setText(QStringLiteral("1327"));
+        dialog->accept();
+    });
+    const QString typed = forms::inputBox(QStringLiteral("カルテID"), {}, {}, [&](QLineEdit* line) {
+        prepared = line;
+        shownWhenPrepared = line->isVisible();
+    });
+    EXPECT_FALSE(shownWhenPrepared);
+    EXPECT_EQ(typed, QStringLiteral("1327"));
 }
 
 TEST(BusyCursor, IsOneStateNotAStack) {

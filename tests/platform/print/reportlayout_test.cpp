@@ -157,6 +157,64 @@ TEST(ReportLayout, AGrowingTextAtTheEdgeOfItsWidthIsAsTallAsItsLinesNeed) {
     }
 }
 
+// A shrinking field keeps its size while its text fits, takes the largest quarter point down to
+// 7 pt that holds it whole, and past that prints at 7 pt (or its own size, when smaller) what fits,
+// ended with "…". A text in a box of two lines' height may take the second line.
+TEST(ReportLayout, AShrinkingFieldTakesASmallerSizeAndMarksWhatItCuts) {
+    const struct {
+        const char* what;
+        QString text;
+        double points; // the field's size
+        int width;
+        int height;
+        double shownPoints; // 0: at 7 pt, cut with "…"
+    } cases[] = {
+        {"fits", u"山田　花子"_s, 12, 1701, 300, 12},
+        {"a name of ten", u"長谷川部　美智恵理子"_s, 12, 1701, 300, 8.75},
+        {"ten and a blank, with more room", u"勅使河原田　美智恵理子"_s, 12, 2268, 300, 10.5},
+        {"more lines in a box for them", u"勅使河原田　美智恵理子"_s, 12, 1000, 700, 10.75},
+        {"longer than 7 pt holds", QString(30, u'長'), 9, 1530, 240, 0},
+        {"a surrogate pair at the cut", QString(12, u'長') + u"𠮷𠮷𠮷𠮷𠮷"_s, 9, 1530, 240, 0},
+        {"already below 7 pt", u"はせがわべ　みちえりこ"_s.repeated(2), 5.25, 1500, 135, 0},
+        {"empty", QString(), 9, 1530, 240, 9},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        ReportDefinition report = listReport();
+        report.detail = {
+            kDetail,
+            900,
+            {field(u"氏名"_s, 0, 0, k.width, k.height).withFont(u"ＭＳ Ｐゴシック"_s, k.points).shrinking()}};
+        const TableRows rows({u"氏名"_s}, {{k.text}});
+        const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
+        const QList<Drawn> drawn = record(laid).items(kDetail, 1, ControlKind::Field);
+        ASSERT_EQ(drawn.size(), 1);
+        const PlacedItem& item = drawn[0].item;
+        EXPECT_EQ(item.rect, QRect(720, 700 + 735, k.width, k.height)) << "the box stays as it is";
+        const double points = laid.fontSpecs[item.font].points;
+        EXPECT_EQ(textHeight(drawn[0].text, laid.fonts[item.font], k.width) <= k.height, true)
+            << "what is drawn fits: \"" << drawn[0].text.toStdString() << "\"";
+        if (k.shownPoints > 0) {
+            EXPECT_EQ(drawn[0].text, k.text);
+            EXPECT_EQ(points, k.shownPoints);
+            if (k.shownPoints < k.points) {
+                FontSpec larger = laid.fontSpecs[item.font];
+                larger.points += 0.25;
+                EXPECT_GT(textHeight(k.text, reportFont(larger), k.width), k.height)
+                    << "the largest size that fits";
+            }
+            continue;
+        }
+        EXPECT_EQ(points, std::min(k.points, 7.0));
+        ASSERT_TRUE(drawn[0].text.endsWith(u'…'));
+        const QString kept = drawn[0].text.chopped(1);
+        EXPECT_TRUE(k.text.startsWith(kept));
+        EXPECT_FALSE(kept.back().isHighSurrogate());
+        EXPECT_GT(textHeight(k.text.left(kept.size() + 1) + u'…', laid.fonts[item.font], k.width), k.height)
+            << "as much as fits";
+    }
+}
+
 TEST(ReportLayout, ABlockThatDoesNotFitStartsANewPageWhole) {
     const QString note = (u"夜間の来院が多い。"_s).repeated(40);
     QList<QVariantList> data;
@@ -198,6 +256,71 @@ TEST(ReportLayout, ABandTallerThanAPageIsPlacedOnceAndCut) {
         EXPECT_FALSE(line[0].item.clip.contains(line[0].item.rect.topLeft()));
     }
     EXPECT_EQ(canvas.texts(kDetail, 2), QStringList{u"患者2"_s});
+}
+
+// A row's band taller than a page goes on on the next: there the report's continuation band of
+// the row comes first, then the heading of the section that goes on, marked as continued. The
+// band is not parted below a heading with nothing of its section; a section that begins on the
+// next page brings its own heading, unmarked, and one closed by its rule is not repeated.
+TEST(ReportLayout, ABandTallerThanAPageGoesOnUnderItsContinuationAndTheSectionThatGoesOn) {
+    struct Case {
+        const char* what;
+        int secondTop; // section ②: its rule, then its heading 100 below (if any), lines 600 apart
+        bool headed;
+        QString lastOnPage1;
+        QString firstOnPage2; // after the continuation band
+    };
+    // The body holds 16838 - 1400 = 15438 twips; section ①'s lines stand 600 apart from 400 on.
+    const Case cases[] = {
+        {"① goes on", 20000, true, u"行24"_s, u"① 経過（続き）"_s},
+        {"②'s heading would stand alone at the foot", 14500, true, u"行24"_s, u"② 方針"_s},
+        {"a rule closes ①, ② has no heading", 14000, false, u"項1"_s, u"項2"_s},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        ReportDefinition report = listReport();
+        report.pageHeader = {kHeader, 0, {}};
+        report.pageFooter = {kFooter, 0, {}};
+        QList<Control> controls{box(0, 0, 10400, 22000), label(u"① 経過"_s, 90, 100, 3000, 225).heading()};
+        for (int i = 1; 600 * i - 200 < t.secondTop; ++i)
+            controls.append(label(u"行%1"_s.arg(i), 200, 600 * i - 200, 2000, 225));
+        controls.append(hline(0, t.secondTop, 10400).endingSection());
+        if (t.headed)
+            controls.append(label(u"② 方針"_s, 90, t.secondTop + 100, 3000, 225).heading());
+        for (int i = 1; t.secondTop + 400 + 600 * (i - 1) < 21000; ++i)
+            controls.append(label(u"項%1"_s.arg(i), 200,
+                                  t.secondTop + 300 + 600 * (i - 1) + (t.headed ? 100 : 0), 2000, 225));
+        report.detail = {kDetail, 22000, controls};
+        report.continuation = {u"Continuation"_s,
+                               400,
+                               {label(u"氏名："_s, 90, 60, 900, 225), field(u"氏名"_s, 990, 60, 3000, 225)}};
+        report.continued = u"（続き）"_s;
+        const TableRows rows = names(1);
+        const LaidOutReport laid = layoutReport(report, rows, {kA4, kToday});
+        ASSERT_GE(laid.pages.size(), 2);
+        const RecordingCanvas canvas = record(laid);
+        QList<Drawn> pages[2];
+        for (const Drawn& d : canvas.drawn)
+            if (!d.text.isEmpty() && d.page <= 2)
+                pages[d.page - 1].append(d);
+        for (QList<Drawn>& page : pages)
+            std::stable_sort(page.begin(), page.end(), [](const Drawn& a, const Drawn& b) {
+                return a.item.rect.top() < b.item.rect.top();
+            });
+        ASSERT_GE(pages[1].size(), 3);
+        EXPECT_EQ(pages[0].last().text, t.lastOnPage1);
+        EXPECT_EQ(pages[1][0].text, u"氏名："_s);
+        EXPECT_EQ(pages[1][1].text, u"患者1"_s);
+        EXPECT_EQ(pages[1][2].text, t.firstOnPage2);
+        // The frame closes on each page, below what it holds.
+        for (int page = 1; page <= 2; ++page) {
+            const QList<Drawn> frame = canvas.items(kDetail, page, ControlKind::Box);
+            ASSERT_EQ(frame.size(), 1);
+            const int lowest = page == 1 ? pages[0].last().item.rect.bottom() : 0;
+            EXPECT_GT(frame[0].item.rect.bottom(), lowest);
+            EXPECT_LE(frame[0].item.rect.bottom(), 16838 - 700);
+        }
+    }
 }
 
 // Each case is a field of a one-row report, so the text comes through the layout as it prints.

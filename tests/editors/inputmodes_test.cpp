@@ -1,0 +1,168 @@
+// What each box of the record editors, the certificate windows and the statistics window does to
+// the input method when it gets the focus: Japanese text boxes switch it on, dates and numbers
+// switch it off (and take full-width digits as digits), a box only shown leaves it as it is.
+
+#include "certificates/certfixture.h"
+#include "certificates/frm32new.h"
+#include "certificates/frmwelfare.h"
+#include "editors/frmallpt.h"
+#include "editors/frminpt.h"
+#include "editors/frmkanwapt.h"
+#include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
+#include "platform/forms/dtpicker.h"
+#include "platform/ime/inputmethod.h"
+#include "reports/frmstat.h"
+
+#include <QDateEdit>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+#include <functional>
+
+namespace certificate_tests {
+namespace {
+
+using ime::Mode;
+
+struct Box {
+    const char* name;
+    Mode mode;
+};
+
+struct Window {
+    const char* name;
+    std::function<QWidget*()> open; // an editor is deleted by the fixture, another window here
+    QList<Box> boxes;
+    bool ownWindow = false;
+};
+
+class InputModes : public CertificateTest {
+protected:
+    // The box that takes the keys: a date picker's date field.
+    static QWidget* keysOf(QWidget* window, const char* name) {
+        auto* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+        if (auto* picker = qobject_cast<forms::DTPicker*>(w))
+            return picker->dateEdit();
+        return w;
+    }
+};
+
+TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
+    addCertificate(7);
+    const qlonglong key = addEpisode(7);
+    const Window windows[] = {
+        {"frmInPt",
+         [&] { return openAs<editors::frmInPt>(key); },
+         {{"Text2", Mode::On},
+          {"Text4", Mode::On},
+          {"Text11", Mode::On}, // 住所
+          {"Text13", Mode::On}, // キーパーソン
+          {"Text19", Mode::On}, // 健康保険
+          {"Text9", Mode::On},  // 現病歴, several lines
+          {"Text10", Mode::Off},
+          {"Text12", Mode::Off},
+          {"Text37", Mode::Off}, // the age
+          {"DTPicker1", Mode::Off},
+          {"DTPicker5", Mode::Off},
+          {"Text3", Mode::Untouched}}},
+        {"frmAllPt",
+         [&] { return openAs<editors::frmAllPt>(key); },
+         {{"Text2", Mode::On},
+          {"Text11", Mode::On},
+          {"Text13", Mode::On},
+          {"Text19", Mode::On},
+          {"Text10", Mode::Off},
+          {"Text12", Mode::Off},
+          {"Text5", Mode::Off},
+          {"DTPicker1", Mode::Off},
+          {"DTPicker2", Mode::Off}}},
+        {"frmOutPt",
+         [&] { return openAs<editors::frmOutPt>(key); },
+         {{"Text11", Mode::On},
+          {"Text13", Mode::On},
+          {"Text19", Mode::On},
+          {"Text10", Mode::Off},
+          {"Text12", Mode::Off},
+          {"Text60", Mode::Untouched}, // the age, taking no input method at all
+          {"DTPicker1", Mode::Off}}},
+        {"frmNewPt",
+         [&] { return openAs<editors::frmNewPt>(key); },
+         {{"Text2", Mode::On},
+          {"Text4", Mode::On},
+          {"Text11", Mode::On},
+          {"Text13", Mode::On},
+          {"Text19", Mode::On},
+          {"Text10", Mode::Off},
+          {"Text12", Mode::Off},
+          {"Text6", Mode::Off},
+          {"DTPicker1", Mode::Off},
+          {"DTPicker2", Mode::Off}}},
+        {"frmKanwaPt",
+         [&] { return openAs<editors::frmKanwaPt>(key); },
+         {{"Text11", Mode::On},
+          {"Text13", Mode::On},
+          {"Text19", Mode::On},
+          {"Text62", Mode::On}, // the palliative team's anaesthetist
+          {"Text60", Mode::On}, // the requesting department's doctor
+          {"Text10", Mode::Off},
+          {"Text12", Mode::Off},
+          {"Text55", Mode::Off}, // the palliative chart ID
+          {"Text5", Mode::Off},
+          {"DTPicker1", Mode::Off}}},
+        {"frm32New",
+         [&] { return open<certificates::frm32New>(7); },
+         {{"Text5", Mode::On},  // 住所
+          {"Text10", Mode::On}, // an "その他" of the conditions
+          {"Text23", Mode::On}, // the physician's name
+          {"Text4", Mode::Off},
+          {"Text25", Mode::Off},
+          {"Text2", Mode::Untouched},
+          {"DTPicker1", Mode::Off}}},
+        {"frmWelfare",
+         [&] { return open<certificates::frmWelfare>(7); },
+         {{"Text5", Mode::On},
+          {"Text18", Mode::On}, // the facility's name
+          {"Text16", Mode::On},
+          {"Text4", Mode::Off},
+          {"Text25", Mode::Off},
+          {"DTPicker1", Mode::Off},
+          {"DTPicker2", Mode::Off}}},
+        {"frmJiritsu",
+         [&] { return open<certificates::frmJiritsu>(7); },
+         {{"Text5", Mode::On}, {"Text4", Mode::Off}, {"DTPicker1", Mode::Off}}},
+        {"frmStat",
+         [] { return new reports::frmStat; },
+         {{"DTPicker1", Mode::Off}, {"DTPicker2", Mode::Off}},
+         true},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        QWidget* window = w.open();
+        for (const Box& b : w.boxes) {
+            QWidget* box = keysOf(window, b.name);
+            ASSERT_NE(box, nullptr) << b.name;
+            EXPECT_EQ(ime::modeAtFocus(box), b.mode) << b.name;
+        }
+        if (w.ownWindow)
+            delete window;
+    }
+}
+
+// Where the input method was on anyway, the digits committed into a number box are digits.
+TEST_F(InputModes, ANumberBoxTakesFullWidthDigitsAsDigits) {
+    addPatient(8);
+    auto* e = openAs<editors::frmNewPt>(addEpisode(8, {}, false));
+    for (const char* name : {"Text10", "Text12", "Text6"}) {
+        auto* box = e->control<QLineEdit>(name);
+        box->clear();
+        box->setFocus();
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("０３ー１２３４"));
+        QApplication::sendEvent(box, &commit);
+        EXPECT_EQ(box->text(), QStringLiteral("03-1234")) << name;
+    }
+}
+
+} // namespace
+} // namespace certificate_tests
