@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (int i = 0; i < kFields; ++i)
         names.push_back(fieldName(i));
-    // One job for both sides: the sheet is allocated and touched once, before the timing.
+    // One job for both sides: the sheet is allocated and touched (cleared to white) once, before the
+    // timing; nothing is drawn before it, so that a cold run's process meets its fonts there.
     const QImage* image = startJob();
-    directPage();
+    fieldText(); // the texts both sides write, made before the timing
     bench::figure(
         u"a page of 100 texts and 50 rules drawn and read back"_s, sheet,
         [&](bench::Timer& t) {

@@ -1,7 +1,8 @@
 // Text and lines through the engine: a page of 100 wrapped text boxes and 50 lines recorded
 // through the C interface and drawn at TV_EndPage on an A4 sheet at 600 dpi, beside the same boxes
 // and lines drawn straight on a sheet of the same kind with QPainter (the floor). Both sheets are
-// allocated and touched before the timing, cleared to white and drawn each time, then read back.
+// allocated and touched before the timing (and nothing drawn: a cold run's process draws its first
+// text in the timing), cleared to white and drawn each time, then read back.
 #include "bench/support/figures.h"
 #include "engine/device.h"
 #include "engine/job.h"
@@ -78,23 +79,26 @@ int main(int argc, char** argv) {
     bench::useOffscreenPlatform();
     QApplication application(argc, argv);
     const bench::DataSet sheet{u"A4, 600 dpi"_s, 0, 0, {}, {}};
-    // The engine's job and the floor's sheet, both allocated and touched before the timing.
+    // The engine's job and the floor's sheet, both allocated and touched (cleared to white) before
+    // the timing; nothing is drawn before it, so that a cold run's process meets its fonts there.
     const QByteArray engineText = tavrin::toCp932(boxText());
     auto* dc = new tv_dc_s;
     auto device = std::make_unique<tavrin::ImageDevice>(kSheet, 600);
     const QImage& engineSheet = device->image();
     dc->device = std::move(device);
     TV_StartDC(nullptr, dc, "bench", kPrintEachPage);
-    enginePage(engineText);
 
-    tavrin::FontRecord record;
-    record.face = tavrin::toCp932(u"ＭＳ 明朝"_s);
-    record.height = 40;
-    const QFont font = tavrin::fontForRecord(record);
+    QImage floorSheet(kSheet, QImage::Format_RGB32);
+    floorSheet.fill(Qt::white);
     QString text = boxText();
     text.replace(u"\r\n"_s, u"\n"_s);
-    QImage floorSheet(kSheet, QImage::Format_RGB32);
-    painterPage(floorSheet, font, text);
+    // The face the engine chooses for the same font record, as the floor's font.
+    const auto floorFont = [] {
+        tavrin::FontRecord record;
+        record.face = tavrin::toCp932(u"ＭＳ 明朝"_s);
+        record.height = 40;
+        return tavrin::fontForRecord(record);
+    };
 
     bench::figure(
         u"100 wrapped text boxes and 50 lines drawn and read back"_s, sheet,
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
             t.stop();
         },
         [&](bench::Timer& t) {
+            static const QFont font = floorFont();
             t.start();
             painterPage(floorSheet, font, text);
             readSheet(floorSheet);

@@ -17,6 +17,7 @@
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
 #include "bench/support/listwindows.h"
+#include "core/application.h"
 #include "editors/frminpt.h"
 #include "editors/statements.h"
 #include "lists/csv/csvexport.h"
@@ -24,6 +25,7 @@
 #include "lists/statements.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -35,7 +37,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -88,8 +89,9 @@ bench::Side rawSide(const DataSet& set, const QStringList& statements, const QSt
 void windowFigures(const DataSet& set) {
     for (Kind kind : kKinds) {
         const lists::Mode& first = lists::windowTable(kind).modes.first();
+        const QString name = QStringLiteral("open %1 (%2)").arg(windowName(kind), first.label);
         bench::figure(
-            QStringLiteral("open %1 (%2)").arg(windowName(kind), first.label), set,
+            name, set,
             [&set, kind](bench::Timer& t) {
                 bench::use(set);
                 t.start();
@@ -98,12 +100,14 @@ void windowFigures(const DataSet& set) {
                 closeWindow(w);
             },
             rawSide(set, modeStatements(first)), bench::shellSide(set, modeStatements(first)));
+        bench::goal(name, set, 1.3);
     }
     for (Kind kind : {Kind::InPts, Kind::OutPts}) {
         const auto& modes = lists::windowTable(kind).modes;
-        for (int m = 1; m < modes.size(); ++m)
+        for (int m = 1; m < modes.size(); ++m) {
+            const QString name = QStringLiteral("mode %1 → %2").arg(windowName(kind), modes[m].label);
             bench::figure(
-                QStringLiteral("mode %1 → %2").arg(windowName(kind), modes[m].label), set,
+                name, set,
                 [&set, kind, m](bench::Timer& t) {
                     bench::use(set);
                     ListForm* w = openWindow(kind);
@@ -114,6 +118,8 @@ void windowFigures(const DataSet& set) {
                     closeWindow(w);
                 },
                 rawSide(set, modeStatements(modes[m]), modeStatements(modes.first())));
+            bench::goal(name, set, 1.3);
+        }
     }
 }
 
@@ -138,6 +144,7 @@ void openWindowFigure(const DataSet& set, const QString& name, Kind kind, std::f
                       const QStringList& floor) {
     bench::figure(name, set, stepOnWindow(set, kind, std::move(step)),
                   rawSide(set, floor, openingStatements(kind)));
+    bench::goal(name, set, 1.3);
 }
 
 // A step on an open window timed alone.
@@ -318,16 +325,40 @@ void programExport(const lists::CsvExport& e, const QString& path) {
     lists::ExportCsv(e.id, nullptr, dialog);
 }
 
-// The kinds of an export's columns, by the program's own rule (the floor reads them once, outside
-// its timing; the program settles them inside its export).
+// The kinds of an export's columns, by the program's own rule (settled inside the program's export;
+// the floor is given them as data, worked out by this program's own process).
 QList<db::TextColumn> columnsOf(const DataSet& set, const QString& sql) {
     const db::Connection program = db::Connection::open(set.path, bench::password(), db::Access::ReadOnly);
     return lists::csvColumns(program.prepare(sql));
 }
 
-void floorExport(const lists::CsvExport& e, const DataSet& set, const QString& path) {
+QByteArray encoded(const QList<db::TextColumn>& columns) {
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    for (const db::TextColumn& c : columns)
+        out << c.name << qint32(c.kind) << qint32(c.width);
+    return data;
+}
+
+QList<db::TextColumn> decodedColumns(const QByteArray& data) {
+    QList<db::TextColumn> columns;
+    QDataStream in(data);
+    while (!in.atEnd()) {
+        db::TextColumn c;
+        qint32 kind = 0;
+        in >> c.name >> kind >> c.width;
+        c.kind = db::TextField(kind);
+        columns.append(c);
+    }
+    if (in.status() != QDataStream::Ok)
+        throw std::runtime_error("the prepared columns cannot be read");
+    return columns;
+}
+
+void floorExport(const lists::CsvExport& e, const DataSet& set, const QString& path,
+                 const QList<db::TextColumn>& columns) {
     const bench::RawConnection c(set.path);
-    CsvFloor(path).write(c.handle(), e.statement().toUtf8(), columnsOf(set, e.statement()));
+    CsvFloor(path).write(c.handle(), e.statement().toUtf8(), columns);
 }
 
 QByteArray contents(const QString& path) {
@@ -335,29 +366,32 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The floor writes the same bytes as the program's export: checked before its first run.
-void checkCsvFloor(const lists::CsvExport& e, const DataSet& set) {
-    static std::set<std::pair<lists::CsvExportId, QString>> checked;
-    if (!checked.insert({e.id, set.label}).second)
-        return;
-    bench::use(set);
-    const QString program = exportPath(e, set, "check-program");
-    const QString floor = exportPath(e, set, "check-raw");
-    programExport(e, program);
-    floorExport(e, set, floor);
-    if (contents(program) != contents(floor))
-        throw std::runtime_error("the CSV floor writes other bytes than the export " +
-                                 QString::fromUtf16(e.name).toStdString());
-    QFile::remove(program);
-    QFile::remove(floor);
+// The floor writes the same bytes as the program's export: checked by this program's own process
+// before the figure's first run, where it also settles the columns' kinds the floor is given.
+QByteArray preparedColumns(const lists::CsvExport& e, const DataSet& set) {
+    return bench::prepared(u"columns of "_s + QString::fromUtf16(e.name) + u" at "_s + set.label, [&e, &set] {
+        bench::use(set);
+        const QList<db::TextColumn> columns = columnsOf(set, e.statement());
+        const QString program = exportPath(e, set, "check-program");
+        const QString floor = exportPath(e, set, "check-raw");
+        programExport(e, program);
+        floorExport(e, set, floor, columns);
+        if (contents(program) != contents(floor))
+            throw std::runtime_error("the CSV floor writes other bytes than the export " +
+                                     QString::fromUtf16(e.name).toStdString());
+        QFile::remove(program);
+        QFile::remove(floor);
+        return encoded(columns);
+    });
 }
 
 void csvFigures(const DataSet& set) {
     for (const lists::CsvExport& e : lists::csvExports()) {
         const bool shell = e.id == lists::CsvExportId::AllPts || e.id == lists::CsvExportId::InPts;
+        const QString name =
+            QStringLiteral("CSV %1 (%2)").arg(QString::fromUtf16(e.caption), QString::fromUtf16(e.window));
         bench::figure(
-            QStringLiteral("CSV %1 (%2)").arg(QString::fromUtf16(e.caption), QString::fromUtf16(e.window)),
-            set,
+            name, set,
             [&set, &e](bench::Timer& t) {
                 bench::use(set);
                 const QString path = exportPath(e, set, "program");
@@ -366,8 +400,7 @@ void csvFigures(const DataSet& set) {
                 t.stop();
             },
             [&set, &e](bench::Timer& t) {
-                checkCsvFloor(e, set);
-                const QList<db::TextColumn> columns = columnsOf(set, e.statement());
+                const QList<db::TextColumn> columns = decodedColumns(preparedColumns(e, set));
                 const QByteArray text = e.statement().toUtf8();
                 const QString path = exportPath(e, set, "raw");
                 t.start();
@@ -377,7 +410,9 @@ void csvFigures(const DataSet& set) {
                 }
                 t.stop();
             },
-            shell ? bench::shellSide(set, {e.statement()}) : bench::Side());
+            shell ? bench::shellSide(set, {e.statement()}) : bench::Side(), bench::Runs::ColdAndWarm,
+            [&set, &e] { preparedColumns(e, set); });
+        bench::goal(name, set, 1.3);
     }
 }
 
@@ -407,10 +442,12 @@ void editorGrowthFigure() {
         return;
     const DataSet& small = sets.front();
     const DataSet& large = sets.back();
+    const QString name =
+        QStringLiteral("open frmInPt at %1 (program) against %2 (floor)").arg(large.label, small.label);
     bench::figure(
-        QStringLiteral("open frmInPt at %1 (program) against %2 (floor)").arg(large.label, small.label),
-        large, [&large](bench::Timer& t) { openEditor(large, t); },
+        name, large, [&large](bench::Timer& t) { openEditor(large, t); },
         [&small](bench::Timer& t) { openEditor(small, t); });
+    bench::goal(name, large, 1.2);
 }
 
 void editorFigures(const DataSet& set) {
@@ -484,7 +521,7 @@ void memoryFigures(const DataSet& set) {
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
-    QApplication application(argc, argv);
+    core::Application application(argc, argv);
     lists::registerListWindows();
     for (const DataSet& set : bench::dataSets()) {
         windowFigures(set);

@@ -1,12 +1,16 @@
 // The ward printouts over the two generated data sets, each printed on a PDF printer from its list
 // window as a user prints it (the question answered Yes), beside its statements read through the
 // C API on a connection that has read the window's list, as the window's own connection has. Cold:
-// the first printout of a fresh process after its list window was shown; warm: a later one. Beside
-// them, the memory faulted in per page while the longest prints.
+// the first printout of a fresh process after the program's start-up to the main menu and its
+// list window shown (both sides: the floor's process shows the same window, then reads its list
+// on its own connection before the timing); warm: a later one. Beside them, the memory faulted in
+// per page while the longest prints.
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
 #include "bench/support/listwindows.h"
+#include "bench/support/session.h"
+#include "core/application.h"
 #include "lists/listform.h"
 #include "lists/tables.h"
 #include "platform/print/linedevice.h"
@@ -76,23 +80,39 @@ void printToPdf(const QString& file) {
     });
 }
 
+// A cold run's process first does what a user's session has done before a printout: the start-up
+// to the main menu, then the list window shown.
+lists::ListForm* sessionInColdRun(const DataSet& set, Kind kind) {
+    if (!bench::inColdRun())
+        return nullptr;
+    bench::startSession(set);
+    auto* w = new lists::ListForm(kind);
+    w->show();
+    settle();
+    return w;
+}
+
 void printoutFigures(const DataSet& set) {
     for (const Printout& p : printouts()) {
         const QString file = QDir(outputFolder().path()).filePath(set.label + u".pdf"_s);
         bench::figure(
             p.name, set,
             [&set, p, file](bench::Timer& t) {
+                lists::ListForm* w = sessionInColdRun(set, p.window);
                 bench::use(set, bench::Answer::Yes);
                 printToPdf(file);
-                auto* w = new lists::ListForm(p.window);
-                w->show();
-                settle();
+                if (w == nullptr) {
+                    w = new lists::ListForm(p.window);
+                    w->show();
+                    settle();
+                }
                 t.start();
                 p.run(*w);
                 t.stop();
                 closeWindow(w);
             },
             [&set, p](bench::Timer& t) {
+                lists::ListForm* w = sessionInColdRun(set, p.window);
                 const bench::RawConnection c(set.path);
                 for (const QString& s : bench::openingStatements(p.window))
                     bench::readRows(c.handle(), s);
@@ -100,7 +120,11 @@ void printoutFigures(const DataSet& set) {
                 for (const QString& s : p.statements)
                     bench::readRows(c.handle(), s);
                 t.stop();
+                if (w != nullptr)
+                    closeWindow(w);
             });
+        if (set.label == u"20k") // three times the reads at 20k; the 100k figures stand beside it
+            bench::goal(p.name, set, 3);
     }
 }
 
@@ -147,7 +171,7 @@ void heapFigures(const DataSet& set) {
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
-    QApplication application(argc, argv);
+    core::Application application(argc, argv);
     lists::registerListWindows();
     for (const DataSet& set : bench::dataSets()) {
         printoutFigures(set);

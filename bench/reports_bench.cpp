@@ -4,11 +4,18 @@
 // of a fresh process after the list window has been shown; warm: a later one. The floor: the same
 // statement read through the C API on a connection keyed as the data environment's, and page 1's
 // texts, lines, boxes and grey strip drawn with plain QPainter calls at their places, at the size
-// the preview shows the page. Beside them, the preview's peak memory against what its rows weigh.
+// the preview shows the page. In a cold run both sides' fresh processes first run the program's
+// start-up to the main menu and show the inpatient list, as a user's session has before a report;
+// the floor's has neither read the statement nor drawn anything of the report (page 1's items are
+// worked out beforehand by this program's own process and read from a file). Beside them, the
+// preview window over no rows, first of a session, first of a process and later (what a first
+// preview pays once), and the preview's peak memory against what its rows weigh.
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
 #include "bench/support/listwindows.h"
+#include "bench/support/session.h"
+#include "core/application.h"
 #include "core/hospitaldata.h"
 #include "lists/listform.h"
 #include "lists/tables.h"
@@ -23,7 +30,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDataStream>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -129,13 +138,39 @@ struct DrawnPage {
     double scale = 1;
 };
 
-// Page 1 as the preview lays it out (texts formatted, bands placed), worked out before the timing:
-// the floor only draws it.
-const DrawnPage& pageOne(const DataSet& set, const Report& r) {
-    static std::map<std::pair<QString, QString>, DrawnPage> pages;
-    const auto key = std::make_pair(set.label, r.name);
-    if (const auto found = pages.find(key); found != pages.end())
-        return found->second;
+QByteArray encoded(const DrawnPage& page) {
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out << page.fonts << page.pages << page.pixels << page.scale << qint32(page.items.items.size());
+    for (const print::PlacedItem& i : page.items.items)
+        out << qint32(i.kind) << i.rect << i.text << qint32(i.font) << qint32(i.align) << i.pageCount
+            << i.fill << i.border;
+    return data;
+}
+
+DrawnPage decoded(const QByteArray& data) {
+    DrawnPage page;
+    QDataStream in(data);
+    qint32 items = 0;
+    in >> page.fonts >> page.pages >> page.pixels >> page.scale >> items;
+    for (qint32 n = 0; n < items; ++n) {
+        print::PlacedItem i;
+        qint32 kind = 0;
+        qint32 font = 0;
+        qint32 align = 0;
+        in >> kind >> i.rect >> i.text >> font >> align >> i.pageCount >> i.fill >> i.border;
+        i.kind = print::ControlKind(kind);
+        i.font = font;
+        i.align = print::Align(align);
+        page.items.items.append(i);
+    }
+    if (in.status() != QDataStream::Ok)
+        throw std::runtime_error("the prepared page cannot be read");
+    return page;
+}
+
+// Page 1 as the preview lays it out (texts formatted, bands placed): the floor only draws it.
+DrawnPage layPageOne(const DataSet& set, const Report& r) {
     const db::Connection c = db::Connection::open(set.path, bench::password(), db::Access::ReadOnly);
     const db::Recordset rs(c, r.sql);
     const print::RecordsetRows rows(rs);
@@ -164,7 +199,22 @@ const DrawnPage& pageOne(const DataSet& set, const Report& r) {
         std::min(view.width() / (paper.width() + gaps), view.height() / (paper.height() + gaps));
     page.pixels = (paper * zoom).toSize();
     page.scale = page.pixels.width() / double(paged.paper().width());
-    return pages.emplace(key, std::move(page)).first->second;
+    return page;
+}
+
+// Page 1's items, worked out by this program's own process (never by a cold run's, which only
+// reads them), and kept decoded for the warm runs.
+QByteArray pageOneData(const DataSet& set, const Report& r) {
+    return bench::prepared(u"page 1 of "_s + r.name + u" at "_s + set.label,
+                           [&set, &r] { return encoded(layPageOne(set, r)); });
+}
+
+const DrawnPage& pageOne(const DataSet& set, const Report& r) {
+    static std::map<std::pair<QString, QString>, DrawnPage> pages;
+    const auto key = std::make_pair(set.label, r.name);
+    if (const auto found = pages.find(key); found != pages.end())
+        return found->second;
+    return pages.emplace(key, decoded(pageOneData(set, r))).first->second;
 }
 
 Qt::Alignment alignmentOf(print::Align a) {
@@ -216,45 +266,92 @@ void drawDirectly(const DrawnPage& page) {
     }
 }
 
-// The floor's one connection per set, as the data environment keeps its one.
+// The floor's one connection, kept from one run to the next as the data environment keeps its
+// one, and made afresh, as the data environment is, when the figures move to another set.
 sqlite3* floorConnection(const DataSet& set) {
-    static std::map<QString, std::unique_ptr<bench::RawConnection>> connections;
-    auto& c = connections[set.path];
-    if (!c)
-        c = std::make_unique<bench::RawConnection>(set.path);
-    return c->handle();
+    static QString current;
+    static std::unique_ptr<bench::RawConnection> connection;
+    if (!connection || current != set.path)
+        connection = std::make_unique<bench::RawConnection>(set.path);
+    current = set.path;
+    return connection->handle();
+}
+
+// What a user's session has done before a report: the program's start-up to the main menu, then
+// the inpatient list shown (its window, fonts and connection, the database's key kept). In a cold
+// run both sides do it first, so that both start from the same state; a warm run's process has
+// done it and more before.
+lists::ListForm* sessionInColdRun(const DataSet& set) {
+    if (!bench::inColdRun())
+        return nullptr;
+    bench::startSession(set);
+    auto* list = new lists::ListForm(lists::Kind::InPts);
+    list->show();
+    settle();
+    return list;
 }
 
 void previewFigures(const DataSet& set) {
     for (const Report& r : reportsMeasured()) {
+        const QString name =
+            u"preview %1, page 1 shown / the statement read and page 1 drawn directly"_s.arg(r.name);
         bench::figure(
-            u"preview %1, page 1 shown / the statement read and page 1 drawn directly"_s.arg(r.name), set,
+            name, set,
             [&set, r](bench::Timer& t) {
                 bench::use(set);
                 useDataEnvironmentOf(set);
-                lists::ListForm* list = nullptr;
-                if (bench::inColdRun()) { // the first preview after the list window was shown
-                    list = new lists::ListForm(lists::Kind::InPts);
-                    list->show();
-                    settle();
-                }
+                lists::ListForm* list = sessionInColdRun(set);
                 previewUntilPageOne(r.launcher, t);
                 if (list != nullptr)
                     closeWindow(list);
             },
             [&set, r](bench::Timer& t) {
-                if (bench::inColdRun()) { // what showing the list window read and loaded
-                    const bench::RawConnection list(set.path);
-                    for (const QString& s : bench::openingStatements(lists::Kind::InPts))
-                        bench::readRows(list.handle(), s);
-                }
+                bench::use(set);
                 const DrawnPage& page = pageOne(set, r);
+                lists::ListForm* list = sessionInColdRun(set);
                 t.start();
                 bench::readRows(floorConnection(set), r.sql);
                 drawDirectly(page);
                 t.stop();
-            });
+                if (list != nullptr)
+                    closeWindow(list);
+            },
+            {}, bench::Runs::ColdAndWarm, [&set, r] { pageOneData(set, r); });
+        bench::goal(name, set, 1.5);
     }
+}
+
+// The preview window over no rows (the report's statement with LIMIT 0 on a connection opened
+// before the timing), until its page (header and footer) is painted: cold, the first of a fresh
+// process after the start-up and the list window; warm, a later one; and the first window of a
+// fresh process that has shown nothing before (no start-up, no list). What a cold run takes beyond
+// the warm one is what the first preview of a session pays once; the fresh process adds what any
+// first window of a process pays (the fonts found and read, the platform's first window).
+void firstWindowTimings(const DataSet& set) {
+    const Report r = reportsMeasured().back();
+    const auto emptyPreview = [&set, r](bench::Timer& t, bool session) {
+        bench::use(set);
+        lists::ListForm* list = session ? sessionInColdRun(set) : nullptr;
+        const db::Connection c = db::Connection::open(set.path, bench::password());
+        QString nothing = r.sql.trimmed();
+        if (nothing.endsWith(u';'))
+            nothing.chop(1);
+        const db::Recordset none(c, nothing + u" LIMIT 0"_s);
+        const print::RecordsetRows empty(none);
+        previewUntilPageOne(
+            [&] {
+                print::ReportPreview w(reports::reportDefinition(r.id), empty);
+                w.exec();
+            },
+            t);
+        if (list != nullptr)
+            closeWindow(list);
+    };
+    bench::timing(u"the preview window of "_s + r.name + u" over no rows, until its page is painted"_s, set,
+                  [emptyPreview](bench::Timer& t) { emptyPreview(t, true); });
+    bench::timing(
+        u"the same, the first window of a fresh process (no start-up, no list before)"_s, set,
+        [emptyPreview](bench::Timer& t) { emptyPreview(t, false); }, {}, bench::Runs::FreshOnly);
 }
 
 // ---- memory
@@ -321,10 +418,11 @@ void memoryFigures(const DataSet& set) {
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
-    QApplication application(argc, argv);
+    core::Application application(argc, argv);
     lists::registerListWindows();
     for (const DataSet& set : bench::dataSets()) {
         previewFigures(set);
+        firstWindowTimings(set);
         memoryFigures(set);
     }
     return bench::runFigures(argc, argv, u"List reports: the preview of a report as a user meets it"_s);

@@ -1,11 +1,13 @@
-// Start-up to the main menu over the two generated data sets, beside its floor: the 200 ms tick of
-// the start-up window and one keyed read of the version.
-// - Cold: a new process of this bench started as the program starts (the application, the
-//   start-up window, its tick, the gate's check, the main menu shown and painted) / a new process
-//   that waits 200 ms, then opens a connection with its key and reads the version. Each measured
-//   from its start to its end, by this process.
+// Start-up to the main menu over the two generated data sets, beside its floor: a window shown
+// after the same 200 ms and one keyed read of the version.
+// - Cold: the program started as app/main.cpp starts it (startup_program: the application, the
+//   start-up window, its tick, the gate's check, the main menu shown and painted) / a minimal Qt
+//   program (startup_floor) that waits 200 ms on its event loop, opens the database with its key,
+//   reads the version and shows it in a window. Each a new process of its own executable, timed
+//   by this process from its start to its end (the window painted).
 // - Warm: the gate again in this process, as after an upgrade step (the key is kept) / 200 ms on the
-//   event loop, then a connection keyed with the kept key and the version read.
+//   event loop, then a connection keyed with the kept key, the version read and a window shown with
+//   it, until that window is painted.
 // The tick is a wait: what a user waits for is the wall time, and the ratio that holds the goal is
 // the wall time's; the CPU times stand beside it.
 
@@ -16,18 +18,23 @@
 #include "upgrade/frmconvcheck.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 
 extern char** environ;
 
@@ -64,57 +71,68 @@ private:
     bool fired_ = false;
 };
 
-const DataSet& setNamed(const QString& label) {
-    for (const DataSet& set : bench::dataSets())
-        if (set.label == label)
-            return set;
-    throw std::runtime_error("no data set " + label.toStdString());
+// Runs `done` once a paint of `window` is over.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* window, std::function<void()> done) : window_(window), done_(std::move(done)) {
+        window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched == window_ && !fired_) {
+            fired_ = true;
+            QTimer::singleShot(0, done_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> done_;
+    bool fired_ = false;
+};
+
+// ---- the processes of the cold figure
+
+// The program folder of the started programs: its own, apart from this process's (whose gate
+// holds the single-instance lock of its folder), its kovlu.ini naming the set.
+QString childFolder(const DataSet& set) {
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> folders;
+    auto& dir = folders[set.label];
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        QFile ini(dir->filePath(u"kovlu.ini"_s));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("\"" + set.path.toUtf8() + "\"\r\n") < 0)
+            throw std::runtime_error("cannot write kovlu.ini");
+    }
+    return dir->path();
 }
 
-// ---- the child processes of the cold figure
-
-[[noreturn]] void programChild(int argc, char** argv, const DataSet& set) {
-    core::Application application(argc, argv);
-    bench::use(set);
-    upgrade::registerWindows();
-    MenuWatch watch([] { std::_Exit(0); });
-    QTimer::singleShot(30000, [] { std::_Exit(3); }); // the checker instead of the menu: a failure
-    auto* splash = new core::frmSplash;
-    splash->show();
-    application.exec();
-    std::_Exit(4);
-}
-
-[[noreturn]] void floorChild(const DataSet& set) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const bench::RawConnection c(set.path);
-    bench::readRows(c.handle(), QByteArray(kVersion));
-    std::_Exit(0);
-}
-
-// Starts this bench as a child of `kind` over a set and times it from its start to its end.
-bench::Side childSide(const DataSet& set, const char* kind) {
-    return [&set, kind](bench::Timer& t) {
-        std::string self = "/proc/self/exe";
-        std::string child = std::string("--startup-child=") + kind;
-        std::string data = "--startup-set=" + set.label.toStdString();
-        std::vector<std::string> kept = {self, child, data};
-        kept.push_back("--data=" + QFileInfo(set.path).absolutePath().toStdString());
-        kept.push_back("--sizes=" + set.label.toStdString());
-        std::vector<char*> argv;
-        for (std::string& a : kept)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+// An executable beside this one, started with `argument` and timed from its start to its end.
+bench::Side processSide(const char* executable, std::function<QString()> argument,
+                        std::function<void()> before = {}) {
+    return [executable, argument = std::move(argument), before = std::move(before)](bench::Timer& t) {
+        const std::string path =
+            QFile::encodeName(QFileInfo(u"/proc/self/exe"_s).canonicalFilePath()).toStdString();
+        std::string program =
+            QFile::encodeName(
+                QFileInfo(QString::fromStdString(path)).dir().filePath(QString::fromLatin1(executable)))
+                .toStdString();
+        std::string arg = QFile::encodeName(argument()).toStdString();
+        char* argv[] = {program.data(), arg.data(), nullptr};
+        if (before)
+            before();
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
-            throw std::runtime_error("cannot start the child");
+        if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+            throw std::runtime_error("cannot start " + program);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error(std::string("the ") + kind + " child failed");
+            throw std::runtime_error(program + " failed");
         t.add(wall, static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
     };
@@ -123,10 +141,18 @@ bench::Side childSide(const DataSet& set, const char* kind) {
 // ---- the figures
 
 void startupFigures(const DataSet& set) {
-    bench::figure(u"start-up to the main menu, a new process / 200 ms, then one keyed read"_s, set,
-                  childSide(set, "program"), childSide(set, "floor"), {}, bench::Runs::Cold);
+    const QString cold =
+        u"start-up to the main menu, a new process / a minimal Qt program: 200 ms, one keyed read, a window"_s;
+    bench::figure(cold, set,
+                  processSide(
+                      "startup_program", [&set] { return childFolder(set); },
+                      // A copy that ended leaves its lock file, as no user's start finds it.
+                      [&set] { QFile::remove(QDir(childFolder(set)).filePath(u"kovlu.lock"_s)); }),
+                  processSide("startup_floor", [&set] { return set.path; }), {}, bench::Runs::Cold);
+    bench::goal(cold, set, 1.2, bench::Clock::Wall);
+    const QString warm = u"the start-up gate again to the main menu / 200 ms, one keyed read, a window"_s;
     bench::figure(
-        u"the start-up gate again to the main menu / 200 ms, then one keyed read"_s, set,
+        warm, set,
         [&set](bench::Timer& t) {
             bench::use(set);
             QEventLoop loop;
@@ -149,38 +175,29 @@ void startupFigures(const DataSet& set) {
         },
         [&set](bench::Timer& t) {
             QEventLoop loop;
+            QLabel window;
+            PaintWatch watch(&window, [&] {
+                t.stop();
+                loop.quit();
+            });
             t.start();
             QTimer::singleShot(200, &loop, [&] {
                 const bench::RawConnection c(set.path);
                 bench::readRows(c.handle(), QByteArray(kVersion));
-                t.stop();
-                loop.quit();
+                window.setText(u"5.601"_s);
+                window.show();
             });
             loop.exec();
         },
         {}, bench::Runs::Warm);
-}
-
-QString takeOption(int& argc, char** argv, const char* name) {
-    const QByteArray prefix = QByteArray("--") + name + "=";
-    QString value;
-    for (int i = 1; i < argc; ++i)
-        if (QByteArray(argv[i]).startsWith(prefix))
-            value = QString::fromLocal8Bit(argv[i] + prefix.size());
-    return value;
+    bench::goal(warm, set, 1.2, bench::Clock::Wall);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const QString child = takeOption(argc, argv, "startup-child");
-    const QString setLabel = takeOption(argc, argv, "startup-set");
     bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
-    if (child == u"program")
-        programChild(argc, argv, setNamed(setLabel));
-    if (child == u"floor")
-        floorChild(setNamed(setLabel));
     core::Application application(argc, argv);
     upgrade::registerWindows();
     for (const DataSet& set : bench::dataSets())

@@ -5,6 +5,7 @@
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
+#include "core/application.h"
 #include "platform/forms/dtpicker.h"
 #include "reports/frmstat.h"
 #include "reports/statements.h"
@@ -44,6 +45,7 @@ void countFigure(const DataSet& set, const QString& name, void (reports::frmStat
             bench::readRows(c.handle(), sql, texts);
             t.stop();
         });
+    bench::goal(name, set, 1.3);
 }
 
 } // namespace
@@ -51,7 +53,7 @@ void countFigure(const DataSet& set, const QString& name, void (reports::frmStat
 int main(int argc, char** argv) {
     bench::setUp(argc, argv);
     bench::useOffscreenPlatform();
-    QApplication application(argc, argv);
+    core::Application application(argc, argv);
     // Dates are bound as the program binds a QDate: ISO text.
     const QStringList period = {kFrom.toString(u"yyyy-MM-dd"_s), kTo.toString(u"yyyy-MM-dd"_s)};
     for (const DataSet& set : bench::dataSets()) {

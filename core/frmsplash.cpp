@@ -8,13 +8,16 @@
 #include "platform/context/appcontext.h"
 #include "platform/forms/messagebox.h"
 #include "platform/forms/placement.h"
+#include "platform/print/printsupport.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLockFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -35,6 +38,29 @@ InstanceLock& instanceLock() {
     static InstanceLock lock;
     return lock;
 }
+
+// Runs `work` once, as soon as the first paint of a window is over.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                work_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
 
 } // namespace
 
@@ -104,6 +130,9 @@ frmSplash::frmSplash(QWidget* parent) : QWidget(parent) {
         std::_Exit(0);
     }
     Timer1->start();
+    // What the first report preview of the session needs once (the print support, the preview's
+    // icons) is loaded in the wait for the tick, once this window has been painted.
+    new AfterFirstPaint(this, &print::preparePrintSupport);
 }
 
 frmSplash::~frmSplash() = default;

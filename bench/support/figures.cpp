@@ -1,9 +1,12 @@
 #include "bench/support/figures.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QThread>
@@ -37,7 +40,19 @@ struct Row {
     QString run; // "cold", "warm"; empty for a measurement
     Kind kind = Kind::Figure;
     std::map<std::string, double> counters; // medians
+    double goal = 0;                        // the ratio the figure is held to; 0: none
+    Clock goalClock = Clock::Cpu;
 };
+
+// The goal's cell: the bound and whether the figure's median ratio is within it.
+QString goalCell(const Row& r) {
+    if (r.goal <= 0)
+        return QStringLiteral("—");
+    const double ratio = r.counters.at(r.goalClock == Clock::Wall ? "ratio_wall" : "ratio_cpu");
+    return QStringLiteral("≤ %1%2: %3")
+        .arg(QString::number(r.goal), r.goalClock == Clock::Wall ? QStringLiteral(" wall") : QString(),
+             ratio <= r.goal ? QStringLiteral("yes") : QStringLiteral("no"));
+}
 
 std::vector<Row>& rows() {
     static std::vector<Row> r;
@@ -65,6 +80,33 @@ std::map<QString, Registered>& registry() {
 bool& coldRun() {
     static bool cold = false;
     return cold;
+}
+
+// The prepared data: made here and kept in a folder of files, one per key, which a cold run's
+// process is given (--cold-prepared=FOLDER).
+QString& preparedFolder() {
+    static QString folder;
+    return folder;
+}
+// Where this process writes the prepared data: a temporary folder, or the one --prepared=FOLDER
+// names (kept, so that a cold run's side can be started again by itself, under a profiler).
+QString& keptPreparedFolder() {
+    static QString folder;
+    return folder;
+}
+QString preparedFiles() {
+    if (!keptPreparedFolder().isEmpty())
+        return keptPreparedFolder();
+    static QTemporaryDir dir;
+    return dir.path();
+}
+std::map<QString, QByteArray>& preparedHere() {
+    static std::map<QString, QByteArray> made;
+    return made;
+}
+QString preparedFile(const QString& folder, const QString& key) {
+    return QDir(folder).filePath(
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex()));
 }
 
 std::vector<std::string>& keptArguments() {
@@ -130,6 +172,7 @@ std::pair<double, double> runCold(const QString& key, const char* side) {
     std::vector<std::string> args = keptArguments();
     args.push_back("--cold-run=" + key.toStdString());
     args.push_back(std::string("--cold-side=") + side);
+    args.push_back("--cold-prepared=" + QFile::encodeName(preparedFiles()).toStdString());
     args.push_back("--cold-out=" + QFile::encodeName(out.fileName()).toStdString());
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -225,39 +268,68 @@ bool inColdRun() {
     return coldRun();
 }
 
+QByteArray prepared(const QString& key, const std::function<QByteArray()>& make) {
+    if (coldRun()) {
+        QFile f(preparedFile(preparedFolder(), key));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("no prepared data for " + key.toStdString());
+        return f.readAll();
+    }
+    auto& made = preparedHere();
+    if (const auto found = made.find(key); found != made.end())
+        return found->second;
+    const QByteArray data = make();
+    QFile f(preparedFile(preparedFiles(), key));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size())
+        throw std::runtime_error("cannot write the prepared data for " + key.toStdString());
+    return made.emplace(key, data).first->second;
+}
+
 void keepArguments(int argc, char** argv) {
     keptArguments().clear();
     for (int i = 0; i < argc; ++i)
         keptArguments().emplace_back(argv[i]);
 }
 
-void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell, Runs runs) {
+void figure(const QString& name, const DataSet& set, Side program, Side raw, Side shell, Runs runs,
+            Prepare prepare) {
     const QString key = name + u'|' + set.label;
     registry()[key] = {program, raw};
+    // Once, in this process, before the figure's first run, cold or warm.
+    auto once = std::make_shared<Prepare>(std::move(prepare));
+    const auto ready = [once] {
+        if (*once) {
+            (*once)();
+            *once = nullptr;
+        }
+    };
     if (runs != Runs::Warm) {
         const char* label = "cold";
         rowFor(name, set.label, QString::fromLatin1(label), Kind::Figure);
         auto turn = std::make_shared<int>(0);
-        const bool spawnSides = runs == Runs::ColdAndWarm;
-        benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", label).c_str(),
-                                     [key, program, raw, shell, turn, spawnSides](benchmark::State& state) {
-                                         for (auto _ : state)
-                                             timePair(state, *turn, shell, [&](const char* which) {
-                                                 if (!spawnSides)
-                                                     return run(std::string(which) == "raw" ? raw : program);
-                                                 return runCold(key, which);
-                                             });
-                                     })
+        const bool spawnSides = runs != Runs::Cold;
+        benchmark::RegisterBenchmark(
+            benchmarkName(name, set, "figure", label).c_str(),
+            [key, program, raw, shell, turn, spawnSides, ready](benchmark::State& state) {
+                ready();
+                for (auto _ : state)
+                    timePair(state, *turn, shell, [&](const char* which) {
+                        if (!spawnSides)
+                            return run(std::string(which) == "raw" ? raw : program);
+                        return runCold(key, which);
+                    });
+            })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
-    if (runs == Runs::Cold)
+    if (runs == Runs::Cold || runs == Runs::FreshOnly)
         return;
     rowFor(name, set.label, QStringLiteral("warm"), Kind::Figure);
     auto turn = std::make_shared<int>(0);
     benchmark::RegisterBenchmark(benchmarkName(name, set, "figure", "warm").c_str(),
-                                 [program, raw, shell, turn](benchmark::State& state) {
+                                 [program, raw, shell, turn, ready](benchmark::State& state) {
+                                     ready();
                                      for (auto _ : state)
                                          timePair(state, *turn, shell, [&](const char* which) {
                                              return run(std::string(which) == "raw" ? raw : program);
@@ -268,14 +340,24 @@ void figure(const QString& name, const DataSet& set, Side program, Side raw, Sid
         ->Unit(benchmark::kMillisecond);
 }
 
-void timing(const QString& name, const DataSet& set, Side program) {
+void timing(const QString& name, const DataSet& set, Side program, Prepare prepare, Runs runs) {
     const QString key = name + u'|' + set.label;
     registry()[key] = {program, {}};
+    auto once = std::make_shared<Prepare>(std::move(prepare));
+    const auto ready = [once] {
+        if (*once) {
+            (*once)();
+            *once = nullptr;
+        }
+    };
     for (const char* label : {"cold", "warm"}) {
-        rowFor(name, set.label, QString::fromLatin1(label), Kind::Timing);
         const bool cold = QByteArray(label) == "cold";
+        if (!cold && runs == Runs::FreshOnly)
+            continue;
+        rowFor(name, set.label, QString::fromLatin1(label), Kind::Timing);
         benchmark::RegisterBenchmark(benchmarkName(name, set, "timing", label).c_str(),
-                                     [key, program, cold](benchmark::State& state) {
+                                     [key, program, cold, ready](benchmark::State& state) {
+                                         ready();
                                          for (auto _ : state) {
                                              const auto p = cold ? runCold(key, "program") : run(program);
                                              state.SetIterationTime(p.first / 1000);
@@ -287,6 +369,15 @@ void timing(const QString& name, const DataSet& set, Side program) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+}
+
+void goal(const QString& name, const DataSet& set, double ratio, Clock clock) {
+    for (const char* run : {"cold", "warm"})
+        for (Row& r : rows())
+            if (r.figure == name && r.set == set.label && r.run == QLatin1String(run)) {
+                r.goal = ratio;
+                r.goalClock = clock;
+            }
 }
 
 Side shellSide(const DataSet& set, const QStringList& jetStatements) {
@@ -323,7 +414,12 @@ int runFigures(int argc, char** argv, const QString& title) {
             coldSide = QString::fromUtf8(a.mid(12));
         else if (i > 0 && a.startsWith("--cold-out="))
             coldOut = QString::fromLocal8Bit(a.mid(11));
-        else
+        else if (i > 0 && a.startsWith("--cold-prepared="))
+            preparedFolder() = QString::fromLocal8Bit(a.mid(16));
+        else if (i > 0 && a.startsWith("--prepared=")) {
+            keptPreparedFolder() = QString::fromLocal8Bit(a.mid(11));
+            QDir().mkpath(keptPreparedFolder());
+        } else
             args.push_back(argv[i]);
     }
     if (!coldKey.isEmpty())
@@ -364,14 +460,15 @@ int runFigures(int argc, char** argv, const QString& title) {
         anyTiming = anyTiming || (r.kind == Kind::Timing && r.counters.count("program_ms"));
     }
     if (anyFigure) {
-        out << "| figure | data | run | program | raw floor | ratio | sqlcipher shell |\n"
-               "|---|---|---|---|---|---|---|\n";
+        out << "| figure | data | run | program | raw floor | ratio | goal | sqlcipher shell |\n"
+               "|---|---|---|---|---|---|---|---|\n";
         for (const Row& r : rows()) {
             if (r.kind != Kind::Figure || !r.counters.count("ratio_cpu"))
                 continue;
             out << "| " << r.figure << " | " << r.set << " | " << r.run << " | " << times(r, "program")
                 << " | " << times(r, "raw") << " | " << number(r.counters.at("ratio_cpu")) << " ("
-                << number(r.counters.at("ratio_wall")) << ") | " << times(r, "shell") << " |\n";
+                << number(r.counters.at("ratio_wall")) << ") | " << goalCell(r) << " | " << times(r, "shell")
+                << " |\n";
         }
         out << "\n";
     }

@@ -1,6 +1,7 @@
 #include "platform/print/reportpreview.h"
 
 #include "platform/context/appcontext.h"
+#include "platform/print/printsupport.h"
 #include "platform/print/reportpaint.h"
 
 #include <QAction>
@@ -8,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHash>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,20 +32,6 @@ namespace {
 // Qt's own texts of its print preview, in the language Qt speaks here.
 QString qtText(const char* text) {
     return QCoreApplication::translate("QPrintPreviewDialog", text);
-}
-
-// The icons of Qt's print preview, made once: a QIcon keeps the pictures it has read, so every
-// later preview shows them without reading them again. Kept to the program's end, never destroyed
-// after the application that draws them.
-QIcon previewIcon(const char* name) {
-    static auto* icons = new QHash<QByteArray, QIcon>;
-    QIcon& icon = (*icons)[QByteArray(name)];
-    if (icon.isNull()) {
-        const QString base = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
-        icon.addFile(base.arg(QLatin1String(name), QStringLiteral("24")), QSize(24, 24));
-        icon.addFile(base.arg(QLatin1String(name), QStringLiteral("32")), QSize(32, 32));
-    }
-    return icon;
 }
 
 constexpr double kZoomStep = 1.1;
