@@ -16,7 +16,9 @@ esac
 ./scripts/deps.sh
 # Without the fixtures the tests that need them fail, naming what is missing; the rest still run.
 ./scripts/fixtures.sh "$build/fixtures" || echo "test.sh: the test files could not be fetched" >&2
-cmake -S . -B "$build" -G Ninja "${options[@]}" -DKOVLU_WERROR=ON -DKOVLU_BUILD_TESTS=ON
+# A unity build: the sources of a target are compiled a few at a time in one unit, each unit loading
+# the precompiled header once (docs/architecture.md, Build).
+cmake -S . -B "$build" -G Ninja "${options[@]}" -DKOVLU_WERROR=ON -DKOVLU_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=ON
 cmake --build "$build"
 cd "$build"
 ctest --output-on-failure -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${selection[@]}"

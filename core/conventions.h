@@ -122,4 +122,17 @@ void OpenSiteTopPage(QWidget* owner);
 // Shows the about box modally over `owner` and returns when it closes.
 void ShowAboutBox(QWidget* owner);
 
+// ---- Windows built in code ---------------------------------------------------------------------
+
+// Gives a control made in code the name its window's tables, handlers and tests know it by.
+template <typename T>
+T* named(T* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+template <typename T>
+T* named(T* w, const char* name) {
+    return named(w, QString::fromLatin1(name));
+}
+
 } // namespace core

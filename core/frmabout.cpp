@@ -28,14 +28,6 @@ void VersionBinding::close() {
     recordset.reset();
 }
 
-namespace {
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-} // namespace
-
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     // A window of the program: the list that opened it requeries when it is active again.

@@ -80,16 +80,6 @@ const MasterSpec& masterOf(int grid) {
 const char16_t* const kHospitalColumns[5] = {u"病院名0", u"診療担当科名", u"郵便番号", u"所在地", u"電話番号"};
 constexpr int kBindingOrder[5] = {0, 2, 3, 4, 1};
 
-template <typename T>
-T* named(T* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
-template <typename T>
-T* named(T* w, const char* name) {
-    return named(w, QString::fromLatin1(name));
-}
-
 // The refused save of the Part's "silent" branch: the provider's general failure, a row another
 // PC changed meanwhile, or a file that stayed locked.
 bool isRefusedSave(long long number) {

@@ -21,11 +21,6 @@
 namespace core {
 
 namespace {
-template <typename T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* listButton(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* b = named(new QPushButton(caption, parent), name);

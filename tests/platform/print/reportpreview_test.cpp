@@ -25,7 +25,7 @@ using namespace print;
 using namespace Qt::StringLiterals;
 
 // 43 rows of 330 twips fit between the header and the footer of an A4 page.
-ReportDefinition listReport() {
+ReportDefinition previewedList() {
     ReportDefinition r;
     r.name = u"rptTest"_s;
     r.caption = u"一覧"_s;
@@ -38,7 +38,7 @@ ReportDefinition listReport() {
     return r;
 }
 
-TableRows names(int n) {
+TableRows patients(int n) {
     QList<QVariantList> rows;
     for (int i = 1; i <= n; ++i)
         rows.append({u"患者%1"_s.arg(i)});
@@ -65,8 +65,8 @@ int pdfPages(const QString& path) {
 }
 
 TEST(ReportPreview, CountsEveryPageAtOnceAndPaintsOnlyThePagesLookedAt) {
-    const TableRows rows = names(43 * 4 + 1); // five pages
-    ReportPreview w(listReport(), rows);
+    const TableRows rows = patients(43 * 4 + 1); // five pages
+    ReportPreview w(previewedList(), rows);
     w.resize(800, 900);
     w.show();
     EXPECT_EQ(w.pageCount(), 5);
@@ -95,8 +95,8 @@ TEST(ReportPreview, CountsEveryPageAtOnceAndPaintsOnlyThePagesLookedAt) {
 }
 
 TEST(ReportPreview, TurningThePaperCountsThePagesAgainFromTheSameRows) {
-    const TableRows rows = names(100);
-    ReportPreview w(listReport(), rows);
+    const TableRows rows = patients(100);
+    ReportPreview w(previewedList(), rows);
     w.show();
     EXPECT_EQ(w.pageCount(), 3);
     EXPECT_TRUE(action(w, "Portrait")->isChecked());
@@ -112,8 +112,8 @@ TEST(ReportPreview, TurningThePaperCountsThePagesAgainFromTheSameRows) {
 // Page setup is the print system's dialog. Printing to a file (no print server) there is no
 // printer to set up: the button is off, and nothing opens an empty dialog.
 TEST(ReportPreview, PageSetupIsOffWithoutAPrinterToSetUp) {
-    const TableRows rows = names(10);
-    ReportPreview w(listReport(), rows);
+    const TableRows rows = patients(10);
+    ReportPreview w(previewedList(), rows);
     w.reportPrinter().setOutputFormat(QPrinter::PdfFormat);
     w.show();
     QString opened;
@@ -131,7 +131,7 @@ TEST(ReportPreview, PageSetupIsOffWithoutAPrinterToSetUp) {
 
 TEST(ReportPreview, PrintsEveryPageOrTheRangeChosenWithTheReportsPageCount) {
     QTemporaryDir dir;
-    const TableRows rows = names(100);
+    const TableRows rows = patients(100);
     const struct {
         const char* name;
         int from;
@@ -140,7 +140,7 @@ TEST(ReportPreview, PrintsEveryPageOrTheRangeChosenWithTheReportsPageCount) {
     } cases[] = {{"all pages", 0, 0, 3}, {"pages 2 to 3", 2, 3, 2}, {"from page 3 on", 3, 9, 1}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        ReportPreview w(listReport(), rows);
+        ReportPreview w(previewedList(), rows);
         QPrinter& printer = w.reportPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString file = dir.filePath(QString::fromLatin1(k.name) + u".pdf"_s);
@@ -156,7 +156,7 @@ TEST(ReportPreview, PrintsEveryPageOrTheRangeChosenWithTheReportsPageCount) {
 
     // What a printed page shows: its own rows and the report's page count.
     RecordingCanvas canvas;
-    const PagedReport paged(listReport(), rows, {QSize(11906, 16838), QDate(2024, 7, 31)});
+    const PagedReport paged(previewedList(), rows, {QSize(11906, 16838), QDate(2024, 7, 31)});
     canvas.beginPage(3);
     paintPage(paged.page(2), paged.pageCount(), canvas);
     EXPECT_EQ(canvas.texts(u"Section3"_s), QStringList{u"3 / 3"_s});
