@@ -1,10 +1,11 @@
 // Start-up to the main menu over the two generated data sets, beside its floor: a window shown
 // after the same 200 ms and one keyed read of the version.
-// - Cold: the program started as app/main.cpp starts it (startup_program: the application, the
-//   start-up window, its tick, the gate's check, the main menu shown and painted) / a minimal Qt
-//   program (startup_floor) that waits 200 ms on its event loop, opens the database with its key,
-//   reads the version and shows it in a window. Each a new process of its own executable, timed
-//   by this process from its start to its end (the window painted).
+// - Cold: the program started as its main() starts it (startup_program: the application, then
+//   app::start: the start-up window, its tick, the gate's check, the main menu shown and painted,
+//   the sweep of work files) / a minimal Qt program (startup_floor) that waits 200 ms on its event
+//   loop, opens the database with its key, reads the version and shows it in a window. Each a new
+//   process of its own executable, timed by this process from its start to its end (the window
+//   painted).
 // - Warm: the gate again in this process, as after an upgrade step (the key is kept) / 200 ms on the
 //   event loop, then a connection keyed with the kept key, the version read and a window shown with
 //   it, until that window is painted.

@@ -80,8 +80,8 @@ const MasterSpec& masterOf(int grid) {
 const char16_t* const kHospitalColumns[5] = {u"病院名0", u"診療担当科名", u"郵便番号", u"所在地", u"電話番号"};
 constexpr int kBindingOrder[5] = {0, 2, 3, 4, 1};
 
-// The refused save of the Part's "silent" branch: the provider's general failure, a row another
-// PC changed meanwhile, or a file that stayed locked.
+// A save the settings window refuses with its own message, the program going on: the provider's
+// general failure, a row another PC changed meanwhile, or a file that stayed locked.
 bool isRefusedSave(long long number) {
     return number == db::kUnspecified || number == db::kUpdateConflict || number == db::kLocked;
 }

@@ -1,17 +1,10 @@
-// The program's start as the bench measures it: what app/main.cpp does (the application, its
-// context, every window's opener, the start-up window), over the program folder given as the first
-// argument, ending at once when the main menu has been painted. The bench times this process from
-// its start to its end.
+// The program's start as the bench measures it: the program's own start (app::start: its context,
+// every window's opener, the start-up window, the sweep of work files) over the program folder
+// given as the first argument, ending at once when the main menu has been painted. The bench times
+// this process from its start to its end.
 
+#include "app/start.h"
 #include "core/application.h"
-#include "core/frmbackup.h"
-#include "core/frmsplash.h"
-#include "lists/listform.h"
-#include "platform/context/appcontext.h"
-#include "platform/data/keycache.h"
-#include "printouts/printouts.h"
-#include "reports/launchers.h"
-#include "upgrade/frmconvcheck.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -49,25 +42,9 @@ int main(int argc, char* argv[]) {
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     core::Application application(argc, argv);
-    app::Context context;
-    context.programFolder = folder;
-    context.lockPath = app::programFile(QStringLiteral("kovlu.lock"));
-    context.terminator = [](int code) {
-        db::forgetDerivedKeys();
-        std::_Exit(code);
-    };
-    app::setContext(context);
-
-    lists::registerListWindows();
-    lists::registerCommands();
-    reports::registerReports();
-    printouts::registerPrintouts();
-    core::registerMaintenanceWindows();
-    upgrade::registerWindows();
     MenuWatch watch;
     application.installEventFilter(&watch);
-    auto* splash = new core::frmSplash;
-    splash->show();
+    app::start(folder);
     application.exec();
     return 4;
 }
