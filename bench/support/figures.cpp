@@ -17,6 +17,7 @@
 #include <memory>
 #include <spawn.h>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -164,11 +165,31 @@ std::pair<double, double> run(const Side& side) {
     return {t.wall() * 1000, t.cpu() * 1000};
 }
 
-// Runs a side once in a fresh process of this program; returns its times in ms.
+// The environment of a cold run: this process's, with TMPDIR set to `scratch`.
+std::vector<std::string> coldEnvironment(const QString& scratch) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string_view(*e).substr(0, 7) != "TMPDIR=")
+            env.emplace_back(*e);
+    env.push_back("TMPDIR=" + QFile::encodeName(scratch).toStdString());
+    return env;
+}
+
+// Runs a side once in a fresh process of this program; returns its times in ms. The process ends
+// without tearing down, so what it makes in its temporary folder (data copies, exports, program
+// folders) stays behind: its temporary folder is one of this process's, removed after it.
 std::pair<double, double> runCold(const QString& key, const char* side) {
     QTemporaryFile out;
     if (!out.open())
         throw std::runtime_error("cannot write the cold run's result");
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw std::runtime_error("cannot make the cold run's temporary folder");
+    std::vector<std::string> env = coldEnvironment(scratch.path());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<std::string> args = keptArguments();
     args.push_back("--cold-run=" + key.toStdString());
     args.push_back(std::string("--cold-side=") + side);
@@ -179,7 +200,7 @@ std::pair<double, double> runCold(const QString& key, const char* side) {
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error("cannot start a cold run");
     int status = 0;
     waitpid(pid, &status, 0);
