@@ -11,6 +11,7 @@
 #include "reports/launchers.h"
 #include "upgrade/frmconvcheck.h"
 
+#include <QDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ namespace app {
 void start(const QString& programFolder) {
     Context context;
     context.programFolder = programFolder;
-    context.lockPath = programFile(QStringLiteral("kovlu.lock"));
+    context.lockPath = QDir(programFolder).filePath(QStringLiteral("kovlu.lock"));
     // The program's own end skips the ordinary exit: the keys kept for the process go first.
     context.terminator = [](int code) {
         db::forgetDerivedKeys();
