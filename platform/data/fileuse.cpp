@@ -347,6 +347,16 @@ const QString& previousSuffixPattern() {
                             .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+// Takes the work lock on a file just opened under `path` and checks that the name still leads to it
+// (a sweep may have removed the file before the lock was taken). False, the file closed, if not.
+bool lockUnderName(int fd, const QString& path) {
+    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 // A work file of a database takes the database's group and read and write bits (its owner's kept
 // for the maker), and its owner under root: whoever shares the database may test and remove it.
 // Where the file system keeps no owners (removable media), it stays as it was made.
@@ -439,8 +449,7 @@ WorkFile WorkFile::createBeside(const QString& target, WorkRole role, mode_t mod
             cannotCreate(path, errno);
         }
         // A sweep that found the new file before its lock was taken removes it: another name.
-        if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
-            ::close(fd);
+        if (!lockUnderName(fd, path)) {
             if (attempt < 100)
                 continue;
             throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
@@ -458,10 +467,8 @@ WorkFile WorkFile::create(const QString& path, const QString& accessOf) {
             throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 は既に存在します。").arg(path));
         cannotCreate(path, errno);
     }
-    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
-        ::close(fd);
+    if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
-    }
     shareAccess(fd, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
@@ -471,10 +478,8 @@ WorkFile WorkFile::hold(const QString& path, const QString& accessOf) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
-    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, path)) {
-        ::close(fd);
+    if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
-    }
     shareAccess(fd, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
@@ -485,8 +490,9 @@ WorkFile WorkFile::takeOver(const QString& file, WorkFile&& reserved) {
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(file));
-    if ((!lockWorkByte(fd, F_WRLCK) && lockConflicts()) || !stillNamed(fd, file) ||
-        ::rename(name.constData(), QFile::encodeName(reserved.path_).constData()) != 0) {
+    if (!lockUnderName(fd, file))
+        throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を移せません。").arg(file));
+    if (::rename(name.constData(), QFile::encodeName(reserved.path_).constData()) != 0) {
         ::close(fd);
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を移せません。").arg(file));
     }
