@@ -14,6 +14,7 @@
 
 #include "bench/support/benchdata.h"
 #include "bench/support/figures.h"
+#include "bench/support/menuwatch.h"
 #include "core/application.h"
 #include "core/frmsplash.h"
 #include "upgrade/frmconvcheck.h"
@@ -44,33 +45,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using bench::DataSet;
+using bench::MenuWatch;
 
 const char* const kVersion = "SELECT バージョン FROM バージョン LIMIT 1";
-
-// Runs until the main menu has been painted, then `done`.
-class MenuWatch : public QObject {
-public:
-    explicit MenuWatch(std::function<void()> done) : done_(std::move(done)) {
-        qApp->installEventFilter(this);
-    }
-    ~MenuWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !fired_) {
-            auto* w = qobject_cast<QWidget*>(watched);
-            if (w != nullptr && w->window()->objectName() == u"frmSelector") {
-                fired_ = true;
-                QTimer::singleShot(0, done_); // once this paint is over
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> done_;
-    bool fired_ = false;
-};
 
 // Runs `done` once a paint of `window` is over.
 class PaintWatch : public QObject {

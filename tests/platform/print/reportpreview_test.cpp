@@ -3,6 +3,7 @@
 
 #include "platform/print/recording.h"
 
+#include "platform/print/printsupport.h"
 #include "platform/print/reportpreview.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +164,29 @@ TEST(ReportPreview, PrintsEveryPageOrTheRangeChosenWithTheReportsPageCount) {
     EXPECT_EQ(canvas.texts(u"Section3"_s), QStringList{u"3 / 3"_s});
     EXPECT_EQ(canvas.texts(u"Section1"_s).first(), u"患者87"_s);
     EXPECT_EQ(canvas.texts(u"Section1"_s).size(), 14);
+}
+
+
+// The print support and the preview's icons, loaded ahead of the first preview while the program
+// waits anyway: the preview made afterwards is the same, every tool of its bar with Qt's picture.
+TEST(PrintSupport, LoadedAheadThePreviewHasTheSamePaperAndEveryToolItsPicture) {
+    preparePrintSupport();
+    preparePrintSupport(); // once per process: a second call changes nothing
+
+    const TableRows rows = patients(0);
+    ReportPreview w(previewedList(), rows);
+    EXPECT_EQ(paperTwips(w.reportPrinter()), paperTwips(QPrinter(QPrinter::HighResolution)));
+
+    const QToolBar* bar = w.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    int tools = 0;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || a->text().isEmpty())
+            continue; // the zoom box and the page number are widgets on the bar
+        ++tools;
+        EXPECT_EQ(a->icon().pixmap(bar->iconSize()).size(), bar->iconSize()) << a->text().toStdString();
+    }
+    EXPECT_EQ(tools, 15);
 }
 
 } // namespace
