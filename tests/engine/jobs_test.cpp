@@ -491,7 +491,7 @@ TEST_F(Jobs, MetaFileJobWritesEachPageToTheNamedFile) {
     bool writes = true;
     tavrin::setMetaFileWriter([&](int, const tavrin::PageRecord& page, const QByteArray& name) {
         written.push_back(name + ':' + page.dump().toUtf8());
-        return writes ? std::nullopt : std::optional<QString>(QStringLiteral("page3.wmf: why"));
+        return writes ? tavrin::DocumentResult{} : tavrin::DocumentResult{26, QStringLiteral("page3.wmf: why")};
     });
     ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
     EXPECT_EQ(job().pageWidth, 4960);

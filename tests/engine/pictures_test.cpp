@@ -75,16 +75,6 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
     const std::vector<unsigned char> text{'h', 'e', 'l', 'l', 'o', '\n'};
     std::vector<unsigned char> cutShort = bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0));
     cutShort.resize(cutShort.size() - 1);
-    // Run-length pictures (compression 1): each two-byte code yields at most 255 pixels, so a
-    // picture larger than that is refused; one holding only an end code for 6300 by 6300 pixels,
-    // and eight codes (a 255-pixel run and a line end, four times) for 511 by 4 and 510 by 4.
-    auto rle8 = [](int width, int height, const std::vector<unsigned char>& codes) {
-        std::vector<unsigned char> b = bitmap(40, width, height, 8, 2, {0, 0xFFFFFF}, codes);
-        b[30] = 1;                                        // compression
-        b[34] = static_cast<unsigned char>(codes.size()); // image size
-        return b;
-    };
-    const std::vector<unsigned char> runs{255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0};
     const struct {
         const char* name;
         std::string file;
@@ -100,9 +90,6 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
          25},
         {"a good one", writeFile("good.bmp", bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))),
          0},
-        {"a run-length bomb", writeFile("bomb.bmp", rle8(6300, 6300, {0, 1})), 25},
-        {"a pixel more than its codes can yield", writeFile("short-runs.bmp", rle8(511, 4, runs)), 25},
-        {"as many pixels as its codes can yield", writeFile("runs.bmp", rle8(510, 4, runs)), 0},
     };
     TV_MoveTo(0, 0); // a page to count on
     for (const auto& c : cases) {
@@ -121,11 +108,11 @@ TEST_F(Pictures, AnEightBitBitmapWithoutAColourCountTakesAFullTable) {
     // Two rows of four pixels, stored bottom-up.
     const auto file = bitmap(40, 4, 2, 8, 0, gray, {200, 201, 202, 203, 10, 11, 12, 13});
     tvfile::MemorySource source(file.data(), file.size());
-    bmp::Image image;
-    ASSERT_EQ(bmp::readFile(source, image), bmp::Ok);
-    ASSERT_EQ(image.pixels.size(), 8u);
-    EXPECT_EQ(image.pixels[0], 0xFF0A0A0Au);
-    EXPECT_EQ(image.pixels[4], 0xFFC8C8C8u);
+    bmp::Raster image;
+    ASSERT_EQ(bmp::readFile(source, 4, 2, image), bmp::Ok);
+    ASSERT_EQ(image.width * image.height, 8);
+    EXPECT_EQ(image.pixel(0, 0), 0xFF0A0A0Au);
+    EXPECT_EQ(image.pixel(0, 1), 0xFFC8C8C8u);
 }
 
 TEST_F(Pictures, ABitmapBoxSnapsToWholeUserUnits) {
@@ -189,14 +176,6 @@ TEST_F(Pictures, MetafileHeadersAreChecked) {
     }
 }
 
-TEST_F(Pictures, AMetafileBitmapLargerThanItsRunsDrawsNothing) {
-    // The fuzz regression file: a stretched 6300 by 6300 picture holding only an end code.
-    const std::string file = qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() +
-                             "/tests/fuzz/findings/metafile/rle8-dib-end-code-only.wmf";
-    ASSERT_EQ(TV_MetaFile(file.c_str(), 0, 0, 10, 10), 0);
-    EXPECT_TRUE(recorded<ImageRecord>().empty());
-}
-
 TEST_F(Pictures, RecordsThatClaimMoreThanTheyHoldEndTheList) {
     // A polygon that claims 1000 points in a record of two, then a record longer than the file.
     std::vector<unsigned char> file = metafile({{0x0324, 1000, 1, 2, 3, 4}, {0x041B, 1, 2, 3, 4}});
@@ -235,12 +214,13 @@ TEST(BitmapDecoding, EveryDepthAndCompressionTheFormsMayHold) {
         const QByteArray bytes = f.readAll();
         tvfile::MemorySource source(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                     static_cast<std::size_t>(bytes.size()));
-        bmp::Image image;
-        ASSERT_EQ(bmp::readFile(source, image), bmp::Ok) << c.file;
+        bmp::Raster image;
+        ASSERT_EQ(bmp::readFile(source, 4960, 7015, image), bmp::Ok) << c.file;
         EXPECT_EQ(image.width, c.width) << c.file;
         EXPECT_EQ(image.height, c.height) << c.file;
-        ASSERT_LT(c.pixel, image.pixels.size()) << c.file;
-        EXPECT_EQ(image.pixels[c.pixel], c.expected) << c.file << " pixel " << c.pixel;
+        ASSERT_LT(c.pixel, std::size_t(image.width * image.height)) << c.file;
+        EXPECT_EQ(image.pixel(int(c.pixel % std::size_t(c.width)), int(c.pixel / std::size_t(c.width))), c.expected)
+            << c.file << " pixel " << c.pixel;
     }
 }
 

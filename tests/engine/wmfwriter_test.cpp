@@ -28,7 +28,7 @@ using enginetest::EngineTest;
 const bool kWriterBuiltIn = [] {
     const auto* f =
         tavrin::metaFileWriter()
-            .target<std::optional<QString> (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
+            .target<tavrin::DocumentResult (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
     return f && *f == &tavrin::writePlaceableMetaFile;
 }();
 const bool kPreviewBuiltIn = [] {
@@ -242,7 +242,7 @@ tavrin::PageRecord everyRecord() {
     p.append(MoveToRecord{QPoint(0, 3000)});
     p.append(LineToRecord{QPoint(4960, 3000)});
     p.append(PixelRecord{QPoint(100, 100), 0x0000FF});
-    p.append(ClipRectRecord{QRect(0, 0, 4960, 7015)});
+    p.append(ClipRecord{true, QRegion(0, 0, 4960, 7015)});
     FontRecord font;
     font.face = "Arial";
     font.height = 120;
