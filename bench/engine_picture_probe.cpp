@@ -11,9 +11,13 @@
 //                 TV_MetaFile;
 //   printer       print mode 1 into a PDF file, as a queue's document is drawn;
 //   printer-each  print mode 2, the same;
+//   queue         print mode 1 to the system's default print queue (CUPS_SERVER names a server);
 //   preview       the preview window painted (offscreen): its first paint, a later one, a scroll
 //                 and the largest zoom.
-// PAGES pages each draw the picture into the whole A4 sheet (default 1).
+// PAGES pages each draw the picture into the whole A4 sheet (default 1). With PROBE_LAYOUT set,
+// the picture is a layout's text object whose text names it (#WMF= or #BMP=), as a form names
+// its pictures. With PROBE_SHOT=FILE, the preview is also shown on the screen (the platform the
+// environment gives, e.g. an X server) and the screen taken into FILE once it shows the page.
 #include "engine/catalog.h"
 #include "engine/device.h"
 #include "engine/job.h"
@@ -21,6 +25,7 @@
 #include "engine/tavrin32.h"
 #include "engine/wmfwriter.h"
 #include "tools/picturesamples.h"
+#include "tools/tvrsource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QScreen>
+#include <QWindow>
 
 #include <cstdio>
 #include <ctime>
@@ -78,7 +85,22 @@ private:
 
 int draw(const QString& file, bool bitmap) {
     const QByteArray path = QFile::encodeName(file);
-    return bitmap ? TV_Bitmap(path.constData(), 0, 0, 210, 297) : TV_MetaFile(path.constData(), 0, 0, 210, 297);
+    if (qEnvironmentVariableIsEmpty("PROBE_LAYOUT"))
+        return bitmap ? TV_Bitmap(path.constData(), 0, 0, 210, 297) : TV_MetaFile(path.constData(), 0, 0, 210, 297);
+    // A layout of one text object over the sheet, its text naming the picture.
+    static const QString layout = [] {
+        const QString f = QDir::temp().filePath(QStringLiteral("probe-%1.TVR").arg(QCoreApplication::applicationPid()));
+        const std::vector<unsigned char> bytes = tvrc::compile("unit mm\ntext picture at 0 0 to 210 297 capacity 255\n");
+        QFile out(f);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        return f;
+    }();
+    if (const int code = TV_LoadReport(0, 0, QFile::encodeName(layout).constData()); code != 0)
+        return code;
+    TV_RepSetText("picture", (QByteArray(bitmap ? "#BMP=" : "#WMF=") + path).constData());
+    TV_PlayReport();
+    return TV_LastError();
 }
 
 void longText() {
@@ -95,7 +117,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER SAMPLE OUTPUT [PAGES]\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::string name = argv[2];
@@ -119,7 +142,8 @@ int main(int argc, char** argv) {
         bitmap = s->bitmap();
     }
     const QString pdf = QDir(folder).filePath(QStringLiteral("probe-%1.pdf").arg(QCoreApplication::applicationPid()));
-    tavrin::setPrinterCatalog(std::make_unique<PdfCatalog>(pdf));
+    if (output != u"queue")
+        tavrin::setPrinterCatalog(std::make_unique<PdfCatalog>(pdf));
     tavrin::setMetaFileWriter(&tavrin::writePlaceableMetaFile);
     const double before = peakMegabytes();
 
@@ -154,6 +178,11 @@ int main(int argc, char** argv) {
                     .arg(back);
         if (qEnvironmentVariableIsEmpty("PROBE_KEEP"))
             QFile::remove(page);
+    } else if (output == u"queue") {
+        const int started = TV_Start(nullptr, "probe", "", kPrintAtEnd, 0, 0);
+        drawPages();
+        TV_EndDoc();
+        extra = QStringLiteral(" started=%1 ended=%2").arg(started).arg(TV_LastError());
     } else if (output == u"printer" || output == u"printer-each") {
         TV_Start(nullptr, "probe", "", output == u"printer" ? kPrintAtEnd : kPrintEachPage, 0, 0);
         drawPages();
@@ -185,6 +214,16 @@ int main(int argc, char** argv) {
         t.restart();
         window.grab();
         const double zoomedAgain = t.nsecsElapsed() / 1e6;
+        if (const QString shot = qEnvironmentVariable("PROBE_SHOT"); !shot.isEmpty()) {
+            tavrin::currentJob()->previewZoom = 100;
+            tavrin::currentJob()->previewScrollY = -1000;
+            window.showMaximized();
+            while (!window.windowHandle() || !window.windowHandle()->isExposed())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            window.repaint();
+            QCoreApplication::processEvents();
+            window.screen()->grabWindow(0).save(shot);
+        }
         extra = QStringLiteral(" paint_ms first=%1 again=%2 scrolled=%3 zoom300=%4 zoom300_again=%5")
                     .arg(first, 0, 'f', 0)
                     .arg(again, 0, 'f', 0)

@@ -333,11 +333,12 @@ private:
     Raster& r_;
 };
 
-Code toRaster(tvfile::Source& source, const Info& info, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster) {
+Code toRaster(tvfile::Source& source, const Info& info, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster,
+              std::int64_t maxBytes) {
     raster = Raster();
     if (info.layout == Layout::None)
         return Ok;
-    const Size size = plan(info, boxWidth, boxHeight);
+    const Size size = plan(info, boxWidth, boxHeight, maxBytes);
     raster.layout = info.layout;
     raster.width = size.width;
     raster.height = size.height;
@@ -399,17 +400,17 @@ std::int64_t decodedBytes(Layout layout, std::int64_t width, std::int64_t height
     return stride * height;
 }
 
-Size plan(const Info& info, std::int64_t boxWidth, std::int64_t boxHeight) {
+Size plan(const Info& info, std::int64_t boxWidth, std::int64_t boxHeight, std::int64_t maxBytes) {
     if (info.layout == Layout::None)
         return {};
     const std::int64_t w = info.width;
     const std::int64_t h = info.rows();
-    if (decodedBytes(info.layout, w, h) <= kMaxDecodedBytes)
+    if (decodedBytes(info.layout, w, h) <= maxBytes)
         return {static_cast<int>(w), static_cast<int>(h)};
     std::int64_t tw = std::clamp<std::int64_t>(boxWidth < 0 ? -boxWidth : boxWidth, 1, w);
     std::int64_t th = std::clamp<std::int64_t>(boxHeight < 0 ? -boxHeight : boxHeight, 1, h);
-    while (decodedBytes(info.layout, tw, th) > kMaxDecodedBytes && (tw > 1 || th > 1)) {
-        const double f = std::sqrt(double(kMaxDecodedBytes) / double(decodedBytes(info.layout, tw, th))) * 0.999;
+    while (decodedBytes(info.layout, tw, th) > maxBytes && (tw > 1 || th > 1)) {
+        const double f = std::sqrt(double(maxBytes) / double(decodedBytes(info.layout, tw, th))) * 0.999;
         tw = std::max<std::int64_t>(1, static_cast<std::int64_t>(double(tw) * f));
         th = std::max<std::int64_t>(1, static_cast<std::int64_t>(double(th) * f));
     }
@@ -445,21 +446,22 @@ std::uint32_t Raster::pixel(int x, int y) const {
     return 0;
 }
 
-Code readFile(tvfile::Source& source, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster) {
+Code readFile(tvfile::Source& source, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster,
+              std::int64_t maxBytes) {
     Info info;
     const Code code = readFileHeader(source, info);
     if (code != Ok)
         return code;
-    return toRaster(source, info, boxWidth, boxHeight, raster);
+    return toRaster(source, info, boxWidth, boxHeight, raster, maxBytes);
 }
 
 Code readDib(tvfile::Source& source, std::int64_t size, std::int64_t boxWidth, std::int64_t boxHeight,
-             Raster& raster) {
+             Raster& raster, std::int64_t maxBytes) {
     Info info;
     const Code code = readDibHeader(source, size, info);
     if (code != Ok)
         return code;
-    return toRaster(source, info, boxWidth, boxHeight, raster);
+    return toRaster(source, info, boxWidth, boxHeight, raster, maxBytes);
 }
 
 } // namespace bmp

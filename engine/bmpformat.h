@@ -53,13 +53,13 @@ Code readFileHeader(tvfile::Source& source, Info& info);
 Code readDibHeader(tvfile::Source& source, std::int64_t size, Info& info);
 
 // The size a picture is decoded at when drawn into a box of boxWidth by boxHeight page units:
-// whole when its pixels fit kMaxDecodedBytes, else no more pixels than the box has (and fewer
-// when even those do not fit). Both at least 1.
+// whole when its pixels fit maxBytes, else no more pixels than the box has (and fewer when even
+// those do not fit). Both at least 1.
 struct Size {
     int width = 0;
     int height = 0;
 };
-Size plan(const Info& info, std::int64_t boxWidth, std::int64_t boxHeight);
+Size plan(const Info& info, std::int64_t boxWidth, std::int64_t boxHeight, std::int64_t maxBytes = kMaxDecodedBytes);
 // Bytes of a decoded picture of that size and layout (rows on 4-byte boundaries).
 std::int64_t decodedBytes(Layout layout, std::int64_t width, std::int64_t height);
 
@@ -86,10 +86,12 @@ struct Raster {
     // The pixel as 0xFFRRGGBB.
     std::uint32_t pixel(int x, int y) const;
 };
-// A whole bitmap file decoded for a box of boxWidth by boxHeight page units.
-Code readFile(tvfile::Source& source, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster);
+// A whole bitmap file decoded for a box of boxWidth by boxHeight page units (no larger than
+// maxBytes, as plan() gives).
+Code readFile(tvfile::Source& source, std::int64_t boxWidth, std::int64_t boxHeight, Raster& raster,
+              std::int64_t maxBytes = kMaxDecodedBytes);
 // A device-independent bitmap of `size` bytes from the source's position, the same way.
 Code readDib(tvfile::Source& source, std::int64_t size, std::int64_t boxWidth, std::int64_t boxHeight,
-             Raster& raster);
+             Raster& raster, std::int64_t maxBytes = kMaxDecodedBytes);
 
 } // namespace bmp

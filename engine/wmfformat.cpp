@@ -272,14 +272,15 @@ bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m) {
     return true;
 }
 
-int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster) {
+int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster,
+              std::int64_t maxBytes) {
     raster = bmp::Raster();
     const std::size_t size = p.bytesFrom(n);
     const unsigned char* dib = p.bytes(n, size);
     if (!dib || size == 0)
         return bmp::Unreadable;
     tvfile::MemorySource source(dib, size);
-    return bmp::readDib(source, static_cast<std::int64_t>(size), boxWidth, boxHeight, raster);
+    return bmp::readDib(source, static_cast<std::int64_t>(size), boxWidth, boxHeight, raster, maxBytes);
 }
 
 } // namespace wmf

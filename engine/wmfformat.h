@@ -158,6 +158,7 @@ bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m);
 
 // The device-independent bitmap that a record carries from word n on, read for a box of
 // boxWidth by boxHeight page units (bmp::readDib).
-int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster);
+int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster,
+              std::int64_t maxBytes = bmp::kMaxDecodedBytes);
 
 } // namespace wmf

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             sink = sink + p.i16(n) + p.u32(n);
         bmp::Raster image;
         switch (r.function) {
-        case wmf::StretchDib: wmf::decodeDib(p, 14, 600, 600, image); break;
-        case wmf::DibStretchBlt: wmf::decodeDib(p, 13, 600, 600, image); break;
-        case wmf::DibBitBlt: wmf::decodeDib(p, 11, 600, 600, image); break;
-        case wmf::SetDibToDev: wmf::decodeDib(p, 12, 600, 600, image); break;
+        case wmf::StretchDib: wmf::decodeDib(p, 14, 600, 600, image, 64 * 1024); break;
+        case wmf::DibStretchBlt: wmf::decodeDib(p, 13, 600, 600, image, 64 * 1024); break;
+        case wmf::DibBitBlt: wmf::decodeDib(p, 11, 600, 600, image, 64 * 1024); break;
+        case wmf::SetDibToDev: wmf::decodeDib(p, 12, 600, 600, image, 64 * 1024); break;
         case wmf::TextOut:
         case wmf::ExtTextOut:
             if (const unsigned char* b = p.bytes(7, p.u16(5)))
