@@ -5,7 +5,8 @@
 //   engine_picture_probe FOLDER SAMPLE OUTPUT [PAGES]
 //
 // FOLDER holds the sample files (written there when missing, tools/picturesamples.h); SAMPLE is a
-// sample's name, or "text-1mb" (a 1 MB text through TV_Output, nearly all of it off the sheet).
+// sample's name, or "text-1mb" (a 1 MB text through TV_Output, nearly all of it off the sheet), or
+// "text-1mb-box" (the same text through TV_OutputFormat into a box of the sheet).
 // OUTPUT is one of:
 //   metafile      a metafile job: each page written as a file, the last one read back with
 //                 TV_MetaFile;
@@ -103,11 +104,14 @@ int draw(const QString& file, bool bitmap) {
     return TV_LastError();
 }
 
-void longText() {
+void longText(bool boxed) {
     QByteArray text(1024 * 1024, 'A');
     for (qsizetype i = 0; i + 1 < text.size(); i += 7)
         text[i] = ' ';
-    TV_Output(10, 10, text.constData());
+    if (boxed)
+        TV_OutputFormat(10, 10, 200, 287, text.constData(), 0);
+    else
+        TV_Output(10, 10, text.constData());
 }
 
 } // namespace
@@ -127,7 +131,7 @@ int main(int argc, char** argv) {
 
     QString file;
     bool bitmap = false;
-    if (name != "text-1mb") {
+    if (name != "text-1mb" && name != "text-1mb-box") {
         const picturegen::Sample* s = picturegen::sample(name);
         if (!s) {
             std::fprintf(stderr, "no sample %s\n", name.c_str());
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     QString extra;
     auto drawPages = [&] {
         for (int p = 0; p < pages; ++p) {
-            const int c = file.isEmpty() ? (longText(), TV_LastError()) : draw(file, bitmap);
+            const int c = file.isEmpty() ? (longText(name == "text-1mb-box"), TV_LastError()) : draw(file, bitmap);
             if (c != 0)
                 code = c;
             if (output == u"metafile")

@@ -235,10 +235,19 @@ void printPageRange(int s, int first, int last) {
     const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (cursor)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    startDocument(s);
-    for (int p = first; p <= last; ++p)
-        playPage(s, p);
-    const DocumentResult r = endDocument(s);
+    DocumentResult r;
+    // Also run from the print-range dialog's button, where nothing may be thrown back into the
+    // window system: a document that could not be drawn (no memory left) is cancelled and lost.
+    try {
+        startDocument(s);
+        for (int p = first; p <= last; ++p)
+            playPage(s, p);
+        r = endDocument(s);
+    } catch (...) {
+        abortDocument(s);
+        r = {kOutOfMemory, QString()};
+        j.outputError = kOutOfMemory;
+    }
     if (cursor)
         QGuiApplication::restoreOverrideCursor();
     reportDocument(s, r);

@@ -294,14 +294,15 @@ constexpr std::int64_t kPictureBytes = 100 * 1024 * 1024;
 
 TEST_F(HostileFiles, ManyRecordsOrALargeBitmapCostWhatTheirPageCosts) {
     // Clip records nested, repeated and excluded by the thousand, thousands of fonts, bitmaps of
-    // 5 and 112 MB (the 5 MB one on twenty pages), and a text of a megabyte mostly off the sheet.
+    // 5 and 112 MB (the 5 MB one on five pages: a job's pages share it), and a text of a megabyte
+    // mostly off the sheet.
     struct Drawing {
         const char* name;
         int pages;
     };
     const Drawing drawings[] = {
         {"nested-clips-300", 1},  {"nested-clips-30000", 1}, {"flat-clips-3000", 1}, {"nested-excludes-30000", 1},
-        {"fonts-30000", 1},       {"rle4-6320", 1},          {"mono-6320", 20},      {"mono-30000", 1},
+        {"fonts-30000", 1},       {"rle4-6320", 1},          {"mono-6320", 5},      {"mono-30000", 1},
         {"text", 1},
     };
     QByteArray text(1024 * 1024, 'A');
