@@ -67,14 +67,17 @@ bool keepsWithNext(Flow f) {
     return f != Flow::Plain;
 }
 
-// A text cut at `maxChars` characters (never inside a pair of surrogates), marked with "…".
+// A text cut at `maxChars` characters as its column counts them (a character outside the basic
+// plane is one), marked with "…".
 QString upTo(QString text, int maxChars) {
-    if (maxChars <= 0 || text.size() <= maxChars)
+    if (maxChars <= 0)
         return text;
-    qsizetype n = maxChars;
-    if (text[n - 1].isHighSurrogate())
-        --n;
-    text.truncate(n);
+    qsizetype units = 0;
+    for (int n = 0; n < maxChars && units < text.size(); ++n)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate() ? 2 : 1;
+    if (units >= text.size())
+        return text;
+    text.truncate(units);
     return text + kEllipsis;
 }
 

@@ -73,7 +73,8 @@ struct Control {
     // Grows, its lines after the first running `w` wide from the same left: a text written into a
     // bracket goes on below it, as far as the band has room to its right.
     Control growingWider(int w) const;
-    // A text of at most `n` characters (its column's size): a longer one prints `n` and "…".
+    // A text of at most `n` characters (its column's size, counted as the column counts them: one
+    // outside the basic plane is one): a longer one prints `n` and "…".
     Control upTo(int n) const;
     // A one-line text set smaller, a quarter point at a time down to 7 pt, where it would need a
     // second line at its own size.
