@@ -443,7 +443,8 @@ std::optional<QString> longestValue(const LayoutRules& rules, const tvr::Object&
         return rules.marks.contains(name) ? std::optional<QString>(QStringLiteral("○")) : std::nullopt;
     if (chosen->memo) {
         const QString column = QString::fromUtf16(chosen->memo);
-        return reports_tests::longestMemo(column, schema::findColumn(QStringLiteral("32条診断書"), column)->size);
+        return reports_tests::longestMemo(column,
+                                          schema::findColumn(QStringLiteral("32条診断書"), column)->size);
     }
     if (chosen->text)
         return QString::fromUtf16(chosen->text);

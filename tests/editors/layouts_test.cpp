@@ -63,9 +63,10 @@ std::string variant(const std::string& from, const std::string& to) {
 
 TEST_F(Layouts, ALayoutAfterTheGuidePasses) {
     // A free text of several lines may take 7 pt where its box needs it.
-    for (const std::string& source : {std::string(kGood), variant("height 9pt capacity 8000", "height 7pt capacity 8000")}) {
-        const QStringList problems =
-            checkLayout(compile(source, QStringLiteral("ReportAdmPlan")), rulesFor(QStringLiteral("ReportAdmPlan")));
+    for (const std::string& source :
+         {std::string(kGood), variant("height 9pt capacity 8000", "height 7pt capacity 8000")}) {
+        const QStringList problems = checkLayout(compile(source, QStringLiteral("ReportAdmPlan")),
+                                                 rulesFor(QStringLiteral("ReportAdmPlan")));
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     }
 }
@@ -146,11 +147,13 @@ TEST(LayoutFields, EverySentFieldHasALongestValueForEveryLayout) {
 
 // The 措置 forms list the serious problem behaviours under the names the law gives them now.
 TEST(CompiledLayouts, TheSeriousProblemBehavioursCarryTheirStatutoryNames) {
+    // clang-format off
     static const char16_t* const kItems[] = {
-        u"殺人", u"放火",   u"強盗",   u"強制性交等", u"強制わいせつ",   u"傷害", u"暴行",     u"恐喝",
-        u"脅迫", u"窃盗",   u"器物損壊", u"弄火又は失火", u"家宅侵入", u"詐欺等の経済的な問題行動", u"自殺企図",
+        u"殺人", u"放火", u"強盗", u"強制性交等", u"強制わいせつ", u"傷害", u"暴行", u"恐喝", u"脅迫",
+        u"窃盗", u"器物損壊", u"弄火又は失火", u"家宅侵入", u"詐欺等の経済的な問題行動", u"自殺企図",
         u"自傷", u"その他（",
     };
+    // clang-format on
     const QDir rpts(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/rpts"));
     for (const char* layout : {"ReportSochiCertificate_2", "ReportSochiCondition_2"}) {
         SCOPED_TRACE(layout);
@@ -159,16 +162,17 @@ TEST(CompiledLayouts, TheSeriousProblemBehavioursCarryTheirStatutoryNames) {
         const QByteArray bytes = file.readAll();
         std::vector<tvr::Object> objects;
         std::string error;
-        ASSERT_TRUE(tvr::read(reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
-                              objects, error))
+        ASSERT_TRUE(tvr::read(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              std::size_t(bytes.size()), objects, error))
             << error;
         QStringList texts;
         for (const tvr::Object& o : objects)
             texts.append(db::fromCp932(QByteArray::fromStdString(o.text)).trimmed());
         for (int n = 1; n <= int(std::size(kItems)); ++n) {
             const QString item = QString::number(n) + u' ' + s(kItems[n - 1]);
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.startsWith(item); }))
-                << item.toStdString();
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+                return t.startsWith(item);
+            })) << item.toStdString();
         }
         EXPECT_FALSE(texts.join(u'\n').contains(s(u"強姦")));
     }

@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPrinter>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -145,7 +145,8 @@ TEST_F(ReportsTest, TheListReportsPrintLongNamesWholeInTheirColumn) {
 // (build/screenshots/reports/rptTreatment_longest.pdf, and its first page as a picture).
 TEST_F(ReportsTest, TheTreatmentSheetPrintsItsLongestTitleAndRoomsWhole) {
     setToday(QDate(2024, 7, 31));
-    const QString hospital = u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"_s;
+    const QString hospital =
+        u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"_s;
     const QString department = u"精神科・神経科・心療内科・児童思春期外来"_s;
     ASSERT_EQ(hospital.size(), 40);
     ASSERT_EQ(department.size(), 20);
@@ -213,8 +214,9 @@ TEST_F(ReportsTest, TheTreatmentSheetPrintsItsLongestTitleAndRoomsWhole) {
         printer.setOutputFileName(dir + u"/rptTreatment_longest.pdf"_s);
         w.printPages();
         QProcess pdftoppm;
-        pdftoppm.start(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s,
-                                       u"-png"_s, printer.outputFileName(), dir + u"/rptTreatment_longest"_s});
+        pdftoppm.start(u"pdftoppm"_s,
+                       {u"-r"_s, u"100"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, u"-png"_s,
+                        printer.outputFileName(), dir + u"/rptTreatment_longest"_s});
         EXPECT_TRUE(pdftoppm.waitForFinished(120000) && pdftoppm.exitCode() == 0)
             << "pdftoppm (poppler-utils) makes the printed page a picture";
     });
