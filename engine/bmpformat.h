@@ -42,7 +42,7 @@ struct Info {
     std::int64_t dataEnd = 0;     // where the bitmap's bytes end in the source
     Layout layout = Layout::None;
 
-    int rows() const { return height < 0 ? -height : height; }
+    std::int64_t rows() const { return height < 0 ? -std::int64_t(height) : height; }
 };
 
 // A bitmap file: the file header, the information header, masks and colour table. The source is

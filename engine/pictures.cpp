@@ -41,8 +41,8 @@ int drawBitmapFile(PrintJob& j, const char* path, const Box& b) {
     // Decoded once for the job at each size it is drawn at, and shared by the pages.
     const std::int64_t width = std::int64_t(b.x2) - b.x1, height = std::int64_t(b.y2) - b.y1;
     const bmp::Size size = bmp::plan(info, width, height);
-    const QByteArray key = QByteArray::fromStdString(file.identity()) + ':' + QByteArray::number(size.width) + 'x' +
-                           QByteArray::number(size.height);
+    const QByteArray key = nativePath(path) + '|' + QByteArray::fromStdString(file.identity()) + ':' +
+                           QByteArray::number(size.width) + 'x' + QByteArray::number(size.height);
     QImage image = j.pictures.find(key);
     if (image.isNull()) {
         if (const int code = decodeImage(file, info, width, height, image); code != kOk)
@@ -70,7 +70,7 @@ int drawMetaFileFile(PrintJob& j, const char* path, const Box& b) {
     j.metaTargetOriginY = m.targetOriginY;
     j.metaTargetExtentX = m.targetExtentX;
     j.metaTargetExtentY = m.targetExtentY;
-    playMetafile(mf, m, page(j), &j.pictures, QByteArray::fromStdString(file.identity()));
+    playMetafile(mf, m, page(j), &j.pictures, nativePath(path) + '|' + QByteArray::fromStdString(file.identity()));
     return kOk;
 }
 

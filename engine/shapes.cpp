@@ -250,16 +250,24 @@ TV_API void TV_Line(float x1, float y1, float x2, float y2) try {
     tavrin::failedCall();
 }
 
-TV_API void TV_Box(float x1, float y1, float x2, float y2) try { shape(Shape::Rectangle, true, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_Box(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Rectangle, true, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
-TV_API void TV_BoxFill(float x1, float y1, float x2, float y2) try { shape(Shape::Rectangle, false, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_BoxFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Rectangle, false, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
-TV_API void TV_Circle(float x1, float y1, float x2, float y2) try { shape(Shape::Ellipse, true, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_Circle(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Ellipse, true, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
-TV_API void TV_CircleFill(float x1, float y1, float x2, float y2) try { shape(Shape::Ellipse, false, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_CircleFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Ellipse, false, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
 
@@ -293,10 +301,14 @@ TV_API void TV_QuadrangleFill(float x1, float y1, float x2, float y2, float x3, 
 } catch (...) {
     tavrin::failedCall();
 }
-TV_API void TV_RoundBox(float x1, float y1, float x2, float y2) try { shape(Shape::RoundRect, true, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_RoundBox(float x1, float y1, float x2, float y2) try {
+    shape(Shape::RoundRect, true, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
-TV_API void TV_RoundBoxFill(float x1, float y1, float x2, float y2) try { shape(Shape::RoundRect, false, {x1, y1, x2, y2}); } catch (...) {
+TV_API void TV_RoundBoxFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::RoundRect, false, {x1, y1, x2, y2});
+} catch (...) {
     tavrin::failedCall();
 }
 TV_API void TV_Pie(float x1, float y1, float x2, float y2, float start, float end) try {
