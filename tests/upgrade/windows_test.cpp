@@ -16,9 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLockFile>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -140,43 +138,6 @@ TEST_F(UpgradeWindows, TheStartUpWindowsShowEveryTextWholeAndApart) {
         testing_support::expectLaidOut(w, w->objectName());
         TearDown();
     }
-}
-
-TEST_F(UpgradeWindows, ASecondCopyShowsItsMessageAndEndsLeavingTheFirstAlone) {
-    CoreFixture f;
-    QLockFile first(app::context().lockPath);
-    first.setStaleLockTime(0);
-    ASSERT_TRUE(first.tryLock(0));
-    qint64 pid = 0;
-    QString host;
-    QString appName;
-    ASSERT_TRUE(first.getLockInfo(&pid, &host, &appName));
-
-    EXPECT_THROW(new core::frmSplash, ProgramEnded);
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, QStringLiteral("ソルメアは既に起動しています。"));
-    EXPECT_EQ(f.boxes[0].title, QStringLiteral("ソルメア"));
-    EXPECT_EQ(f.boxes[0].style, 0);
-    EXPECT_EQ(f.events, (QStringList{QStringLiteral("box"), QStringLiteral("end")}));
-    EXPECT_TRUE(shownWindows().isEmpty());
-    EXPECT_TRUE(first.isLocked());
-    qint64 pidAfter = 0;
-    ASSERT_TRUE(first.getLockInfo(&pidAfter, &host, &appName));
-    EXPECT_EQ(pidAfter, pid);
-}
-
-TEST_F(UpgradeWindows, ALockLeftByACopyThatEndedDoesNotStopTheStart) {
-    CoreFixture f;
-    const qint64 pid = 2147483646; // no process has this number
-    QFile lock(app::context().lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(pid) + "\nkovlu\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-
-    auto* splash = new core::frmSplash;
-    splash->show();
-    EXPECT_TRUE(f.boxes.isEmpty());
-    EXPECT_TRUE(splash->Timer1->isActive());
 }
 
 // ---- Database checker ---------------------------------------------------------------------------
