@@ -76,7 +76,7 @@ bool reportRecoverable(const db::Error& e) {
         forms::msgBox(texts::kDiskFull, forms::vbCritical);
         return true;
     }
-    if (e.number() == db::kFileAccess) {
+    if (e.number() == db::kFileAccess || e.number() == db::kLockFile) {
         forms::msgBox(e.message(), forms::vbCritical);
         return true;
     }

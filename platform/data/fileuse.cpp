@@ -67,11 +67,28 @@ QString ownerOf(const QString& path) {
     return QString::number(st.st_uid);
 }
 
+// The lock file's refusals, each naming the file and what to do about it.
 [[noreturn]] void cannotWriteLockFile(const QString& path) {
-    throw Error(kFileAccess,
+    throw Error(kLockFile,
                 QStringLiteral("データベースの使用を記録するファイル %1 に書き込めません（所有者 %2）。"
                                "このファイルにデータベースと同じグループと書き込みの権限を与えてください。")
                     .arg(path, ownerOf(path)));
+}
+
+[[noreturn]] void notALockFile(const QString& path) {
+    throw Error(kLockFile, QStringLiteral("データベースの使用を記録するファイル %1 の場所に、ファイルではないもの"
+                                          "（フォルダなど）があります。それを削除するか別の場所へ移してから、"
+                                          "もう一度お試しください。")
+                               .arg(path));
+}
+
+[[noreturn]] void cannotCreateLockFile(const QString& path, int error) {
+    const QString remedy =
+        error == EACCES || error == EPERM
+            ? QStringLiteral("このフォルダに、データベースを使う全員の書き込みの権限を与えてください。")
+        : error == EROFS ? QStringLiteral("読み取り専用の場所です。データベースを書き込める場所に置いてください。")
+                         : QStringLiteral("データベースの置き場所とその名前を確かめてください。");
+    throw Error(kLockFile, QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。%2").arg(path, remedy));
 }
 
 // A new lock file takes the database file's group and its read and write bits, so that whoever
@@ -89,7 +106,7 @@ void takeDatabaseAccess(int fd, const QString& databasePath) {
 
 // Opens (or creates) the lock file. A copy that cannot write it (another user's file on a share)
 // may still read it, which is all a shared lock needs: `readOnly` tells so. Holding the file
-// exclusively needs it writable.
+// exclusively needs it writable. Each refusal is db::Error kLockFile, naming the file and the remedy.
 int openLockFile(const QString& path, const QString& databasePath, bool exclusive, bool& readOnly) {
     const QByteArray name = QFile::encodeName(path);
     readOnly = false;
@@ -99,24 +116,25 @@ int openLockFile(const QString& path, const QString& databasePath, bool exclusiv
         return fd;
     }
     if (errno == EEXIST)
-        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0)
-        return fd;
-    const bool exists = QFileInfo::exists(path);
-    if (errno == EACCES && exists) {
-        if (exclusive)
-            cannotWriteLockFile(path);
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            readOnly = true;
-            return fd;
-        }
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES && !exclusive) {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        readOnly = fd >= 0;
     }
-    if (exists)
-        cannotWriteLockFile(path);
-    throw Error(kFileAccess, QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。"
-                                            "フォルダに書き込みの権限があるか確かめてください。")
-                                 .arg(path));
+    if (fd >= 0) {
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            return fd;
+        ::close(fd);
+        notALockFile(path);
+    }
+    const int error = errno;
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) != 0)
+        cannotCreateLockFile(path, error);
+    if (!S_ISREG(st.st_mode) || error == EISDIR)
+        notALockFile(path);
+    cannotWriteLockFile(path);
 }
 
 // The last user of a database removes the lock file: a copy that opened it just before must
@@ -136,10 +154,11 @@ QString heldForMaintenance(const QString& databasePath) {
     return QStringLiteral("データベース %1 は他の端末で最適化または復元の最中です。").arg(databasePath);
 }
 
-// Opens the lock file and locks it, waiting up to `wait` while another copy's lock conflicts.
-int acquire(const QString& lockPath, const QString& databasePath, short type, std::chrono::milliseconds wait,
+using Clock = std::chrono::steady_clock;
+
+// Opens the lock file and locks it, waiting until `deadline` while another copy's lock conflicts.
+int acquire(const QString& lockPath, const QString& databasePath, short type, Clock::time_point deadline,
             const QString& refusal, bool& readOnly) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const int fd = openLockFile(lockPath, databasePath, type == F_WRLCK, readOnly);
         bool locked = false;
@@ -154,17 +173,107 @@ int acquire(const QString& lockPath, const QString& databasePath, short type, st
         ::close(fd);
         if (locked)
             continue; // its last user removed it meanwhile
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (Clock::now() >= deadline)
             throw Error(kCannotOpenFile, refusal);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+// ---- The database file's own byte ------------------------------------------------------------
+//
+// The lock file records the uses, but anyone who may write the folder may delete it. Each use is
+// therefore also a lock on a byte of the database file itself, which maintenance takes
+// exclusively: a copy that has the file open is seen by another's compaction or restore whatever
+// became of the lock file. The byte lies in the page SQLite keeps free for its own locks, past
+// the bytes it locks (and past the work files' byte), so it is never in the way of SQLite's.
+//
+// SQLite's locks are the process's own, and closing any descriptor of the file drops them all:
+// the descriptor on which this byte is locked is therefore never closed while the file may be in
+// use, but kept for the life of the process (one per database file), and closed only once its
+// file is gone from every folder.
+
+constexpr off_t kUseByte = 0x40000000 + 513;
+
+struct DatabaseDescriptor {
+    int fd = -1;
+    bool writable = false; // opened for writing: the byte may be held exclusively
+};
+
+std::map<std::pair<dev_t, ino_t>, DatabaseDescriptor>& databaseDescriptors() {
+    static auto* kept = new std::map<std::pair<dev_t, ino_t>, DatabaseDescriptor>;
+    return *kept;
+}
+
+// The descriptor of the file now at `databasePath`; none (-1) when there is no file this user may
+// read, which then fails to open as a database on its own.
+DatabaseDescriptor databaseDescriptor(const QString& databasePath) {
+    auto& kept = databaseDescriptors();
+    for (auto it = kept.begin(); it != kept.end();) {
+        struct stat st = {};
+        if (::fstat(it->second.fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(it->second.fd);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QByteArray name = QFile::encodeName(databasePath);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (const auto it = kept.find({st.st_dev, st.st_ino}); it != kept.end())
+        return it->second;
+    DatabaseDescriptor d;
+    d.fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    d.writable = d.fd >= 0;
+    if (d.fd < 0)
+        d.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat opened = {};
+    if (d.fd < 0 || ::fstat(d.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (d.fd >= 0)
+            ::close(d.fd);
+        return {};
+    }
+    kept[{opened.st_dev, opened.st_ino}] = d;
+    return d;
+}
+
+// Sets the use byte to `type` (F_RDLCK, F_WRLCK or F_UNLCK); false when another holder conflicts.
+bool lockUseByte(int fd, short type, const QString& databasePath) {
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kUseByte;
+    l.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, kSetLock, &l) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        throw Error(kUnspecified, lockFailure(databasePath));
+    }
+}
+
+// Whether another holds the use byte at all (asked on a descriptor that may only read the file,
+// which cannot hold it exclusively itself).
+bool useByteHeldByAnother(int fd) {
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kUseByte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
 // ---- This process's uses, one lock per database ---------------------------------------------
 
 struct Entry {
     QString lockPath;
-    int fd = -1;
+    int fd = -1;           // the lock file; none while it cannot be used (maintenance names it)
+    int database = -1;     // the database file's descriptor, whose use byte this process holds
+    bool databaseWritable = false;
     int users = 0;         // connections open as users
     int exclusive = 0;     // maintenance holding the file
     bool readOnly = false; // the lock file is another user's, which this one may only read
@@ -193,16 +302,38 @@ QString keyOf(const QString& databasePath) {
     return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
 }
 
-// The process's last use ended: the lock file goes too, when no other copy holds it.
+// The use byte of the database, shared, waiting until `deadline` while maintenance holds it.
+void holdDatabaseAsUser(Entry& e, const QString& databasePath, Clock::time_point deadline) {
+    const DatabaseDescriptor d = databaseDescriptor(databasePath);
+    if (d.fd < 0)
+        return;
+    while (!lockUseByte(d.fd, F_RDLCK, databasePath)) {
+        if (Clock::now() >= deadline)
+            throw Error(kCannotOpenFile, heldForMaintenance(databasePath));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    e.database = d.fd;
+    e.databaseWritable = d.writable;
+}
+
+// The lock file and the use byte let go; the lock file goes too, when no other copy holds it.
 void leave(std::map<QString, Entry>::iterator it) {
     Entry& e = it->second;
-    try {
-        if (tryLock(e.fd, F_WRLCK, e.lockPath) && stillNamed(e.fd, e.lockPath))
-            ::unlink(QFile::encodeName(e.lockPath).constData());
-    } catch (const Error&) {
-        // The file stays; its lock goes with the close below all the same.
+    if (e.fd >= 0) {
+        try {
+            if (tryLock(e.fd, F_WRLCK, e.lockPath) && stillNamed(e.fd, e.lockPath))
+                ::unlink(QFile::encodeName(e.lockPath).constData());
+        } catch (const Error&) {
+            // The file stays; its lock goes with the close below all the same.
+        }
+        ::close(e.fd);
     }
-    ::close(e.fd);
+    if (e.database >= 0) {
+        try {
+            lockUseByte(e.database, F_UNLCK, it->first);
+        } catch (const Error&) {
+        }
+    }
     registry().erase(it);
 }
 
@@ -233,50 +364,94 @@ QString useLockPath(const QString& databasePath) {
 std::shared_ptr<FileUse> useFile(const QString& databasePath) {
     const QString key = keyOf(databasePath);
     const std::lock_guard guard(registryMutex);
-    Entry& e = registry()[key];
-    if (e.fd < 0) {
+    if (const auto it = registry().find(key); it == registry().end()) {
+        Entry e;
         e.lockPath = key + QStringLiteral(".users");
         const bool waitedBefore = refusedAfterWaiting().contains(key);
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(waitedBefore ? 0 : useWaitMs.load());
         try {
-            e.fd = acquire(e.lockPath, databasePath, F_RDLCK,
-                           std::chrono::milliseconds(waitedBefore ? 0 : useWaitMs.load()),
-                           heldForMaintenance(databasePath), e.readOnly);
+            try {
+                e.fd = acquire(e.lockPath, databasePath, F_RDLCK, deadline, heldForMaintenance(databasePath),
+                               e.readOnly);
+            } catch (const Error& error) {
+                // A lock file that is there but cannot be used (a folder in its place, another
+                // user's file this one may not even read) records no use: the use byte below does,
+                // and maintenance, which needs the file, names it. One that cannot be made at all
+                // says that the folder refuses this user, who could then write no journal either.
+                struct stat there = {};
+                if (error.number() != kLockFile ||
+                    ::lstat(QFile::encodeName(e.lockPath).constData(), &there) != 0)
+                    throw;
+                e.fd = -1;
+            }
+            holdDatabaseAsUser(e, databasePath, deadline);
         } catch (const Error& error) {
-            registry().erase(key);
+            if (e.fd >= 0)
+                ::close(e.fd);
             if (error.number() == kCannotOpenFile)
                 refusedAfterWaiting().insert(key);
             throw;
-        } catch (...) {
-            registry().erase(key);
-            throw;
         }
         refusedAfterWaiting().erase(key);
+        registry()[key] = e;
     }
-    ++e.users;
+    ++registry()[key].users;
     return std::make_shared<FileUse>(key);
 }
 
 ExclusiveUse::ExclusiveUse(const QString& databasePath) : key_(keyOf(databasePath)) {
     const std::lock_guard guard(registryMutex);
+    const bool known = registry().contains(key_);
     Entry& e = registry()[key_];
     if (e.exclusive > 0) {
         ++e.exclusive;
         return;
     }
-    if (e.fd >= 0) { // this process's own connections: the same lock, made exclusive
-        if (e.readOnly)
-            cannotWriteLockFile(e.lockPath);
-        if (!tryLock(e.fd, F_WRLCK, e.lockPath))
-            throw Error(kCannotOpenFile, inUse(databasePath));
-    } else {
-        e.lockPath = key_ + QStringLiteral(".users");
-        try {
-            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, std::chrono::milliseconds(0),
-                           inUse(databasePath), e.readOnly);
-        } catch (...) {
+    const int lockFileBefore = e.fd;
+    // Back to what this process held before, should the database's byte be refused.
+    const auto undo = [&] {
+        if (!known) {
+            if (e.fd >= 0)
+                ::close(e.fd);
             registry().erase(key_);
-            throw;
+            return;
         }
+        if (lockFileBefore < 0 && e.fd >= 0) {
+            ::close(e.fd);
+            e.fd = -1;
+        } else if (e.fd >= 0) {
+            try {
+                tryLock(e.fd, F_RDLCK, e.lockPath);
+            } catch (const Error&) {
+            }
+        }
+    };
+    try {
+        if (e.fd >= 0) { // this process's own connections: the same lock, made exclusive
+            if (e.readOnly)
+                cannotWriteLockFile(e.lockPath);
+            if (!tryLock(e.fd, F_WRLCK, e.lockPath))
+                throw Error(kCannotOpenFile, inUse(databasePath));
+        } else {
+            e.lockPath = key_ + QStringLiteral(".users");
+            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, Clock::now(), inUse(databasePath), e.readOnly);
+        }
+        // The database's own byte: seen even where the lock file was deleted under its users.
+        const DatabaseDescriptor d = databaseDescriptor(databasePath);
+        if (d.fd >= 0) {
+            const bool sole = d.writable ? lockUseByte(d.fd, F_WRLCK, databasePath)
+                                         : !useByteHeldByAnother(d.fd);
+            if (!sole)
+                throw Error(kCannotOpenFile, inUse(databasePath));
+            if (e.database >= 0 && e.database != d.fd)
+                lockUseByte(e.database, F_UNLCK, databasePath);
+            e.database = d.fd;
+            e.databaseWritable = d.writable;
+        }
+    } catch (...) {
+        undo();
+        throw;
     }
     ++e.exclusive;
 }
@@ -290,8 +465,13 @@ ExclusiveUse::~ExclusiveUse() {
         leave(it);
         return;
     }
+    // Back to a user like the others.
+    Entry& e = it->second;
     try {
-        tryLock(it->second.fd, F_RDLCK, it->second.lockPath); // back to a user like the others
+        if (e.fd >= 0)
+            tryLock(e.fd, F_RDLCK, e.lockPath);
+        if (e.database >= 0 && e.databaseWritable)
+            lockUseByte(e.database, F_RDLCK, it->first);
     } catch (const Error&) {
     }
 }

@@ -6,15 +6,23 @@
 // has the file open, and no copy opens the file while they run. The program's own connections
 // are one user: the lock is taken once per process and counted.
 //
+// Anyone who may write the folder may delete the lock file, so each use also holds one byte of the
+// database file itself (in the page SQLite keeps for its locks, past its bytes), which maintenance
+// takes exclusively too: a copy that has the file open is seen by another's compaction or restore
+// even after the lock file has gone, and a copy starting meanwhile waits on that byte as on the
+// lock file.
+//
 // The locks are the system's byte-range locks (open file description locks where the system has
 // them), which work on local disks and on network shares that honour locks. A Windows build would
-// take the same byte with LockFileEx (shared, or LOCKFILE_EXCLUSIVE_LOCK, with
+// take the same bytes with LockFileEx (shared, or LOCKFILE_EXCLUSIVE_LOCK, with
 // LOCKFILE_FAIL_IMMEDIATELY); only fileuse.cpp knows the system calls.
 //
 // The lock file takes the database file's group and read and write bits when it is created, so
 // that every user who may write the database may also hold it exclusively. A user who can only
-// read another user's lock file still registers a use; holding it exclusively is then refused with
-// db::Error kFileAccess naming the lock file and its owner.
+// read another user's lock file still registers a use; one that cannot use it at all (a folder in
+// its place, another user's file it may not read) registers its use on the database's byte alone.
+// Holding the file exclusively needs a lock file this user may write: otherwise db::Error
+// kLockFile names the lock file (and its owner) and says what to do.
 
 #include <QString>
 #include <QStringList>
@@ -43,13 +51,14 @@ class FileUse;
 // Registers this process as a user of the database. While another copy holds the file for
 // itself, waits up to the busy timeout and then raises db::Error kCannotOpenFile. After such a
 // refusal the process's next try does not wait again (one wait per start, not one per window),
-// until a use has been registered. A lock file that can neither be created nor read raises
-// db::Error kFileAccess.
+// until a use has been registered. A lock file that cannot be created (the folder refuses this
+// user) raises db::Error kLockFile, naming it and what to do.
 std::shared_ptr<FileUse> useFile(const QString& databasePath);
 
 // Holds the database for this process alone for its lifetime. Raises db::Error kCannotOpenFile
 // at once when another copy has the file open; this process's own use does not count. A lock
-// file this user may not write raises db::Error kFileAccess with its path and owner.
+// file this user may not write, or something else in its place, raises db::Error kLockFile
+// naming it (and its owner) and what to do.
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(const QString& databasePath);

@@ -295,6 +295,21 @@ TEST_F(UpgradeWindows, CheckerNamesAKeyFileOthersMayReadAndItsFix) {
                                    QStringLiteral("ご不便をおかけして申し訳ありません。"));
 }
 
+// A lock file that cannot be made beside the database (here its name would be longer than the
+// file system allows) is named, with what to do, and the program ends without the fatal message.
+TEST_F(UpgradeWindows, CheckerNamesALockFileThatCannotBeMadeAndEnds) {
+    CoreFixture f(false);
+    const QString database = f.folder.file(QString(246, u'k') + QStringLiteral(".mdb"));
+    ASSERT_TRUE(QFile::rename(f.folder.createDatabase(), database)); // made under a name its journal can take
+    f.folder.writeIni("\"" + QFile::encodeName(database) + "\"\r\n");
+    auto* checker = new upgrade::frmConvCheck;
+    EXPECT_THROW(checker->tick(), ProgramEnded);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].text.contains(database + QStringLiteral(".users"))) << f.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.boxes[0].text.contains(QStringLiteral("確かめてください"))) << f.boxes[0].text.toStdString();
+    EXPECT_EQ(f.boxes[0].style, 16);
+}
+
 TEST_F(UpgradeWindows, CheckerRunsOnceWhileItsQuestionIsOpen) {
     CoreFixture f(false);
     f.folder.createDatabase(QStringLiteral("5.420"));
