@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -539,10 +542,22 @@ bool lockUnderName(int fd, const QString& path) {
 
 // A work file of a database takes the database's group and read and write bits (its owner's kept
 // for the maker), and its owner under root: whoever shares the database may test and remove it.
-// Where the file system keeps no owners (removable media), it stays as it was made.
-void shareAccess(int fd, const QString& accessOf) {
+// Any other work file takes what its folder gives the folder's group: read and write for the
+// group (the folder's) where the group may write the folder (a department's 2770 folder), so that
+// the group's next export or start may test and remove it; nothing for anyone else. Where the
+// file system keeps no owners (removable media), it stays as it was made.
+void shareAccess(int fd, const QString& path, const QString& accessOf) {
+    if (accessOf.isEmpty()) {
+        struct stat folder = {};
+        if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+            (folder.st_mode & S_IWGRP) == 0)
+            return;
+        if (::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) == 0)
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+        return;
+    }
     struct stat database = {};
-    if (accessOf.isEmpty() || ::stat(QFile::encodeName(accessOf).constData(), &database) != 0)
+    if (::stat(QFile::encodeName(accessOf).constData(), &database) != 0)
         return;
     const uid_t owner = ::geteuid() == 0 ? database.st_uid : static_cast<uid_t>(-1);
     if (::fchown(fd, owner, database.st_gid) != 0 && owner != static_cast<uid_t>(-1))
@@ -555,23 +570,58 @@ std::function<void(const QString&, const QString&)>& workPointWatch() {
     return watch;
 }
 
+// Opens a work file another may have left, for the sweep's test of its lock: a regular file only,
+// read-only, never through a link. -1 when it is not there as such, or its maker still holds it.
+int openIfAbandoned(const QString& path, struct stat& st) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockWorkByte(fd, F_RDLCK) || !stillNamed(fd, path)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A trace's record: the machine that made it and the folder it worked in.
+QByteArray traceRecord(const QString& workFolder) {
+    return QSysInfo::machineHostName().toUtf8() + '\n' + QFile::encodeName(workFolder) + '\n';
+}
+
+void sweep(const QString& folder, bool followTraces);
+
 // A work file of a maker that is gone: the previous file of an export goes back where it was when
-// nothing took its place; anything else goes, its journal first (a journal without its file is
-// never in use).
-void removeIfAbandoned(const QString& path) {
+// nothing took its place; a trace sends the sweep to the folder it names (on the machine that
+// wrote it; another's waits for that machine), and goes once that folder was swept; anything else
+// goes, its journal first (a journal without its file is never in use).
+void removeIfAbandoned(const QString& path, bool followTraces) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st = {};
+    const int fd = openIfAbandoned(path, st);
     if (fd < 0)
         return;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockWorkByte(fd, F_RDLCK) ||
-        !stillNamed(fd, path)) {
-        ::close(fd);
-        return;
-    }
     static const QRegularExpression previous(previousSuffixPattern());
     const QRegularExpressionMatch m = previous.match(path);
-    if (m.hasMatch() && st.st_size > 0) {
+    if (path.endsWith(QStringLiteral(".trace"))) {
+        QFile record;
+        QByteArray text;
+        if (st.st_size < 65536 && record.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            text = record.readAll();
+        const QList<QByteArray> lines = text.split('\n');
+        if (lines.size() >= 2 && !lines[0].isEmpty()) {
+            if (!followTraces || QString::fromUtf8(lines[0]) != QSysInfo::machineHostName()) {
+                ::close(fd);
+                return;
+            }
+            const QString workFolder = QFile::decodeName(lines[1]);
+            if (!QFileInfo(workFolder).isDir()) { // a share not there now, a medium taken out
+                ::close(fd);
+                return;
+            }
+            sweep(workFolder, false);
+        }
+        ::unlink(name.constData());
+    } else if (m.hasMatch() && st.st_size > 0) {
         const QByteArray target = QFile::encodeName(path.left(m.capturedStart()));
         // link() never replaces a file: a new one made meanwhile stays.
         if (::link(name.constData(), target.constData()) == 0 || errno == EEXIST) {
@@ -588,18 +638,80 @@ void removeIfAbandoned(const QString& path) {
     ::close(fd);
 }
 
+void sweep(const QString& folder, bool followTraces) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString journal = QStringLiteral("-journal");
+    for (const QString& name : names)
+        if (!name.endsWith(journal) && isWorkFileName(name))
+            removeIfAbandoned(dir.filePath(name), followTraces);
+    // A journal whose file is gone: its file's maker removed the journal first, so none is in use.
+    for (const QString& name : names) {
+        if (!name.endsWith(journal) || !isWorkFileName(name))
+            continue;
+        if (!QFileInfo::exists(dir.filePath(name.chopped(journal.size()))))
+            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
+}
+
+// A rename that never replaces a file at `to`: false (errno EEXIST) when one is there.
+bool renameNew(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without the flag: link() never replaces either.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
 } // namespace
 
 QString workFileName(const QString& target, WorkRole role) {
+    const auto suffix = [role] {
+        switch (role) {
+        case WorkRole::Part:
+            return QStringLiteral("part");
+        case WorkRole::Previous:
+            return QStringLiteral("previous");
+        case WorkRole::Trace:
+            return QStringLiteral("trace");
+        }
+        return QStringLiteral("part");
+    };
     return target + QStringLiteral(".~kovlu%1.%2")
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                        .arg(role == WorkRole::Part ? QStringLiteral("part") : QStringLiteral("previous"));
+                        .arg(suffix());
 }
 
 bool isWorkFileName(const QString& fileName) {
     static const QRegularExpression pattern(
-        QStringLiteral("^.+\\.~kovlu[0-9a-f]{8}\\.(part|previous)(-journal)?$"));
+        QStringLiteral("^.+\\.~kovlu[0-9a-f]{8}\\.(part|previous|trace)(-journal)?$"));
     return pattern.match(fileName).hasMatch();
+}
+
+QString fileBehindLinks(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray name = QFile::encodeName(p);
+        struct stat st = {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n <= 0 || n >= target.size())
+            return p;
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        p = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(p).absolutePath() + u'/' + next);
+    }
+    return p; // a loop of links: whatever writes there is refused by the system
 }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
@@ -634,7 +746,7 @@ WorkFile WorkFile::createBeside(const QString& target, WorkRole role, mode_t mod
                 continue;
             throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
         }
-        shareAccess(fd, accessOf);
+        shareAccess(fd, path, accessOf);
         workPoint(QStringLiteral("held"), path);
         return WorkFile(path, fd);
     }
@@ -649,7 +761,7 @@ WorkFile WorkFile::create(const QString& path, const QString& accessOf) {
     }
     if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
-    shareAccess(fd, accessOf);
+    shareAccess(fd, path, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
 }
@@ -660,7 +772,7 @@ WorkFile WorkFile::hold(const QString& path, const QString& accessOf) {
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
     if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
-    shareAccess(fd, accessOf);
+    shareAccess(fd, path, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
 }
@@ -691,6 +803,26 @@ bool WorkFile::placeAt(const QString& target) {
     return true;
 }
 
+bool WorkFile::placeAtNew(const QString& target) {
+    if (!renameNew(path_, target))
+        return false;
+    path_.clear();
+    letGo();
+    return true;
+}
+
+bool WorkFile::moveTo(const QString& name) {
+    if (!renameNew(path_, name))
+        return false;
+    path_ = name;
+    return true;
+}
+
+void WorkFile::keep() {
+    path_.clear();
+    letGo();
+}
+
 void WorkFile::remove() {
     if (!path_.isEmpty()) {
         ::unlink(QFile::encodeName(journalOf(path_)).constData());
@@ -706,22 +838,41 @@ void WorkFile::letGo() {
     fd_ = -1;
 }
 
-void removeAbandonedWorkFiles(const QString& folder, const QStringList& fixedNames) {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const QString journal = QStringLiteral("-journal");
-    const auto ours = [&](const QString& name) { return isWorkFileName(name) || fixedNames.contains(name); };
-    for (const QString& name : names)
-        if (!name.endsWith(journal) && ours(name))
-            removeIfAbandoned(dir.filePath(name));
-    // A journal whose file is gone: its file's maker removed the journal first, so none is in use.
-    for (const QString& name : names) {
-        if (!name.endsWith(journal))
-            continue;
-        const QString file = name.chopped(journal.size());
-        if (ours(file) && !QFileInfo::exists(dir.filePath(file)))
-            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+WorkTrace::WorkTrace(const QString& noteFolder, const QString& workFolder) {
+    const QFileInfo notes(noteFolder);
+    const QFileInfo work(workFolder);
+    if (noteFolder.isEmpty() || notes.canonicalFilePath() == work.canonicalFilePath())
+        return; // the start sweeps that folder anyway
+    try {
+        note_ = WorkFile::createBeside(QDir(noteFolder).filePath(QStringLiteral("kovlu-work")), WorkRole::Trace);
+        const QByteArray record = traceRecord(work.absoluteFilePath());
+        if (::write(note_.descriptor(), record.constData(), static_cast<size_t>(record.size())) != record.size())
+            note_.remove();
+    } catch (const Error&) {
+        // No note: the work files there go with the next step into that folder, as they always did.
     }
+}
+
+bool renameToNewName(const QString& from, const QString& to) {
+    return renameNew(from, to);
+}
+
+bool removeLeftOver(const QString& path) {
+    struct stat st = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return true;
+    const int fd = openIfAbandoned(path, st);
+    if (fd < 0)
+        return false;
+    ::unlink(QFile::encodeName(journalOf(path)).constData());
+    const bool removed = ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void removeAbandonedWorkFiles(const QString& folder) {
+    sweep(folder, true);
 }
 
 void setWorkPointWatch(std::function<void(const QString& point, const QString& path)> watch) {

@@ -242,19 +242,18 @@ TEST(SharedFile, ARestoreKeepsAJournalItCannotRollBackWithItsDatabase) {
     EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
     EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
     ASSERT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
-    // The pair is kept aside; a second restore of the day, into the database in place, makes a new
-    // safety copy, which the old copy's journal must not be rolled into.
-    const QString aside = f.folder.file(QStringLiteral("aside.MDB"));
-    ASSERT_TRUE(QFile::copy(f.safety, aside));
-    ASSERT_TRUE(QFile::copy(f.safety + QStringLiteral("-journal"), aside + QStringLiteral("-journal")));
-    core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
-    EXPECT_FALSE(QFile::exists(f.safety + QStringLiteral("-journal")));
-    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
-    EXPECT_EQ(Fixture::doctors(f.safety).size(), 3) << "the database as it was just before";
+    // The pair stays as it is; a second restore of the day, into the database in place, keeps the
+    // database under the day's next name, into which the first copy's journal is never rolled.
+    const QString second = core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
+    EXPECT_NE(second, f.safety);
+    EXPECT_FALSE(QFile::exists(second + QStringLiteral("-journal")));
+    EXPECT_EQ(Fixture::integrity(second), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(second).size(), 3) << "the database as it was just before";
 
-    ASSERT_TRUE(QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(Fixture::integrity(aside), QStringLiteral("ok"));
-    EXPECT_EQ(Fixture::doctors(aside).size(), 4);
+    EXPECT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
 }
 
 // A backup on read-only media or set read-only (0444) is restored by an ordinary user, and the
