@@ -38,6 +38,14 @@ bool sameFile(const QString& a, const QString& b) {
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 
+// Every connection of a step is keyed with the key the process derived for the file at its start
+// (the database, and its copies, which share its salt); a file of another salt (a backup of
+// another installation chosen for a restore) has its key derived once.
+db::Connection openKept(const QString& path, const QString& password,
+                        db::Access access = db::Access::ReadWrite) {
+    return db::Connection::open(path, password, access, db::KeyUse::Kept);
+}
+
 [[noreturn]] void refuse(const QString& message) {
     throw db::Error(db::kFileAccess, message);
 }
@@ -154,7 +162,7 @@ WorkDatabase createWorkDatabase(const std::function<QString()>& name, const QStr
         const QString path = name();
         WorkDatabase w;
         try {
-            w.connection = db::Connection::create(path, password);
+            w.connection = db::Connection::create(path, password, databasePath); // the database's key
         } catch (const db::Error& e) {
             if (e.number() == db::kDiskFull)
                 throw;
@@ -212,7 +220,7 @@ void rollBackJournal(const QString& databasePath, const QString& password) {
     if (!QFileInfo::exists(journalOf(databasePath)))
         return;
     try {
-        db::Connection::open(databasePath, password).close();
+        openKept(databasePath, password).close();
     } catch (const db::Error&) {
     }
 }
@@ -237,7 +245,7 @@ bool replaceableInPlace(const QString& databasePath, const QString& password) {
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0 || unfinishedJournal(databasePath))
         return false;
     try {
-        db::Connection::open(databasePath, password).close();
+        openKept(databasePath, password).close();
         return true;
     } catch (const db::Error& e) {
         if (e.number() == db::kLocked)
@@ -294,7 +302,7 @@ void writeCopy(const db::Connection& source, const QString& password, const QStr
     WorkDatabase copy = createWorkDatabaseBeside(target, password, databasePath);
     copyPages(source, copy.connection, Pace::InSteps);
     copy.connection.close();
-    db::Connection::open(copy.file.path(), password).close(); // the copy opens with the password
+    openKept(copy.file.path(), password).close(); // the copy opens
     db::workPoint(QStringLiteral("copied"), copy.file.path());
     // A journal beside the file replaced belongs to that file: left there, it would be rolled
     // into the copy when it is next opened. It goes only now, with the copy whole.
@@ -306,7 +314,7 @@ void writeCopy(const db::Connection& source, const QString& password, const QStr
 // Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
 void checkIsDatabase(const QString& path, const QString& password) {
     try {
-        db::Connection c = db::Connection::open(path, password, db::Access::ReadOnly);
+        db::Connection c = openKept(path, password, db::Access::ReadOnly);
         if (!c.hasTable(QStringLiteral("患者情報")))
             refuse(QStringLiteral("%1 はソルメアのデータベースではありません。").arg(path));
     } catch (const db::Error& e) {
@@ -402,9 +410,9 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
         restoreByRename(databasePath, part, safetyCopy, database);
         return;
     }
-    const db::Connection live = db::Connection::open(databasePath, password);
+    const db::Connection live = openKept(databasePath, password);
     writeCopy(live, password, safetyCopy, databasePath);
-    copyPages(db::Connection::open(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
+    copyPages(openKept(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
 }
 
 void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
@@ -432,11 +440,12 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     WorkDatabase work = createWorkDatabase([&] { return compacted; }, password, databasePath);
     work.connection.close();
     {
-        db::Connection c = db::Connection::open(databasePath, password);
+        db::Connection c = openKept(databasePath, password);
         const QString version = c.scalar(QStringLiteral("PRAGMA cipher_version")).toString();
         if (!version.startsWith(QStringLiteral("3.")))
             c.executeScript(QStringLiteral("PRAGMA cipher_default_compatibility = 3"));
-        c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization KEY ?"), {compacted, password});
+        // Attached without a key: the work file has the database's salt and takes its key.
+        c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization"), {compacted});
         try {
             c.scalar(QStringLiteral("SELECT sqlcipher_export('optimization')"));
         } catch (...) {
@@ -445,7 +454,7 @@ void compactDatabase(const QString& databasePath, const QString& password, const
         }
         c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
-    db::Connection::open(compacted, password).close();
+    openKept(compacted, password).close();
     db::workPoint(QStringLiteral("copied"), compacted);
     // The export's connection rolled back any transaction a killed writer left: one that remains
     // (the file could not be written) would be rolled into the compacted pages later.
@@ -459,8 +468,8 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     copyBytes(databasePath, oldCopy);
     if (inPlace) {
         // The compacted pages go into the live file itself: its owner, group and mode stay.
-        copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
-                  db::Connection::open(databasePath, password), Pace::AtOnce);
+        copyPages(openKept(compacted, password, db::Access::ReadOnly), openKept(databasePath, password),
+                  Pace::AtOnce);
     } else {
         db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
         copyBytes(compacted, part);
@@ -487,7 +496,7 @@ DatabaseCopy::DatabaseCopy(const QString& databasePath, const QString& password,
     }
     work.connection.close();
     file_ = std::move(work.file);
-    copy_ = db::Connection::open(file_.path(), password, db::Access::ReadOnly);
+    copy_ = openKept(file_.path(), password, db::Access::ReadOnly);
     db::workPoint(QStringLiteral("copied"), file_.path());
 }
 
