@@ -191,9 +191,11 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         return opened(openKeyed(path, how, salted.data(), SaltedKey::size(), create, readOnly));
     }
     const QByteArray salt = create ? QByteArray() : fileSalt(path);
-    if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
+    if (salt.isEmpty()) { // a new file, or one too short to hold a salt: SQLCipher derives
+        countDerivation();
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    }
     if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt, pass) : RawKey(); !kept.isEmpty()) {
         Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
         if (!o.wrongKey)
@@ -201,9 +203,11 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         forgetKey(salt, pass);
     }
     const RawKey derived = deriveKey(pass, salt);
-    if (derived.isEmpty())
+    if (derived.isEmpty()) {
+        countDerivation();
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    }
     Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
     if (key == KeyUse::Kept)
         keepKey(salt, pass, derived);

@@ -215,4 +215,8 @@ int derivationsSoFar() {
     return derivations.load();
 }
 
+void countDerivation() {
+    ++derivations;
+}
+
 } // namespace db
