@@ -213,9 +213,12 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
             forms::msgBox(QString::fromUtf16(csvtexts::kSavedBefore) + QDir::toNativeSeparators(file.folder) +
                           file.base + QString::fromUtf16(csvtexts::kSavedAfter));
         } catch (const db::Error& e) {
-            if (!isFileInUse(e.number()))
+            if (e.number() == db::kDiskFull)
+                forms::msgBox(QString::fromUtf16(csvtexts::kDiskFull), forms::vbCritical);
+            else if (isFileInUse(e.number()))
+                forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
+            else
                 core::FatalErrorExit();
-            forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
         }
     }
     forms::setBusy(false);

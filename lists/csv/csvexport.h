@@ -24,6 +24,9 @@ inline constexpr auto kFilter = u"すべてのファイル(*.*)|*.*";
 inline constexpr auto kSavedBefore = u"データを ";
 inline constexpr auto kSavedAfter = u".CSV に保存しました。";
 inline constexpr auto kFileInUse = u"保存しようとしているファイルが開かれているため、書き込みできません。";
+// A folder on a disk without room: the previous file, if any, is as it was.
+inline constexpr auto kDiskFull = u"ディスクの空き容量が足りないため、保存できませんでした。\r"
+                                  u"不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。";
 } // namespace csvtexts
 
 // A: the grid is hidden and the pointer busy before the dialog; B: only once a name is chosen;

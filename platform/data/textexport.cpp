@@ -10,10 +10,13 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace db {
 
@@ -100,9 +103,11 @@ QString fileErrorText(const QString& path) {
     return QStringLiteral("ファイルに書き込めません。(%1)").arg(path);
 }
 
-[[noreturn]] void raiseFileError(const QFileDevice& f, const QString& target) {
-    const long long number = f.error() == QFileDevice::PermissionsError ? kPermissionDenied : kCannotOpenFile;
-    throw Error(number, fileErrorText(target));
+// A write the system refused: a full disk (or quota) as such, the rest as the driver knows them.
+[[noreturn]] void raiseWriteError(int error, const QString& target) {
+    if (error == ENOSPC || error == EDQUOT)
+        throw Error(kDiskFull, QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(target));
+    throw Error(error == EACCES || error == EPERM ? kPermissionDenied : kCannotOpenFile, fileErrorText(target));
 }
 
 // A file written as a work file of its own in its target's folder (removed unless placed, and by a
@@ -122,30 +127,32 @@ public:
         try {
             work_ = WorkFile::createBeside(target, WorkRole::Part, mode);
         } catch (const Error& e) {
-            // The text driver knows a file it cannot create as one it cannot open.
+            // The text driver knows a file it cannot create as one it cannot open; a full disk
+            // is told as such.
+            if (e.number() == kDiskFull)
+                throw;
             throw Error(e.number() == kPermissionDenied ? kPermissionDenied : kCannotOpenFile,
                         fileErrorText(target));
         }
-        if (!file_.open(work_.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            raiseFileError(file_, target);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
-    ~PendingFile() { file_.close(); } // the work file goes unless placed
 
     const QString& target() const { return target_; }
+    // Written straight to the work file (the caller buffers), so that the system's reason for a
+    // refused write is known.
     void write(const QByteArray& bytes) {
-        if (file_.write(bytes) != bytes.size())
-            raiseFileError(file_, target_);
+        const char* data = bytes.constData();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(work_.descriptor(), data + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                raiseWriteError(errno, target_);
+            done += n;
+        }
     }
-    void finish() {
-        if (!file_.flush())
-            raiseFileError(file_, target_);
-        file_.close();
-        if (file_.error() != QFileDevice::NoError)
-            raiseFileError(file_, target_);
-        workPoint(QStringLiteral("written"), work_.path());
-    }
+    void finish() { workPoint(QStringLiteral("written"), work_.path()); }
     bool place() { return work_.placeAt(target_); }
 
 private:
@@ -161,8 +168,7 @@ private:
     }
 
     QString target_;
-    WorkFile work_;
-    QFile file_;
+    WorkFile work_; // goes unless placed
 };
 
 // Both files written, both go in place: the previous CSV waits as a work file of the export's own
