@@ -163,9 +163,10 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement) {
     return columns;
 }
 
-long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath) {
+long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath,
+                         db::RowReading reading) {
     db::Statement s = c.prepare(csvExport(id).statement());
-    return db::writeDelimitedText(s, csvColumns(s), filePath);
+    return db::writeDelimitedText(s, csvColumns(s), filePath, reading);
 }
 
 long long exportCsv(CsvExportId id, const QString& filePath) {
@@ -182,8 +183,8 @@ long long exportCsv(CsvExportId id, const QString& filePath) {
                 throw;
         }
     }
-    if (copy)
-        return writeCsvExport(copy->connection(), id, filePath);
+    if (copy) // no one else waits for the copy: its rows go to the file as they are read
+        return writeCsvExport(copy->connection(), id, filePath, db::RowReading::Streaming);
     const db::Connection c = core::OpenOwnConnection();
     return writeCsvExport(c, id, filePath);
 }

@@ -98,8 +98,11 @@ CsvExportFile csvExportFile(const QString& chosen);
 // stored number; the texts keep their names.
 QList<db::TextColumn> csvColumns(const db::Statement& statement);
 
-// Runs one export's statement on `c` and writes the file; returns the rows written.
-long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath);
+// Runs one export's statement on `c` and writes the file; returns the rows written. On a private
+// copy of the database the rows are written as they are read (memory flat with the data); on the
+// shared file they are read whole first, so that it is held for the read alone.
+long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath,
+                         db::RowReading reading = db::RowReading::WholeFirst);
 // One export of the database that the settings file names, as its menu item runs it, into
 // `filePath`, read from the database or from a copy in a work file of the program folder (removed
 // when the export ends); returns the rows written.

@@ -107,7 +107,8 @@ QString fileErrorText(const QString& path) {
 [[noreturn]] void raiseWriteError(int error, const QString& target) {
     if (error == ENOSPC || error == EDQUOT)
         throw Error(kDiskFull, QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(target));
-    throw Error(error == EACCES || error == EPERM ? kPermissionDenied : kCannotOpenFile, fileErrorText(target));
+    throw Error(error == EACCES || error == EPERM ? kPermissionDenied : kCannotOpenFile,
+                fileErrorText(target));
 }
 
 // A file written as a work file of its own in its target's folder (removed unless placed, and by a
@@ -144,7 +145,8 @@ public:
     void write(const QByteArray& bytes) {
         const char* data = bytes.constData();
         for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(work_.descriptor(), data + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::write(work_.descriptor(), data + done, static_cast<size_t>(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -367,8 +369,44 @@ QString schemaIniSection(const QString& fileName, const QList<TextColumn>& colum
     return s;
 }
 
-long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns,
-                             const QString& filePath) {
+namespace {
+
+// A row's values as the statement gives them (texts and blobs where SQLite keeps them, valid
+// until its next step), in the store's form.
+void currentCells(sqlite3_stmt* st, int n, std::vector<detail::Cell>& out) {
+    out.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        detail::Cell& c = out[static_cast<size_t>(i)];
+        c = detail::Cell();
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            c.type = detail::kInteger;
+            c.i = sqlite3_column_int64(st, i);
+            break;
+        case SQLITE_FLOAT:
+            c.type = detail::kReal;
+            c.r = sqlite3_column_double(st, i);
+            break;
+        case SQLITE_TEXT:
+            c.type = detail::kText;
+            c.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            c.length = sqlite3_column_bytes(st, i);
+            break;
+        case SQLITE_BLOB:
+            c.type = detail::kBlob;
+            c.bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+            c.length = sqlite3_column_bytes(st, i);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath,
+                             RowReading reading) {
     const int n = statement.columnCount();
     if (n != columns.size())
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
@@ -385,19 +423,9 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     }
     out.endLine();
 
-    // The rows are read whole before anything is formatted or written, and the statement is reset:
-    // the database file is held (its shared lock) for the read alone, not for the writing, so
-    // another PC's save never waits on a slow disk or a long conversion.
-    detail::RowStore rows(n);
-    rows.readAll(sqlite3_db_handle(statement.handle()), statement.handle(), statement.sql());
-    statement.reset();
-
     QList<Seen> seen(n);
     std::u16string units;
-    std::vector<detail::Cell> cells;
-    const int count = rows.rowCount();
-    for (int r = 0; r < count; ++r) {
-        rows.cells(r, cells);
+    const auto writeRow = [&](const std::vector<detail::Cell>& cells) {
         for (int i = 0; i < n; ++i) {
             if (i)
                 out.separator();
@@ -423,8 +451,31 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
             }
         }
         out.endLine();
+    };
+
+    long long written = 0;
+    std::vector<detail::Cell> cells;
+    if (reading == RowReading::Streaming) {
+        while (statement.next()) {
+            currentCells(statement.handle(), n, cells);
+            writeRow(cells);
+            ++written;
+        }
+        statement.reset();
+    } else {
+        // The rows are read whole before anything is formatted or written, and the statement is
+        // reset: the database file is held (its shared lock) for the read alone, not for the
+        // writing, so another PC's save never waits on a slow disk or a long conversion.
+        detail::RowStore rows(n);
+        rows.readAll(sqlite3_db_handle(statement.handle()), statement.handle(), statement.sql());
+        statement.reset();
+        const int count = rows.rowCount();
+        for (int r = 0; r < count; ++r) {
+            rows.cells(r, cells);
+            writeRow(cells);
+        }
+        written = count;
     }
-    const long long written = count;
     out.flush();
     csv.finish();
 

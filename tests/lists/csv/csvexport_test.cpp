@@ -535,8 +535,9 @@ TEST_F(CsvExports, AFullDiskGetsTheFullDiskMessage) {
     answer = disk.file(u"full.txt"_s);
     lists::ExportCsv(CsvExportId::InPts, grid, dialog);
     ASSERT_EQ(messages.calls().size(), 1);
-    EXPECT_EQ(messages.calls()[0].text, u"ディスクの空き容量が足りないため、保存できませんでした。\n"
-                                        u"不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。"_s);
+    EXPECT_EQ(messages.calls()[0].text,
+              u"ディスクの空き容量が足りないため、保存できませんでした。\n"
+              u"不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。"_s);
     EXPECT_EQ(messages.calls()[0].style, forms::vbCritical);
     EXPECT_TRUE(grid->isVisible());
     EXPECT_FALSE(forms::isBusy());
