@@ -395,10 +395,11 @@ void syncFolderOf(const QString& path) {
     }
 }
 
-// A page of SQLite's rollback journal: its number, its bytes, their checksum (SQLite's: the nonce
-// and every 200th byte from the end).
+// The journal's header takes a sector of its own; its pages follow.
 constexpr int kJournalSector = 512;
 
+// A page of SQLite's rollback journal is its number, its bytes and their checksum: the header's
+// nonce and every 200th byte from the end of the page.
 quint32 journalChecksum(quint32 nonce, const char* page, int pageSize) {
     quint32 sum = nonce;
     for (int i = pageSize - 200; i > 0; i -= 200)

@@ -14,6 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVLU_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVLU_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using testing_support::ProgramFolder;
@@ -275,13 +283,15 @@ TEST_F(JetFunctions, BadArgumentsRaiseErrors) {
 // bounded just above what it has (under AddressSanitizer, which reserves its shadow there, by the
 // largest allocation the test's options allow).
 TEST_F(JetFunctions, AnAllocationThatFailsInAFunctionFailsOnlyItsStatement) {
-    const char16_t* calls[] = {u"Format(?1)",     u"Format(?1, 'yyyy')", u"Mid(?1, 2)", u"JetLeft(?1, 2)",
-                               u"JetRight(?1, 2)", u"Len(?1)",            u"Val(?1)",    u"CStr(?1)",
-                               u"Int(?1)",        u"Str(?1)",            u"CLng(?1)",   u"IIf(?1, 1, 2)"};
-    // 48 MB of UTF-8 that takes twice that as UTF-16, bound without a copy (zero-ended, SQLite
-    // reads it where it lies).
+    const char16_t* calls[] = {u"Format(?1)",     u"Format(?1, 'yyyy')", u"Mid(?1, 2)",
+                               u"JetLeft(?1, 2)", u"JetRight(?1, 2)",    u"Len(?1)",
+                               u"Val(?1)",        u"CStr(?1)",           u"Int(?1)",
+                               u"Str(?1)",        u"CLng(?1)",           u"IIf(?1, 1, 2)"};
+    // 12 MB of UTF-8, which Qt's conversion asks 24 MB of UTF-16 for, bound without a copy
+    // (zero-ended, SQLite reads it where it lies).
     std::string text;
-    for (int i = 0; i < (16 << 20); ++i)
+    text.reserve((12 << 20) + 1);
+    for (int i = 0; i < (4 << 20); ++i)
         text += "\u3042";
     int results[2];
     ASSERT_EQ(::pipe(results), 0);
@@ -294,7 +304,7 @@ TEST_F(JetFunctions, AnAllocationThatFailsInAFunctionFailsOnlyItsStatement) {
             statements.push_back(c.prepare(QStringLiteral("SELECT ") + QString::fromUtf16(call)));
             sqlite3_bind_text(statements.back().handle(), 1, text.c_str(), -1, SQLITE_STATIC); // as it stands
         }
-#ifndef __SANITIZE_ADDRESS__
+#ifndef KOVLU_TEST_ASAN
         QFile statm(QStringLiteral("/proc/self/statm"));
         statm.open(QIODevice::ReadOnly);
         const rlim_t mapped = statm.readAll().split(' ').value(0).toULongLong() * ::sysconf(_SC_PAGESIZE);
@@ -319,7 +329,8 @@ TEST_F(JetFunctions, AnAllocationThatFailsInAFunctionFailsOnlyItsStatement) {
             if (through)
                 break;
         }
-        ::write(results[1], report.data(), report.size());
+        if (::write(results[1], report.data(), report.size()) < 0)
+            ::_exit(3);
         ::_exit(0);
     }
     ::close(results[1]);
@@ -330,7 +341,8 @@ TEST_F(JetFunctions, AnAllocationThatFailsInAFunctionFailsOnlyItsStatement) {
     ::close(results[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << " after:\n" << report;
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << " after:\n"
+                                   << report;
     ASSERT_EQ(WEXITSTATUS(status), 0) << "its address space could not be bounded";
     std::string expected;
     for (const char16_t* call : calls)
