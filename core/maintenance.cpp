@@ -464,21 +464,28 @@ void replacePages(HeldDatabase& live, const QString& source, const QString& pass
         const qint64 record = pageSize + 8;
         const qint64 perChunk = std::max<qint64>(1, (1 << 20) / record);
         buffer.resize(static_cast<size_t>(perChunk * record));
-        for (qint64 page = 0; page < oldPages;) {
-            const qint64 n = std::min(perChunk, oldPages - page);
-            for (qint64 k = 0; k < n; ++k) {
-                char* r = buffer.data() + k * record;
-                put32(r, static_cast<quint32>(page + k + 1));
-                live.read(r + 4, pageSize, (page + k) * pageSize);
+        // The page holding the byte SQLite locks at 1 GB is never used, and its number ends a
+        // journal's playback: it is left out, as SQLite leaves it out.
+        const qint64 lockPage = (qint64(1) << 30) / pageSize + 1;
+        qint64 records = 0;
+        for (qint64 page = 1; page <= oldPages;) {
+            qint64 n = 0;
+            for (; n < perChunk && page <= oldPages; ++page) {
+                if (page == lockPage)
+                    continue;
+                char* r = buffer.data() + n * record;
+                put32(r, static_cast<quint32>(page));
+                live.read(r + 4, pageSize, (page - 1) * pageSize);
                 put32(r + 4 + pageSize, journalChecksum(nonce, r + 4, pageSize));
+                ++n;
             }
             if (const int e = writeAt(out, buffer.data(), static_cast<size_t>(n * record),
-                                      kJournalSector + page * record))
+                                      kJournalSector + records * record))
                 fail(e, journal);
-            page += n;
+            records += n;
         }
         char count[4];
-        put32(count, static_cast<quint32>(oldPages));
+        put32(count, static_cast<quint32>(records));
         if (::fsync(out) != 0)
             fail(errno, journal);
         if (const int e = writeAt(out, count, sizeof count, 8))

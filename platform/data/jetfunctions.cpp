@@ -903,8 +903,8 @@ void registerJetFunctions(sqlite3* db) {
     // constant once per execution, not once per row (Now(), Format(Now(), …)).
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     for (const Registration& f : kFunctions) {
-        const int rc =
-            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.guarded, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.guarded, nullptr,
+                                                  nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(db, rc);
     }
@@ -915,13 +915,14 @@ void registerJetFunctions(sqlite3* db) {
         const std::lock_guard<std::mutex> lock(clocksMutex);
         clocks[db] = clock;
     }
-    int rc = sqlite3_create_function_v2(db, "Now", 0, flags, clock, guarded<fnNow>, nullptr, nullptr, [](void* p) {
-        auto* c = static_cast<StatementClock*>(p);
-        const std::lock_guard<std::mutex> lock(clocksMutex);
-        if (const auto it = clocks.find(c->db); it != clocks.end() && it->second == c)
-            clocks.erase(it);
-        delete c;
-    });
+    int rc =
+        sqlite3_create_function_v2(db, "Now", 0, flags, clock, guarded<fnNow>, nullptr, nullptr, [](void* p) {
+            auto* c = static_cast<StatementClock*>(p);
+            const std::lock_guard<std::mutex> lock(clocksMutex);
+            if (const auto it = clocks.find(c->db); it != clocks.end() && it->second == c)
+                clocks.erase(it);
+            delete c;
+        });
     if (rc != SQLITE_OK) // SQLite has called the destructor already
         raise(db, rc);
     rc = sqlite3_create_function_v2(db, "Date", 0, flags, clock, guarded<fnDate>, nullptr, nullptr, nullptr);

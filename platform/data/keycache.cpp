@@ -15,7 +15,6 @@
 #include <mutex>
 #include <new>
 
-
 namespace db {
 
 namespace {

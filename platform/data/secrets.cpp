@@ -88,8 +88,8 @@ void takeFromEnvironment() {
             int32_t units = 0;
             UErrorCode status = U_ZERO_ERROR;
             // Bytes that are no UTF-8 become U+FFFD, as the text of any other password does.
-            u_strFromUTF8WithSub(reinterpret_cast<UChar*>(t.units()), static_cast<int32_t>(t.capacity()), &units,
-                                 value, static_cast<int32_t>(bytes), 0xFFFD, nullptr, &status);
+            u_strFromUTF8WithSub(reinterpret_cast<UChar*>(t.units()), static_cast<int32_t>(t.capacity()),
+                                 &units, value, static_cast<int32_t>(bytes), 0xFFFD, nullptr, &status);
             if (U_FAILURE(status))
                 t.pages->wipe();
             else

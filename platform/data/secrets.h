@@ -25,7 +25,8 @@ public:
     void wipe() const;
 
 private:
-    SecretPages(unsigned char* data, std::size_t size, bool locked) : data_(data), size_(size), locked_(locked) {}
+    SecretPages(unsigned char* data, std::size_t size, bool locked)
+        : data_(data), size_(size), locked_(locked) {}
     unsigned char* data_;
     std::size_t size_;
     bool locked_;

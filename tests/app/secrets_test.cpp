@@ -83,8 +83,9 @@ pid_t startAsUser(const QString& program, const QStringList& args, const QString
         throw std::runtime_error("fork");
     if (pid == 0) {
         const rlimit unlimited = {RLIM_INFINITY, RLIM_INFINITY};
-        if (::setrlimit(RLIMIT_CORE, &unlimited) != 0 || ::chdir(cwd.c_str()) != 0 || ::setgroups(1, groups) != 0 ||
-            ::setresgid(kGroup, kGroup, kGroup) != 0 || ::setresuid(kUser, kUser, kUser) != 0)
+        if (::setrlimit(RLIMIT_CORE, &unlimited) != 0 || ::chdir(cwd.c_str()) != 0 ||
+            ::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
+            ::setresuid(kUser, kUser, kUser) != 0)
             ::_exit(126);
         if (traced && (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0))
             ::_exit(126);
@@ -102,7 +103,8 @@ QByteArray readAll(const QString& path) {
 // What a process shows from outside: as root (who may read it all).
 struct Outside {
     bool environHasPassword = false;
-    bool ownedByUser = false; // its private /proc files: the user's while it is dumpable, root's once it is not
+    bool ownedByUser =
+        false; // its private /proc files: the user's while it is dumpable, root's once it is not
     bool mayDumpCore = false; // its core size limit
 };
 
@@ -189,8 +191,8 @@ TEST(Secrets, TheRunningProgramKeepsThemFromDiskAndFromTheUsersOtherProcesses) {
 // can reach its memory, and the environment's password gone.
 TEST(Secrets, EachToolHoldsThemAsTheProgramDoes) {
     const QString access = QStringLiteral(KOVLU_FIXTURES_DIR "/Monitor.mdb");
-    ASSERT_TRUE(QFileInfo::exists(access)) << "missing fixture " << access.toStdString()
-                                           << " (scripts/fixtures.sh fetches it)";
+    ASSERT_TRUE(QFileInfo::exists(access))
+        << "missing fixture " << access.toStdString() << " (scripts/fixtures.sh fetches it)";
     struct Case {
         const char* tool;
         QStringList args;
@@ -203,11 +205,14 @@ TEST(Secrets, EachToolHoldsThemAsTheProgramDoes) {
         {"kovlu-newdb", {folder.file(QStringLiteral("new.mdb"))}, 0},
         {"kovlu-gendata", {folder.file(QStringLiteral("generated.mdb")), QStringLiteral("--patients=3")}, 0},
         // An Access file of another program: read whole by the importer's child, then refused.
-        {"kovlu-import", {folder.file(QStringLiteral("old.mdb")), folder.file(QStringLiteral("imported.mdb"))}, 1},
+        {"kovlu-import",
+         {folder.file(QStringLiteral("old.mdb")), folder.file(QStringLiteral("imported.mdb"))},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
-        const pid_t pid = startAsUser(folder.program(QString::fromLatin1(c.tool)), c.args, folder.dir.path(), true);
+        const pid_t pid =
+            startAsUser(folder.program(QString::fromLatin1(c.tool)), c.args, folder.dir.path(), true);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSTOPPED(status)) << "the tool did not start";

@@ -117,8 +117,8 @@ void sqlShutdown(void* a) {
 bool watchSqlite() {
     if (sqlite3_shutdown() != SQLITE_OK || sqlite3_config(SQLITE_CONFIG_GETMALLOC, &original) != SQLITE_OK)
         return false;
-    static sqlite3_mem_methods wrapped = {sqlMalloc, sqlFree, sqlRealloc, sqlSize, sqlRoundup, sqlInit, sqlShutdown,
-                                          nullptr};
+    static sqlite3_mem_methods wrapped = {sqlMalloc,  sqlFree, sqlRealloc,  sqlSize,
+                                          sqlRoundup, sqlInit, sqlShutdown, nullptr};
     return sqlite3_config(SQLITE_CONFIG_MALLOC, &wrapped) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
 }
 
@@ -137,8 +137,8 @@ std::vector<std::string> secretsOf(const QString& password, const QByteArray& sa
     const QByteArray pass = password.toUtf8();
     std::array<unsigned char, db::kKeyBytes> key{};
     PKCS5_PBKDF2_HMAC_SHA1(pass.constData(), static_cast<int>(pass.size()),
-                           reinterpret_cast<const unsigned char*>(salt.constData()), static_cast<int>(salt.size()),
-                           db::kKdfRounds, db::kKeyBytes, key.data());
+                           reinterpret_cast<const unsigned char*>(salt.constData()),
+                           static_cast<int>(salt.size()), db::kKdfRounds, db::kKeyBytes, key.data());
     QByteArray hmacSalt = salt;
     for (char& c : hmacSalt)
         c = static_cast<char>(c ^ 0x3a);
@@ -146,10 +146,8 @@ std::vector<std::string> secretsOf(const QString& password, const QByteArray& sa
     PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char*>(key.data()), db::kKeyBytes,
                            reinterpret_cast<const unsigned char*>(hmacSalt.constData()),
                            static_cast<int>(hmacSalt.size()), 2, db::kKeyBytes, hmacKey.data());
-    return {pass.toStdString(),
-            std::string(reinterpret_cast<const char*>(key.data()), key.size()),
-            hex(key.data(), key.size(), "0123456789ABCDEF"),
-            hex(key.data(), key.size(), "0123456789abcdef"),
+    return {pass.toStdString(), std::string(reinterpret_cast<const char*>(key.data()), key.size()),
+            hex(key.data(), key.size(), "0123456789ABCDEF"), hex(key.data(), key.size(), "0123456789abcdef"),
             std::string(reinterpret_cast<const char*>(hmacKey.data()), hmacKey.size())};
 }
 
@@ -169,7 +167,8 @@ TEST(KeyMemory, NothingFreedHoldsThePasswordOrAKey) {
         Watch& w = watch();
         const std::lock_guard lock(w.mutex);
         w.needles = std::move(secrets);
-        w.names = {"the password", "the key", "the key in hex", "the key in lower-case hex", "the page-check key"};
+        w.names = {"the password", "the key", "the key in hex", "the key in lower-case hex",
+                   "the page-check key"};
         w.on = true;
     }
 
@@ -184,7 +183,8 @@ TEST(KeyMemory, NothingFreedHoldsThePasswordOrAKey) {
     const QString backup = folder.file(QStringLiteral("kovlu240731"));
     core::backupDatabase(database, password, backup);
     core::compactDatabase(database, password, folder.path());
-    core::restoreDatabase(database, password, backup, core::restoreSafetyCopyPath(folder.path(), QDate(2024, 7, 31)));
+    core::restoreDatabase(database, password, backup,
+                          core::restoreSafetyCopyPath(folder.path(), QDate(2024, 7, 31)));
     db::forgetDerivedKeys();
 
     Watch& w = watch();

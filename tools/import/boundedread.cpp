@@ -110,7 +110,8 @@ struct JetLimit {
 };
 JetLimit limitOf(Jet jet) {
     constexpr qint64 kPages = qint64(1) << 19;
-    return jet == Jet::Jet3 ? JetLimit{2048 * kPages, "Jet 3", "1 GB"} : JetLimit{4096 * kPages, "Jet 4", "2 GB"};
+    return jet == Jet::Jet3 ? JetLimit{2048 * kPages, "Jet 3", "1 GB"}
+                            : JetLimit{4096 * kPages, "Jet 4", "2 GB"};
 }
 
 // Reads up to `bytes` bytes of the source (fewer only at its end).
@@ -130,8 +131,9 @@ qint64 readUpTo(int fd, char* buffer, qint64 bytes, ReadFunction read, const QSt
 }
 
 [[noreturn]] void cannotWriteCopy(int error) {
-    throw db::Error(db::kUnspecified, QStringLiteral("作業用のコピーを %1 に書けません（%2）。")
-                                          .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(error))));
+    throw db::Error(db::kUnspecified,
+                    QStringLiteral("作業用のコピーを %1 に書けません（%2）。")
+                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void writeAll(int fd, const char* data, qint64 bytes) {
@@ -227,8 +229,9 @@ Copy copyWithoutName(const QString& path) {
         if (::lseek(copy.fd, start, SEEK_SET) != start)
             cannotWriteCopy(errno);
         for (qint64 at = start; at < end;) {
-            const qint64 n = readUpTo(source.fd, chunk.data(),
-                                      std::min<qint64>(static_cast<qint64>(chunk.size()), end - at), read, path);
+            const qint64 n =
+                readUpTo(source.fd, chunk.data(),
+                         std::min<qint64>(static_cast<qint64>(chunk.size()), end - at), read, path);
             if (n == 0)
                 cannotRead(path, EIO); // shorter than it was when opened
             writeAll(copy.fd, chunk.data(), n);
