@@ -83,12 +83,13 @@ else()
   set(KOVLU_TEST_LINKER -fuse-ld=gold)
 endif()
 
-# kovlu_test(NAME SOURCES ... LIBS ... [SESSION script]): a GoogleTest program run by ctest with
-# the environment every test expects (offscreen Qt, Japanese local time); with SESSION, run by
-# that script (given the program's path), which sets up what the program needs around it.
+# kovlu_test(NAME SOURCES ... LIBS ... [SESSION script] [CASES Suite.Test ...]): a GoogleTest
+# program run by ctest with the environment every test expects (offscreen Qt, Japanese local
+# time); with SESSION, run by that script (given the program's path), which sets up what the
+# program needs around it.
 # In the sanitizer build a test outside KOVLU_SANITIZE_SCOPE is built but not run.
 function(kovlu_test name)
-  cmake_parse_arguments(K "" "SESSION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "SESSION" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -96,19 +97,36 @@ function(kovlu_test name)
   target_link_options(${name} PRIVATE ${KOVLU_TEST_LINKER})
   target_compile_options(${name} PRIVATE ${KOVLU_TEST_OPTIMIZE})
   target_precompile_headers(${name} REUSE_FROM kovlu_testpch)
-  if(K_SESSION)
+  # With CASES, each named test of the program is an entry of its own (NAME.Suite.Test), which ctest
+  # runs beside the others, and NAME.others runs the rest of the program's tests.
+  set(entries)
+  if(K_CASES)
+    set(others)
+    foreach(case ${K_CASES})
+      list(APPEND entries ${name}.${case})
+      add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
+      # A name that no longer matches a test runs none: that is a failure, not a pass.
+      set_tests_properties(${name}.${case} PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+      string(APPEND others ":${case}")
+    endforeach()
+    string(SUBSTRING "${others}" 1 -1 others)
+    list(APPEND entries ${name}.others)
+    add_test(NAME ${name}.others COMMAND ${name} --gtest_filter=-${others})
+  elseif(K_SESSION)
+    list(APPEND entries ${name})
     add_test(NAME ${name} COMMAND bash ${K_SESSION} $<TARGET_FILE:${name}>)
   else()
+    list(APPEND entries ${name})
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${entries} PROPERTIES
     ENVIRONMENT "${KOVLU_TEST_ENVIRONMENT};KOVLU_PROGRAM_DIR=${KOVLU_PROGRAM_DIR};KOVLU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
   if(KOVLU_SANITIZE)
     if(name MATCHES "${KOVLU_SANITIZE_SCOPE}")
-      set_tests_properties(${name} PROPERTIES LABELS sanitized)
+      set_tests_properties(${entries} PROPERTIES LABELS sanitized)
     else()
-      set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+      set_tests_properties(${entries} PROPERTIES DISABLED TRUE)
     endif()
   endif()
 endfunction()
