@@ -22,7 +22,7 @@ endif()
 # but the other tests are disabled, and ./test.sh --sanitize runs those labelled "sanitized"
 # (ctest -L sanitized). The fuzz targets carry their own sanitizers in the plain build.
 set(KOVLU_SANITIZE_SCOPE
-  "^(data_.*|lists_csv_textexport|tools_(jetsource|importer|tvrc)|engine_(pagerecord|wmfwriter|pictures|report|reportobjects|hostile))_test$")
+  "^(data_.*|lists_csv_textexport|tools_(jetsource|importer|tvrc)|engine_(pagerecord|wmfwriter|pictures|clips|report|reportobjects|hostile))_test$")
 
 # Test files fetched from Debian's archive by scripts/fixtures.sh (./test.sh runs it).
 set(KOVLU_FIXTURES_DIR ${CMAKE_BINARY_DIR}/fixtures)
