@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -72,6 +74,21 @@ QString journalOf(const QString& databasePath) {
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
+}
+
+// Whether anything is at a path (a link leading nowhere included).
+bool occupied(const QString& path) {
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The n-th name of a day's safety copy: the first as given, then "_2", "_3", ... before ".MDB".
+QString safetyCopyName(const QString& first, int n) {
+    if (n <= 1)
+        return first;
+    const QString suffix = QStringLiteral(".MDB");
+    const QString stem = first.endsWith(suffix, Qt::CaseInsensitive) ? first.chopped(suffix.size()) : first;
+    return stem + QStringLiteral("_%1").arg(n) + suffix;
 }
 
 // Copies a closed file's bytes into the new, empty work file `to`. A full disk is told apart from
@@ -287,20 +304,34 @@ void copyPages(const db::Connection& source, const db::Connection& target, Pace 
 
 // Writes a consistent copy of the open database `source` to `target` through a work file beside
 // it, with the database's group and mode; replaces a file there only once the copy opens. Work
-// files a killed copy left in the target's folder go first.
-void writeCopy(const db::Connection& source, const QString& password, const QString& target,
-               const QString& databasePath) {
+// files a killed copy left in the target's folder go first. With `names` (a restore's safety
+// copy), the copy replaces nothing: it takes the first of the names at which neither a file nor a
+// journal is; the name taken is returned.
+QString writeCopy(const db::Connection& source, const QString& password, const QString& target,
+                  const QString& databasePath, const std::function<QString(int)>& names = {}) {
     db::removeAbandonedWorkFiles(folderOf(target));
     WorkDatabase copy = createWorkDatabaseBeside(target, password, databasePath);
     copyPages(source, copy.connection, Pace::InSteps);
     copy.connection.close();
     db::Connection::open(copy.file.path(), password).close(); // the copy opens with the password
     db::workPoint(QStringLiteral("copied"), copy.file.path());
+    if (names) {
+        for (int n = 1;; ++n) {
+            const QString name = names(n);
+            if (occupied(name) || occupied(journalOf(name)))
+                continue;
+            if (copy.file.placeAtNew(name))
+                return name;
+            if (errno != EEXIST)
+                cannotWrite(name);
+        }
+    }
     // A journal beside the file replaced belongs to that file: left there, it would be rolled
     // into the copy when it is next opened. It goes only now, with the copy whole.
     removeIfExists(journalOf(target));
     if (!copy.file.placeAt(target))
         cannotWrite(target);
+    return target;
 }
 
 // Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
@@ -317,36 +348,41 @@ void checkIsDatabase(const QString& path, const QString& password) {
 }
 
 // Restore by a rename, for a database that cannot take the new contents in place (one this user
-// may not write, or one that no longer opens): the database and its journal go aside to the
-// safety copy, the chosen file (copied in beside it first) takes its name, owner and group.
-void restoreByRename(const QString& databasePath, db::WorkFile& part, const QString& safetyCopy,
-                     const std::optional<struct stat>& database) {
+// may not write, or one that no longer opens): the database and its journal go aside to a safety
+// copy of a new name, the chosen file (copied in beside it first) takes its name, owner and group.
+// Returns the safety copy's path (empty when there was no database).
+QString restoreByRename(const QString& databasePath, db::WorkFile& part, const QString& safetyCopy,
+                        const std::optional<struct stat>& database) {
     const bool databaseExists = database.has_value();
     keepOwner(part.path(), database);
     const bool withJournal = databaseExists && QFileInfo::exists(journalOf(databasePath));
-    // Puts the database (and its journal) back where they were.
-    const auto putBack = [&] {
-        moveFile(safetyCopy, databasePath);
-        if (withJournal)
-            moveFile(journalOf(safetyCopy), journalOf(databasePath));
-    };
+    QString aside;
     if (databaseExists) {
-        removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
-        removeIfExists(safetyCopy);
-        if (!moveFile(databasePath, safetyCopy))
+        for (int n = 1; aside.isEmpty(); ++n) {
+            const QString name = safetyCopyName(safetyCopy, n);
+            if (occupied(name) || occupied(journalOf(name)))
+                continue;
+            if (db::renameToNewName(databasePath, name))
+                aside = name;
+            else if (errno != EEXIST)
+                throw db::Error(db::kUnspecified,
+                                QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, name));
+        }
+        if (withJournal && !db::renameToNewName(journalOf(databasePath), journalOf(aside))) {
+            moveFile(aside, databasePath);
             throw db::Error(db::kUnspecified,
-                            QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, safetyCopy));
-        if (withJournal && !moveFile(journalOf(databasePath), journalOf(safetyCopy))) {
-            moveFile(safetyCopy, databasePath);
-            throw db::Error(db::kUnspecified, QStringLiteral("%1 を %2 へ移動できません。")
-                                                  .arg(journalOf(databasePath), journalOf(safetyCopy)));
+                            QStringLiteral("%1 を %2 へ移動できません。").arg(journalOf(databasePath), journalOf(aside)));
         }
     }
     if (!part.placeAt(databasePath)) {
-        if (databaseExists)
-            putBack();
+        if (databaseExists) { // the database (and its journal) back where they were
+            moveFile(aside, databasePath);
+            if (withJournal)
+                moveFile(journalOf(aside), journalOf(databasePath));
+        }
         cannotWrite(databasePath);
     }
+    return aside;
 }
 
 } // namespace
@@ -356,7 +392,13 @@ QString proposedBackupName(QDate today) {
 }
 
 QString restoreSafetyCopyPath(const QString& programFolder, QDate today) {
-    return QDir(programFolder).filePath(QStringLiteral("kovlu") + yymmdd(today) + QStringLiteral(".MDB"));
+    return QDir(programFolder).filePath(QStringLiteral("kovlu") + yymmdd(today) + QStringLiteral("_復元前.MDB"));
+}
+
+bool isRestoreSafetyCopy(const QString& path) {
+    static const QRegularExpression name(QStringLiteral("^kovlu[0-9]{6}_復元前(_[0-9]+)?\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.match(QFileInfo(path).fileName()).hasMatch();
 }
 
 SplitPath splitPath(const QString& path) {
@@ -369,17 +411,25 @@ SplitPath splitPath(const QString& path) {
     return p;
 }
 
-void backupDatabase(const QString& databasePath, const QString& password, const QString& target) {
+void backupDatabase(const QString& databasePath, const QString& password, const QString& chosen) {
+    // A link chosen as the target is written through: the file it leads to gets the copy.
+    const QString target = db::fileBehindLinks(chosen);
     if (sameFile(databasePath, target))
         refuse(QStringLiteral("使用中のデータベース自身には保存できません。"));
+    if (isRestoreSafetyCopy(target))
+        refuse(QStringLiteral("%1 は復元する前のデータベースを残したファイルのため、上書きしません。"
+                              "別の名前で保存してください。")
+                   .arg(chosen));
+    // Should this be killed midway, the next start finds its work file in the target's folder.
+    const db::WorkTrace trace(folderOf(databasePath), folderOf(target));
     // Read as one of the file's users, a few pages at a time: the copy is the file as it was at one
     // moment, and another PC's save waits at most one step.
     const db::Connection source = db::Connection::openAsUser(databasePath, password);
     writeCopy(source, password, target, databasePath);
 }
 
-void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
-                     const QString& safetyCopy) {
+QString restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
+                        const QString& safetyCopy) {
     if (sameFile(chosen, databasePath))
         refuse(QStringLiteral("使用中のデータベース自身からは復元できません。"));
     const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
@@ -398,16 +448,19 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
     db::removeAbandonedWorkFiles(folderOf(databasePath));
     db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
     copyBytes(chosen, part);
-    if (!inPlace) {
-        restoreByRename(databasePath, part, safetyCopy, database);
-        return;
-    }
+    if (!inPlace)
+        return restoreByRename(databasePath, part, safetyCopy, database);
     const db::Connection live = db::Connection::open(databasePath, password);
-    writeCopy(live, password, safetyCopy, databasePath);
+    // The database as it is goes to a safety copy of a name of its own: never over a backup, the
+    // chosen file or an earlier restore's copy.
+    const QString aside =
+        writeCopy(live, password, safetyCopy, databasePath, [&](int n) { return safetyCopyName(safetyCopy, n); });
     copyPages(db::Connection::open(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
+    return aside;
 }
 
-void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
+void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder,
+                     QString* keptCopy) {
     const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     const QDir folder(programFolder);
     const QString compacted = folder.filePath(QString::fromUtf16(kCompactedWorkFile));
@@ -418,15 +471,18 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0)
         requireKeepableOwner(databasePath, database);
 
-    // What a killed compaction left goes first; what is still there is another's, or no file.
+    // What a killed step left goes first; then the left-overs at the compaction's two names (an
+    // interrupted run's, or a copy kept after a failed one): what cannot go is another
+    // compaction's at work, or no file.
     sweepWorkFiles(programFolder, databasePath);
-    if (QFileInfo::exists(compacted))
+    if (!db::removeLeftOver(compacted))
         throw db::Error(kErrDestinationExists, QStringLiteral("%1 は既に存在します。").arg(compacted));
-    if (QFileInfo::exists(old))
+    if (!db::removeLeftOver(old))
         cannotWrite(old);
 
-    // Every work file goes when this ends, whether it succeeds, is refused or fails: the database
-    // is never half-written, so none is needed to mend it.
+    // The work files go when this ends, whether it succeeds, is refused or fails: the database is
+    // never half-written. Only the copy of the database as it was, once whole, stays after a
+    // failure that comes later (named to the caller).
     // The work file is created keyed first: an attached file cannot be created by a connection that
     // opens existing files only.
     WorkDatabase work = createWorkDatabase([&] { return compacted; }, password, databasePath);
@@ -455,24 +511,35 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     const bool inPlace = replaceableInPlace(databasePath, password);
     if (!inPlace)
         requireKeepableOwner(databasePath, database);
-    const db::WorkFile oldCopy = db::WorkFile::create(old, databasePath);
+    // The copy of the database as it was takes its fixed name only once whole: a kept copy is
+    // always the whole database.
+    db::WorkFile oldCopy = createWorkFileBeside(old, databasePath);
     copyBytes(databasePath, oldCopy);
-    if (inPlace) {
-        // The compacted pages go into the live file itself: its owner, group and mode stay.
-        copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
-                  db::Connection::open(databasePath, password), Pace::AtOnce);
-    } else {
-        db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
-        copyBytes(compacted, part);
-        keepOwner(part.path(), database);
-        if (!part.placeAt(databasePath))
-            cannotWrite(databasePath);
+    if (!oldCopy.moveTo(old))
+        cannotWrite(old);
+    try {
+        db::workPoint(QStringLiteral("renamed"), old);
+        if (inPlace) {
+            // The compacted pages go into the live file itself: its owner, group and mode stay.
+            copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
+                      db::Connection::open(databasePath, password), Pace::AtOnce);
+        } else {
+            db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
+            copyBytes(compacted, part);
+            keepOwner(part.path(), database);
+            if (!part.placeAt(databasePath))
+                cannotWrite(databasePath);
+        }
+    } catch (...) {
+        oldCopy.keep();
+        if (keptCopy != nullptr)
+            *keptCopy = old;
+        throw;
     }
 }
 
 void sweepWorkFiles(const QString& programFolder, const QString& databasePath) {
-    db::removeAbandonedWorkFiles(programFolder,
-                                 {QString::fromUtf16(kCompactedWorkFile), QString::fromUtf16(kOldWorkFile)});
+    db::removeAbandonedWorkFiles(programFolder);
     if (!databasePath.isEmpty() && folderOf(databasePath) != QFileInfo(programFolder).absoluteFilePath())
         db::removeAbandonedWorkFiles(folderOf(databasePath));
 }

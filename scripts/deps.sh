@@ -12,8 +12,9 @@ packages=(
   libssl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the fuzz targets (clang's libFuzzer and sanitizers)
-  clang libclang-rt-14-dev
+  # the fuzz targets (clang's libFuzzer and sanitizers); the sanitizer build is built with clang
+  # and its tests linked by lld
+  clang libclang-rt-14-dev lld
   # the metafile tests read our files back with libwmf, whose reader needs its standard fonts
   libwmf-bin fonts-urw-base35
   # the importer: the Access reader library, and its tools that the tests compare against

@@ -6,12 +6,14 @@
 #include "core/settingsfile.h"
 #include "lists/csv/csvstatements.h"
 #include "platform/context/appcontext.h"
+#include "platform/data/fileuse.h"
 #include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QWidget>
 
@@ -169,6 +171,10 @@ long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString&
 }
 
 long long exportCsv(CsvExportId id, const QString& filePath) {
+    // The rows are written into a work file in the export's folder: should the export be killed,
+    // the note beside the database sends the next start there to remove it.
+    const db::WorkTrace trace(QFileInfo(core::ReadDatabasePath()).absolutePath(),
+                              QFileInfo(db::fileBehindLinks(filePath)).absolutePath());
     // A long read goes to a copy taken a few pages at a time: another PC's save waits at most one
     // step of the copy, never the whole read. A program folder without room for the copy (or one
     // this user may not write) leaves the export to read the database itself, as it always could.

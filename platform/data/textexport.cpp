@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace db {
 
 namespace {
@@ -105,29 +107,48 @@ QString fileErrorText(const QString& path) {
     throw Error(number, fileErrorText(target));
 }
 
+// The mode a new file gets from the process's umask, as the text driver's file would: 0666 less
+// what the umask takes away.
+mode_t newFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~static_cast<mode_t>(mask);
+        }
+    }
+    return 0644;
+}
+
 // A file written as a work file of its own in its target's folder (removed unless placed, and by a
-// later export into the folder should this one be killed) and put in place by a rename. A target
-// that is a folder or read-only is refused before anything is written: the file that is there
-// stays as it is.
+// later export into the folder, or by the next start through the export's trace, should this one
+// be killed) and put in place by a rename. A target that is a link is written through, into the
+// file it leads to. A target that is a folder or read-only is refused before anything is written:
+// the file that is there stays as it is. While it is written the work file is its maker's and,
+// in a folder of a group, that group's only; placed, it has the mode the file had, or a new file
+// would have.
 class PendingFile {
 public:
-    explicit PendingFile(const QString& target) : target_(target) {
-        const QFileInfo existing(target);
+    explicit PendingFile(const QString& target) : target_(fileBehindLinks(target)) {
+        const QFileInfo existing(target_);
         if (existing.isDir())
-            throw Error(kCannotOpenFile, fileErrorText(target));
+            throw Error(kCannotOpenFile, fileErrorText(target_));
         if (existing.exists() && !existing.isWritable())
-            throw Error(kPermissionDenied, fileErrorText(target));
-        // Created new with the target's permissions (as narrowed by the umask).
-        const mode_t mode = existing.exists() ? modeOf(existing.permissions()) : 0666;
+            throw Error(kPermissionDenied, fileErrorText(target_));
+        mode_ = existing.exists() ? modeOf(existing.permissions()) : newFileMode();
         try {
-            work_ = WorkFile::createBeside(target, WorkRole::Part, mode);
+            work_ = WorkFile::createBeside(target_, WorkRole::Part, 0600);
         } catch (const Error& e) {
             // The text driver knows a file it cannot create as one it cannot open.
             throw Error(e.number() == kPermissionDenied ? kPermissionDenied : kCannotOpenFile,
-                        fileErrorText(target));
+                        fileErrorText(target_));
         }
         if (!file_.open(work_.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            raiseFileError(file_, target);
+            raiseFileError(file_, target_);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -146,7 +167,12 @@ public:
             raiseFileError(file_, target_);
         workPoint(QStringLiteral("written"), work_.path());
     }
-    bool place() { return work_.placeAt(target_); }
+    bool place() {
+        // Whole now: the mode the file is to have, then its name.
+        if (::fchmod(work_.descriptor(), mode_) != 0)
+            return false;
+        return work_.placeAt(target_);
+    }
 
 private:
     static mode_t modeOf(QFileDevice::Permissions p) {
@@ -161,6 +187,7 @@ private:
     }
 
     QString target_;
+    mode_t mode_ = 0644;
     WorkFile work_;
     QFile file_;
 };
@@ -368,9 +395,9 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
 
     // What an export killed before left in the folder goes first (never another export's at work).
-    const QFileInfo target(filePath);
+    const QFileInfo target(fileBehindLinks(filePath));
     removeAbandonedWorkFiles(target.absolutePath());
-    PendingFile csv(filePath);
+    PendingFile csv(target.filePath());
     Output out(csv);
     for (int i = 0; i < n; ++i) {
         if (i)

@@ -25,7 +25,16 @@
 #include <map>
 #include <string>
 
-#if !defined(__SANITIZE_ADDRESS__)
+// gcc says that AddressSanitizer is on with __SANITIZE_ADDRESS__, clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVLU_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVLU_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if !defined(KOVLU_ADDRESS_SANITIZER)
 #include <malloc.h>
 #endif
 
@@ -55,7 +64,7 @@ void released(std::int64_t n) {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KOVLU_ADDRESS_SANITIZER)
 // The sanitizer's allocator tells of every block it hands out and takes back (its interface, as
 // the runtime exports it: the compiler ships no header for it).
 extern "C" {
