@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace forms {
 
 namespace {
@@ -264,12 +266,15 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 endEntry(); // the click then puts the caret into the date held
+                // A press the picker's guard refused never comes here: only one let through pastes.
+                middlePressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
                 break;
             case QEvent::MouseButtonRelease:
                 // The middle button pastes the selection where the window system has one.
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
                     QApplication::clipboard()->supportsSelection()) {
-                    paste(QClipboard::Selection);
+                    if (std::exchange(middlePressed_, false))
+                        paste(QClipboard::Selection);
                     return true;
                 }
                 break;
@@ -404,6 +409,7 @@ private:
     }
 
     bool typing_ = false;
+    bool middlePressed_ = false;
     QString typed_; // read by dateCharacters()
     Section section_ = NoSection;
     QDate before_; // the date held when the entry started; invalid: none
