@@ -478,17 +478,17 @@ TEST_F(DateEntry, TabAndShiftTabVisitTheSameStopsInReverseOrder) {
                     back.prepend(stopName(go(Qt::Key_Backtab)));
                 back.append(back.takeFirst()); // the round ends where it began
                 EXPECT_EQ(back.join(u", "_s).toStdString(), there.join(u", "_s).toStdString());
-                QHash<QWidget*, int> visits;
+                // Each date box one stop: its date while it holds one, else its tick box.
+                QHash<QWidget*, QList<QWidget*>> stops;
                 for (QWidget* stop : forward)
-                    ++visits[stopOf(stop)];
-                for (auto* picker : w->findChildren<forms::DTPicker*>())
-                    if (picker->isVisibleTo(w) && picker->isEnabled() && visits.contains(picker)) {
-                        EXPECT_EQ(visits.value(picker), 1) << picker->objectName().toStdString();
-                        EXPECT_EQ(picker->isAncestorOf(picker->hasDate()
-                                                           ? static_cast<QWidget*>(picker->dateEdit())
-                                                           : picker->tickBox()),
-                                  true);
-                    }
+                    if (auto* picker = qobject_cast<forms::DTPicker*>(stopOf(stop)))
+                        stops[picker].append(stop);
+                for (auto it = stops.cbegin(); it != stops.cend(); ++it) {
+                    auto* picker = static_cast<forms::DTPicker*>(it.key());
+                    QWidget* expected =
+                        picker->hasDate() ? static_cast<QWidget*>(picker->dateEdit()) : picker->tickBox();
+                    EXPECT_EQ(it.value(), QList<QWidget*>{expected}) << picker->objectName().toStdString();
+                }
             }
         }
     }
