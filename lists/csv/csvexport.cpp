@@ -165,9 +165,10 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement) {
     return columns;
 }
 
-long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath) {
+long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath,
+                         db::RowReading reading) {
     db::Statement s = c.prepare(csvExport(id).statement());
-    return db::writeDelimitedText(s, csvColumns(s), filePath);
+    return db::writeDelimitedText(s, csvColumns(s), filePath, reading);
 }
 
 long long exportCsv(CsvExportId id, const QString& filePath) {
@@ -188,8 +189,8 @@ long long exportCsv(CsvExportId id, const QString& filePath) {
                 throw;
         }
     }
-    if (copy)
-        return writeCsvExport(copy->connection(), id, filePath);
+    if (copy) // no one else waits for the copy: its rows go to the file as they are read
+        return writeCsvExport(copy->connection(), id, filePath, db::RowReading::Streaming);
     const db::Connection c = core::OpenOwnConnection();
     return writeCsvExport(c, id, filePath);
 }
@@ -219,9 +220,12 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
             forms::msgBox(QString::fromUtf16(csvtexts::kSavedBefore) + QDir::toNativeSeparators(file.folder) +
                           file.base + QString::fromUtf16(csvtexts::kSavedAfter));
         } catch (const db::Error& e) {
-            if (!isFileInUse(e.number()))
+            if (e.number() == db::kDiskFull)
+                forms::msgBox(QString::fromUtf16(csvtexts::kDiskFull), forms::vbCritical);
+            else if (isFileInUse(e.number()))
+                forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
+            else
                 core::FatalErrorExit();
-            forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
         }
     }
     forms::setBusy(false);

@@ -1,4 +1,5 @@
 #include "core/maintenance.h"
+#include "platform/data/keycache.h"
 #include "support/errors.h"
 #include "support/programfolder.h"
 #include "support/smalldisk.h"
@@ -379,6 +380,58 @@ TEST(Maintenance, CompactionKeepsEveryRowAndLeavesNoWorkFile) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 控え")).toInt(), 100);
     Fixture::addRows(c, 1); // keys are never reused after compaction
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT max(id) FROM 控え")).toInt(), 204);
+}
+
+// The program derives the database's key once, at its start (a connection as one of the file's
+// users); a step keys every connection it opens with that key and makes its copies with the
+// database's salt, so it derives none itself. A chosen file of another salt costs one. Whatever the
+// step wrote still opens with the password alone.
+TEST(Maintenance, EachStepUsesTheKeyDerivedAtTheStart) {
+    enum class Step { Backup, Compaction, Restore, RestoreOfAnotherSalt };
+    const struct {
+        Step step;
+        int derivations;
+        const char* what;
+    } cases[] = {
+        {Step::Backup, 0, "a backup"},
+        {Step::Compaction, 0, "a compaction"},
+        {Step::Restore, 0, "a restore of a backup"},
+        {Step::RestoreOfAnotherSalt, 1, "a restore of a file made elsewhere with the password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString backup = f.file(QStringLiteral("kovlu240730"));
+        if (c.step == Step::Restore) {
+            core::backupDatabase(f.database, kPassword, backup);
+        } else if (c.step == Step::RestoreOfAnotherSalt) {
+            Fixture elsewhere; // another database made with the password: a salt of its own
+            ASSERT_NE(db::fileSalt(elsewhere.database), db::fileSalt(f.database));
+            ASSERT_TRUE(QFile::copy(elsewhere.database, backup));
+        }
+        db::forgetDerivedKeys();
+        db::Connection::openAsUser(f.database, kPassword).close(); // the start
+        const int before = db::derivationsSoFar();
+        const QString copy = f.file(QStringLiteral("kovlu240731"));
+        switch (c.step) {
+        case Step::Backup:
+            core::backupDatabase(f.database, kPassword, copy);
+            break;
+        case Step::Compaction:
+            core::compactDatabase(f.database, kPassword, f.folder.path());
+            break;
+        case Step::Restore:
+        case Step::RestoreOfAnotherSalt:
+            core::restoreDatabase(f.database, kPassword, backup, copy);
+            break;
+        }
+        EXPECT_EQ(db::derivationsSoFar() - before, c.derivations);
+        db::forgetDerivedKeys();
+        EXPECT_EQ(Fixture::rows(f.database), 3);
+        if (c.step != Step::Compaction) {
+            EXPECT_EQ(Fixture::rows(copy), 3);
+        }
+    }
 }
 
 // A journal SQLite would not roll back (its header zeroed, as a writer killed before it synced

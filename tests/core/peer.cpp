@@ -26,7 +26,7 @@
 //   kovlu_test_peer FOLDER stop-at N COMMAND ...
 //                                            runs COMMAND and stops at the N-th point it reaches with
 //                                            a work file (or the first point named N: held, step,
-//                                            copied, written): prints "stopped <point> <path>" and
+//                                            copied, written, journal): prints "stopped <point> <path>" and
 //                                            waits there until its input closes (or it is killed)
 
 #include "core/frmsplash.h"
