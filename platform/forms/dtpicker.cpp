@@ -564,6 +564,24 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (editsValue(key) && !allowed())
             return true;
+        // Tab stops at the date while there is one: the tick box, to clear the date from the
+        // keyboard, lies left of the date's first section, and the date right of the tick box.
+        if (key->modifiers() == Qt::NoModifier && hasDate_) {
+            auto* field = static_cast<DateField*>(edit_);
+            const QLineEdit* line = edit_->findChild<QLineEdit*>();
+            const int from = line == nullptr ? 0
+                             : line->hasSelectedText() ? line->selectionStart()
+                                                       : line->cursorPosition();
+            if (key->key() == Qt::Key_Left && watched == edit_ && !field->typing() && from == 0) {
+                tick_->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            if (key->key() == Qt::Key_Right && watched == tick_) {
+                edit_->setFocus(Qt::OtherFocusReason);
+                edit_->setCurrentSectionIndex(0);
+                return true;
+            }
+        }
         // A date typed or pasted while the tick box has the focus goes into the field, read as a
         // whole date: an empty picker takes a typed date as one holding a date does.
         if (watched != tick_)

@@ -585,6 +585,46 @@ TEST(DTPicker, FocusEventsCountThePickerAsOneControl) {
     EXPECT_EQ(lost.count(), 1);
 }
 
+// A picker holding a date is one Tab stop, at the date; its tick box is still reached from the
+// keyboard, left of the date's first section, and Space there clears the date.
+TEST(DTPicker, TheTickBoxLiesLeftOfTheDateForTheKeyboard) {
+    QWidget window;
+    auto* picker = new forms::DTPicker(&window);
+    auto* other = new QLineEdit(&window);
+    new QVBoxLayout(&window);
+    window.layout()->addWidget(picker);
+    window.layout()->addWidget(other);
+    picker->setValue(QDate(1974, 7, 19));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(picker->dateEdit()->hasFocus());
+
+    // Left walks the date to its start ("1974/07/19", the day selected), then on to the tick box;
+    // Right comes back.
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(picker->dateEdit(), Qt::Key_Left);
+    EXPECT_TRUE(picker->dateEdit()->hasFocus());
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Left);
+    ASSERT_TRUE(picker->tickBox()->hasFocus());
+    QTest::keyClick(picker->tickBox(), Qt::Key_Right);
+    ASSERT_TRUE(picker->dateEdit()->hasFocus());
+    EXPECT_EQ(picker->value(), QVariant(QDate(1974, 7, 19)));
+
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Home);
+    QTest::keyClick(picker->dateEdit(), Qt::Key_Left);
+    ASSERT_TRUE(picker->tickBox()->hasFocus());
+    QTest::keyClick(picker->tickBox(), Qt::Key_Space);
+    EXPECT_TRUE(picker->value().isNull());
+    // Cleared, the picker's one stop is the tick box.
+    QTest::keyClick(picker->tickBox(), Qt::Key_Tab);
+    EXPECT_TRUE(other->hasFocus());
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(picker->tickBox()->hasFocus());
+}
+
 TEST(DataCombo, NullOrUnknownIdShowsEmptyAndStaysUntilThePick) {
     forms::DataCombo combo;
     combo.setItems({{qlonglong(1), QStringLiteral("-")},
