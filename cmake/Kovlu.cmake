@@ -97,6 +97,11 @@ function(kovlu_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${KOVLU_TEST_ENVIRONMENT};KOVLU_PROGRAM_DIR=${KOVLU_PROGRAM_DIR};KOVLU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
+  set_property(TEST ${name} PROPERTY KOVLU_SESSION "${K_SESSION}")
+  if(K_SESSION AND TARGET kovlu_taskbar)
+    # The desktop session's task bar (tests/support/desktop_session.sh).
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KOVLU_TASKBAR=$<TARGET_FILE:kovlu_taskbar>")
+  endif()
   if(KOVLU_SANITIZE)
     if(name MATCHES "${KOVLU_SANITIZE_SCOPE}")
       set_property(GLOBAL APPEND PROPERTY KOVLU_SANITIZED_TESTS ${name})
@@ -104,6 +109,30 @@ function(kovlu_test name)
     else()
       set_tests_properties(${name} PROPERTIES DISABLED TRUE)
     endif()
+  endif()
+endfunction()
+
+# kovlu_test_again(NAME AS OTHER ENVIRONMENT ...): the test program of kovlu_test NAME run once more
+# as the ctest entry OTHER, the same way, with more environment (another window manager, say).
+function(kovlu_test_again name)
+  cmake_parse_arguments(K "" "AS" "ENVIRONMENT" ${ARGN})
+  get_test_property(${name} ENVIRONMENT environment)
+  get_test_property(${name} DISABLED disabled)
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} TIMEOUT timeout)
+  # The command as kovlu_test gave it: through its session script, when it has one.
+  get_property(session TEST ${name} PROPERTY KOVLU_SESSION)
+  if(session)
+    add_test(NAME ${K_AS} COMMAND bash ${session} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${K_AS} COMMAND ${name})
+  endif()
+  set_tests_properties(${K_AS} PROPERTIES ENVIRONMENT "${environment};${K_ENVIRONMENT}" TIMEOUT ${timeout})
+  if(disabled)
+    set_tests_properties(${K_AS} PROPERTIES DISABLED TRUE)
+  endif()
+  if(labels)
+    set_tests_properties(${K_AS} PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
 

@@ -31,8 +31,8 @@ packages=(
   # the test that types through a real Japanese input method on an X server of its own
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
   # the tests of windows as a clerk's laptop shows them: a real window manager, and xprop to
-  # see that it has come up
-  openbox x11-utils
+  # see that it has come up; a second one, of a common desktop, for the windows over windows
+  openbox x11-utils xfwm4
   # the dialogs test reads windows back from the X server through Qt's own connection
   libxcb1-dev
 )
