@@ -1,11 +1,13 @@
 #include "engine/wmfwriter.h"
 
 #include "engine/job.h"
+#include "engine/outputtexts.h"
 #include "engine/wmfformat.h"
 
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -332,21 +334,25 @@ std::optional<QString> writePlaceableMetaFile(int slot, const PageRecord& page, 
         return QString();
     const PrintJob& j = job(slot);
     QSaveFile file(fromCp932(fileName));
-    const auto failed = [&] { return file.fileName() + QStringLiteral(": ") + file.errorString(); };
+    // Why, in the engine's words: the system's error number of the call that failed.
+    const auto failed = [&](int errorNumber) {
+        return file.fileName() + QStringLiteral(": ") + outputtext::fileFailure(errorNumber);
+    };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return failed();
+        return failed(errno);
     const QByteArray bytes = placeableHeader(j.pageWidth, j.pageHeight) +
                              windowsMetafile(page, j.pageWidth, j.pageHeight);
     // Flushed here: a write the file's buffer held until the commit would fail there unnoticed
     // (a full disk), and the commit would put an empty file in the place.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString why = failed();
+        const QString why = failed(errno);
         file.cancelWriting();
         file.commit();
         return why;
     }
     if (!file.commit())
-        return failed();
+        return failed(errno);
     return std::nullopt;
 }
 
