@@ -308,7 +308,7 @@ TEST_F(Spooling, AStoppedQueueIsReportedWithItsReasonAndGivenNothing) {
 
 // A document that cannot be written whole because its folder's disk is full is lost with the
 // reason in the engine's words (not the system's English), after the folder.
-TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithTheSystemsReason) {
+TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithItsReason) {
     testing_support::SmallDisk disk(256 * 1024);
     disk.fillLeaving(0);
     const QByteArray savedTemp = qgetenv("TMPDIR");
