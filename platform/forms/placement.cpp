@@ -43,32 +43,45 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_)
-            return false;
-        if (event->type() == QEvent::Show && !event->spontaneous() && !placed_) {
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous() && !placed_) {
             placed_ = true;
-            place();
-        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            largestFrameSeen() = largest(largestFrameSeen(), frameOf(window_));
+            assumed_ = expectedFrame(window_);
+            place(assumed_);
+            // The window comes on the screen framed: its window's first expose.
+            if (QWindow* handle = window_->windowHandle())
+                handle->installEventFilter(this);
+        } else if ((watched == window_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) ||
+                   (watched != window_ && event->type() == QEvent::Expose)) {
+            const QMargins frame = frameOf(window_);
+            largestFrameSeen() = largest(largestFrameSeen(), frame);
+            // Placed before the window manager framed it, with a frame assumed: once it has its
+            // frame, placed again by that frame (a window manager's frame may be larger than
+            // assumed, and the window would reach under the task bar). Only then: afterwards the
+            // clerk may move it.
+            if (placed_ && !framed_ && !frame.isNull()) {
+                framed_ = true;
+                if (frame != assumed_)
+                    place(frame);
+            }
         }
         return false;
     }
 
 private:
-    void place() {
+    void place(const QMargins& frame) {
         const QScreen* screen = window_->screen();
         if (screen == nullptr)
             return;
         const QSize least =
             window_->minimumSize().expandedTo(window_->minimumSizeHint()).boundedTo(window_->maximumSize());
-        // The client area: before the window manager has framed the window, Qt places that, and
-        // the frame goes around it.
-        window_->setGeometry(
-            placement(window_->size(), least, expectedFrame(window_), screen->availableGeometry()));
+        // The client area: Qt places that, and the frame goes around it.
+        window_->setGeometry(placement(window_->size(), least, frame, screen->availableGeometry()));
     }
 
     QWidget* window_;
     bool placed_ = false;
+    bool framed_ = false;
+    QMargins assumed_;
 };
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "platform/print/reportpreview.h"
 #include "reports/frmstat.h"
 #include "reports/launchers.h"
+#include "support/modalwatch.h"
 #include "support/xdesktop.h"
 
 #include <QApplication>
@@ -43,12 +44,12 @@ namespace editor_tests {
 namespace {
 
 namespace x = testing_support::x;
+using testing_support::whenModal;
 
-// Long enough for any machine, however busy; only a window that never comes reaches it.
-constexpr int kPatience = 120000;
+constexpr int kPatience = testing_support::kDesktopPatience;
 
 std::string title(const QWidget* w) {
-    return w != nullptr ? w->windowTitle().toStdString() : std::string("(none)");
+    return testing_support::titleOf(w);
 }
 
 std::string named(xcb_window_t window) {
@@ -85,46 +86,6 @@ protected:
         delete list_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EditorTest::TearDown();
-    }
-
-    // Runs `inside` from within the next modal window shown (other than the one running now), once
-    // the X server shows it, for as long as the returned watch lives (the scope that opens it).
-    class Watch {
-    public:
-        explicit Watch(QTimer* poll) : poll_(poll) {}
-        Watch(const Watch&) = delete;
-        Watch& operator=(const Watch&) = delete;
-        ~Watch() { delete poll_.data(); }
-        // Whether the window came.
-        bool came() const { return poll_ == nullptr || !poll_->isActive(); }
-
-    private:
-        QPointer<QTimer> poll_;
-    };
-    [[nodiscard]] std::unique_ptr<Watch> whenModal(std::function<void(QWidget*)> inside) {
-        QWidget* const before = QApplication::activeModalWidget();
-        auto* poll = new QTimer;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, before, inside] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (w == nullptr || w == before || !w->isVisible())
-                return;
-            poll->stop();
-            if (!QTest::qWaitFor([w] { return x::viewable(x::windowOf(w)); }, kPatience)) {
-                ADD_FAILURE() << title(w) << " never came on the screen";
-                w->close();
-                return;
-            }
-            const QPointer<QWidget> alive(w);
-            inside(w);
-            // Each closes its window; one a failed check left open is closed, so the test goes on.
-            if (alive != nullptr && alive->isVisible()) {
-                ADD_FAILURE() << title(alive) << " was left open";
-                alive->close();
-            }
-        });
-        poll->start();
-        return std::make_unique<Watch>(poll);
     }
 
     // `top` is in front with the keys: the server's keys are at it, and it lies above every

@@ -20,8 +20,17 @@ constexpr int kPatience = 120000;
 struct Scene {
     xcb_window_t keys = XCB_NONE;
     std::vector<xcb_window_t> stacking;
+    std::vector<QRect> places;
     bool operator==(const Scene&) const = default;
 };
+
+QRect geometryOf(xcb_window_t window) {
+    xcb_connection_t* c = connection();
+    const auto g = owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (g == nullptr)
+        return {};
+    return {g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+}
 
 Scene scene() {
     Scene s;
@@ -30,8 +39,23 @@ Scene scene() {
     if (const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr))) {
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         s.stacking.assign(children, children + xcb_query_tree_children_length(tree.get()));
+        for (const xcb_window_t child : s.stacking)
+            s.places.push_back(geometryOf(child));
     }
     return s;
+}
+
+// The root's child that holds `window`; XCB_NONE when it is not on the screen.
+xcb_window_t frameWindow(xcb_window_t window) {
+    xcb_connection_t* c = connection();
+    for (;;) {
+        const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (tree == nullptr)
+            return XCB_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE)
+            return window;
+        window = tree->parent;
+    }
 }
 
 // A window of the test's own, never shown, whose frame the window manager is asked for.
@@ -113,16 +137,10 @@ xcb_window_t keysAt() {
 
 int stackingPlace(xcb_window_t window) {
     xcb_connection_t* c = connection();
-    const xcb_window_t top = root();
-    for (;;) {
-        const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-        if (tree == nullptr)
-            return -1;
-        if (tree->parent == top || tree->parent == XCB_NONE)
-            break;
-        window = tree->parent;
-    }
-    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    window = frameWindow(window);
+    if (window == XCB_NONE)
+        return -1;
+    const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, root()), nullptr));
     if (tree == nullptr)
         return -1;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
@@ -130,6 +148,21 @@ int stackingPlace(xcb_window_t window) {
         if (children[i] == window)
             return i;
     return -1;
+}
+
+QRect frameGeometry(xcb_window_t window) {
+    const xcb_window_t frame = frameWindow(window);
+    return frame != XCB_NONE ? geometryOf(frame) : QRect();
+}
+
+QRect clientGeometry(xcb_window_t window) {
+    xcb_connection_t* c = connection();
+    const auto at = owned(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root(), 0, 0), nullptr));
+    const QRect own = geometryOf(window);
+    if (at == nullptr || own.isNull())
+        return {};
+    return {QPoint(at->dst_x, at->dst_y), own.size()};
 }
 
 QString nameOf(xcb_window_t window) {

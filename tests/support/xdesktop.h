@@ -6,6 +6,7 @@
 // time: the window manager answers a request of its own after those before it.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -39,6 +40,10 @@ xcb_window_t keysAt();
 // The window among the root's children that holds `window` (its frame), and its place in the
 // root's stacking order from the bottom; -1 when it is not on the screen.
 int stackingPlace(xcb_window_t window);
+// Where the server has the frame that holds `window` (the window among the root's children that
+// holds it), border included; and where it has the window itself. Empty when it is not there.
+QRect frameGeometry(xcb_window_t window);
+QRect clientGeometry(xcb_window_t window);
 // A window's name as the window manager shows it (_NET_WM_NAME), for messages.
 QString nameOf(xcb_window_t window);
 
@@ -58,7 +63,7 @@ bool windowManagerDone();
 
 // Returns once the desktop has come to rest: the window manager has handled what was sent, the
 // program has handled what came back (and sent what it does about it), and one more round leaves
-// the keys and the stacking as they were. False when it does not come to rest (a window manager
+// the keys, the stacking and the frames' places as they were. False when it does not come to rest (a window manager
 // and a program handing the keys back and forth) or the window manager does not answer.
 bool settled();
 
