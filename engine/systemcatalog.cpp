@@ -174,7 +174,8 @@ DocumentResult spool(const QPrinter& printer, const QString& file, const QString
     cupsFreeOptions(count, options);
     if (id != 0)
         return {};
-    return {kPrinterUnusable, printer.printerName() + QStringLiteral(": ") + outputtext::refusal(cupsLastError())};
+    return {kPrinterUnusable,
+            printer.printerName() + QStringLiteral(": ") + outputtext::refusal(cupsLastError())};
 }
 
 // Whether the PDF file was written to its end: a write that failed on the way (a full disk)

@@ -65,7 +65,8 @@ protected:
         if (event->type() == QEvent::Hide && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (w->isWindow() && !transient(w) && w == lastWithKeys()) {
-                const QPointer<QWidget> owner = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
+                const QPointer<QWidget> owner =
+                    w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr;
                 QTimer::singleShot(0, this, [owner] { handOver(owner); });
             }
         }
@@ -131,12 +132,13 @@ int execOver(QDialog* dialog, QWidget* opener) {
 }
 
 void keepModalWindowsInFront() {
-    static bool kept = false;
-    if (kept || qGuiApp == nullptr)
+    const QString name = QStringLiteral("forms::KeysKeeper");
+    if (qGuiApp == nullptr || qGuiApp->findChild<QObject*>(name, Qt::FindDirectChildrenOnly) != nullptr)
         return;
-    kept = true;
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, &keysMovedTo);
-    qGuiApp->installEventFilter(new KeysKeeper(qGuiApp));
+    auto* keeper = new KeysKeeper(qGuiApp);
+    keeper->setObjectName(name);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, keeper, &keysMovedTo);
+    qGuiApp->installEventFilter(keeper);
 }
 
 } // namespace forms

@@ -47,8 +47,8 @@ namespace editor_tests {
 namespace {
 
 namespace x = testing_support::x;
-using testing_support::whenModal;
 using testing_support::ModalWatch;
+using testing_support::whenModal;
 constexpr int kPatience = testing_support::kDesktopPatience;
 
 template <typename Reply> using XReply = x::Owned<Reply>;
@@ -128,7 +128,8 @@ Seen readBack(QWidget* w, QWidget* over, int number) {
 
 // Reads the next modal window back from the server (against the modal window running now), then
 // hands it to `then`, which closes it.
-[[nodiscard]] std::unique_ptr<ModalWatch> whenModal(std::vector<Seen>* seen, std::function<void(QWidget*)> then) {
+[[nodiscard]] std::unique_ptr<ModalWatch> whenModal(std::vector<Seen>* seen,
+                                                    std::function<void(QWidget*)> then) {
     QWidget* const before = QApplication::activeModalWidget();
     return whenModal([=](QWidget* w) {
         seen->push_back(readBack(w, before, int(seen->size()) + 1));

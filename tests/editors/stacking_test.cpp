@@ -92,7 +92,8 @@ protected:
     // window of `beneath`.
     static void expectInFront(QWidget* top, const QList<QWidget*>& beneath) {
         const xcb_window_t window = x::windowOf(top);
-        EXPECT_EQ(x::keysAt(), window) << "the keys are at " << named(x::keysAt()) << ", not at " << title(top);
+        EXPECT_EQ(x::keysAt(), window)
+            << "the keys are at " << named(x::keysAt()) << ", not at " << title(top);
         for (QWidget* b : beneath)
             EXPECT_GT(x::stackingPlace(window), x::stackingPlace(x::windowOf(b)))
                 << title(b) << " lies over " << title(top);
@@ -161,8 +162,8 @@ TEST_F(Stacking, TheEnginesPreviewDialogAndErrorBoxStayOverTheEditorWithTheKeys)
             const auto rangeCame = whenModal([&](QWidget* range) {
                 expectOver(range, {preview, editor, list});
                 // The queue was stopped meanwhile: printing says so in a box over the dialog.
-                catalog->log->refusal = {tavrin::kPrinterUnusable,
-                                         tavrin::outputtext::queueStopped(QStringLiteral("X"), s(u"用紙切れ"))};
+                catalog->log->refusal = {tavrin::kPrinterUnusable, tavrin::outputtext::queueStopped(
+                                                                       QStringLiteral("X"), s(u"用紙切れ"))};
                 const auto boxCame = whenModal([&](QWidget* box) {
                     EXPECT_EQ(box->windowTitle(), QStringLiteral("ERROR12 - Tavrine Reports"));
                     expectOver(box, {range, preview, editor, list});

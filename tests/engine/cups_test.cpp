@@ -269,8 +269,9 @@ TEST_F(Spooling, AQueueThatRefusesTheDocumentIsReportedWithItsReason) {
     EXPECT_EQ(PrintServer::admin(QStringLiteral("cupsaccept"), {QStringLiteral("tv")}), QString());
     EXPECT_TRUE(newJobs().empty());
     // In Japanese, not the server's English ("Destination "tv" is not accepting jobs.").
-    EXPECT_EQ(refusal.toStdString(),
-              "ERROR12 - Tavrine Reports プリンタが使用できません.\ntv: 印刷キューが受け付けを止めています。");
+    EXPECT_EQ(
+        refusal.toStdString(),
+        "ERROR12 - Tavrine Reports プリンタが使用できません.\ntv: 印刷キューが受け付けを止めています。");
     EXPECT_EQ(TV_LastError(), 12);
 }
 

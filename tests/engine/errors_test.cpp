@@ -129,8 +129,8 @@ TEST_F(Errors, APageFileThatCannotBeWrittenIsReportedWithItsReason) {
     TV_EndPage();
     EXPECT_EQ(TV_LastError(), 26);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text,
-              QStringLiteral("ファイルの作成に失敗しました.\n") + file + QStringLiteral(": ディスクに空きがありません。"));
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("ファイルの作成に失敗しました.\n") + file +
+                                  QStringLiteral(": ディスクに空きがありません。"));
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -146,7 +146,9 @@ TEST(ErrorTexts, AStoppedQueuesReasonIsJapanese) {
         QString reason;
     } cases[] = {
         {QStringLiteral("Paused"), {QStringLiteral("paused")}, QStringLiteral("一時停止")},
-        {QString(), {QStringLiteral("media-empty-error"), QStringLiteral("paused")}, QStringLiteral("用紙切れ、一時停止")},
+        {QString(),
+         {QStringLiteral("media-empty-error"), QStringLiteral("paused")},
+         QStringLiteral("用紙切れ、一時停止")},
         {QStringLiteral("用紙切れ"), {QStringLiteral("paused")}, QStringLiteral("用紙切れ")},
         {QString(), {QStringLiteral("none")}, QString()},
         {QString(), {QStringLiteral("com.example-unknown-state")}, QString()},

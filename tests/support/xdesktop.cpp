@@ -64,8 +64,8 @@ xcb_window_t probe() {
     if (window == XCB_NONE) {
         xcb_connection_t* c = connection();
         window = xcb_generate_id(c);
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root(), -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, root(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     return window;
 }
@@ -106,7 +106,8 @@ xcb_window_t root() {
 
 xcb_atom_t atom(const char* name) {
     xcb_connection_t* c = connection();
-    const auto r = owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    const auto r = owned(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
     return r != nullptr ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -188,9 +189,10 @@ bool pressKey(const char* name) {
 
 bool click(QPoint at) {
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    return !xdotool.isEmpty() && QProcess::execute(xdotool, {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                             QString::number(at.y()), QStringLiteral("click"),
-                                                             QStringLiteral("1")}) == 0;
+    return !xdotool.isEmpty() &&
+           QProcess::execute(xdotool,
+                             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                              QStringLiteral("click"), QStringLiteral("1")}) == 0;
 }
 
 bool windowManagerDone() {

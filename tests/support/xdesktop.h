@@ -63,8 +63,8 @@ bool windowManagerDone();
 
 // Returns once the desktop has come to rest: the window manager has handled what was sent, the
 // program has handled what came back (and sent what it does about it), and one more round leaves
-// the keys, the stacking and the frames' places as they were. False when it does not come to rest (a window manager
-// and a program handing the keys back and forth) or the window manager does not answer.
+// the keys, the stacking and the frames' places as they were. False when it does not come to rest (a window
+// manager and a program handing the keys back and forth) or the window manager does not answer.
 bool settled();
 
 } // namespace testing_support::x
