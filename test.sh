@@ -2,15 +2,18 @@
 # Installs what is missing, fetches the test files from Debian's archive, builds (warnings are
 # errors) and runs every test through ctest.
 #   ./test.sh             the release build, in build/
-#   ./test.sh --sanitize  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in build-asan/,
-#                         over the code that parses files and holds data
+#   ./test.sh --sanitize  built with clang (so that CI builds everything with both compilers), with
+#                         AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, in
+#                         build-asan/; runs the tests of the code that parses files and holds data
 # CMAKE_BUILD_PARALLEL_LEVEL, when set, also bounds the number of tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")"
 case "${1:-}" in
   "") build=build options=(-DCMAKE_BUILD_TYPE=Release) selection=() ;;
-  # Only the code that parses files and holds data, and its tests (cmake/Kovlu.cmake).
-  --sanitize) build=build-asan options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVLU_SANITIZE=ON) selection=(-L sanitized) ;;
+  # Everything is built, with clang; only the tests of the code that parses files and holds data
+  # run (cmake/Kovlu.cmake).
+  --sanitize) build=build-asan options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOVLU_SANITIZE=ON
+                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) selection=(-L sanitized) ;;
   *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
 esac
 ./scripts/deps.sh

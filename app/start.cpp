@@ -11,7 +11,6 @@
 #include "reports/launchers.h"
 #include "upgrade/frmconvcheck.h"
 
-#include <QDir>
 #include <QTimer>
 
 #include <cstdlib>
@@ -21,7 +20,8 @@ namespace app {
 void start(const QString& programFolder) {
     Context context;
     context.programFolder = programFolder;
-    context.lockPath = QDir(programFolder).filePath(QStringLiteral("kovlu.lock"));
+    // Only a copy running on this machine for this user, from this program folder, stops a start.
+    context.lockPath = instanceLockPath(programFolder);
     // The program's own end skips the ordinary exit: the keys kept for the process go first.
     context.terminator = [](int code) {
         db::forgetDerivedKeys();

@@ -516,6 +516,31 @@ void memoryFigures(const DataSet& set) {
         });
 }
 
+// An export's peak memory: the resident set's rise while it runs, beside the file it writes and
+// SQLite's own peak (its page caches), after one untimed export of the same kind.
+void exportMemoryFigures(const DataSet& set) {
+    for (const lists::CsvExport& e : lists::csvExports()) {
+        const QString name = QStringLiteral("memory of CSV %1 (%2)")
+                                 .arg(QString::fromUtf16(e.caption), QString::fromUtf16(e.window));
+        bench::measurement(name, set, [&set, &e](benchmark::State& state) {
+            bench::use(set);
+            const QString path = exportPath(e, set, "memory");
+            programExport(e, path);
+            for (auto _ : state) {
+                bench::resetPeakMemory();
+                const double before = static_cast<double>(bench::residentBytes());
+                const double sqliteBefore = static_cast<double>(bench::sqliteBytes());
+                programExport(e, path);
+                state.counters["peak_MB"] = (static_cast<double>(bench::peakResidentBytes()) - before) / 1e6;
+                state.counters["sqlite_MB"] =
+                    (static_cast<double>(bench::sqlitePeakBytes()) - sqliteBefore) / 1e6;
+                state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+            }
+            QFile::remove(path);
+        });
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -529,6 +554,7 @@ int main(int argc, char** argv) {
         csvFigures(set);
         editorFigures(set);
         memoryFigures(set);
+        exportMemoryFigures(set);
     }
     editorGrowthFigure();
     return bench::runFigures(argc, argv, u"List windows, CSV exports and the inpatient editor"_s);

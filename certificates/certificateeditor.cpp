@@ -113,7 +113,7 @@ void CertificateEditor::wire() {
     auto* postal = control<forms::TextBox>("Text4");
     postal->setDisplayFormat(forms::DisplayFormat::number(QStringLiteral("000-0000")));
     postal->setMaximumWidth(90);
-    control<forms::TextBox>("Text6")->setMaxLength(42);
+    control<forms::TextBox>("Text6")->setMaxCharacters(42);
     for (const char* combo : {"DataCombo1", "DataCombo2"})
         if (QLabel* label = editors::labelOf(control(combo)))
             label->setToolTip(QString::fromUtf16(texts::kTipDiagnosis));

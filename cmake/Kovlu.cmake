@@ -15,14 +15,14 @@ if(KOVLU_SANITIZE)
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp:print_suppressions=0")
 endif()
 
-# What the sanitizer build builds and runs: the code that parses files and holds data, through its
-# tests — the data layer (platform/data, with the CSV text writer), the importer of Access files,
-# and the engine's readers and writers of layouts, bitmaps, metafiles and page records. Windows are
-# neither built nor run there: the other tests are disabled, and ./test.sh --sanitize runs those
-# labelled "sanitized" (ctest -L sanitized). The fuzz targets carry their own sanitizers in the
-# plain build.
+# What the sanitizer build runs: the code that parses files and holds data, through its tests — the
+# data layer (platform/data, with the CSV text writer), the importer of Access files, and the
+# engine's readers and writers of layouts, bitmaps, metafiles and page records. Everything is built
+# there (./test.sh builds it with clang, the release build with gcc, so CI builds all with both),
+# but the other tests are disabled, and ./test.sh --sanitize runs those labelled "sanitized"
+# (ctest -L sanitized). The fuzz targets carry their own sanitizers in the plain build.
 set(KOVLU_SANITIZE_SCOPE
-  "^(data_.*|lists_csv_textexport|tools_(jetsource|importer|tvrc)|engine_(pagerecord|wmfwriter|pictures|report|reportobjects|hostile))_test$")
+  "^(data_.*|lists_csv_textexport|tools_(jetsource|importer|tvrc)|engine_(pagerecord|wmfwriter|pictures|clips|report|reportobjects|hostile))_test$")
 
 # Test files fetched from Debian's archive by scripts/fixtures.sh (./test.sh runs it).
 set(KOVLU_FIXTURES_DIR ${CMAKE_BINARY_DIR}/fixtures)
@@ -75,39 +75,65 @@ if(NOT KOVLU_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|Min
   set(KOVLU_TEST_OPTIMIZE -O1)
 endif()
 
-# kovlu_test(NAME SOURCES ... LIBS ... [SESSION script]): a GoogleTest program run by ctest with
-# the environment every test expects (offscreen Qt, Japanese local time); with SESSION, run by
-# that script (given the program's path), which sets up what the program needs around it.
 # Test programs are linked by gold, several times faster than the default linker on programs of
-# this size. In the sanitizer build a test outside KOVLU_SANITIZE_SCOPE is neither built nor run.
+# this size; by lld under clang, whose sanitizer runtime gold warns about symbol by symbol.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(KOVLU_TEST_LINKER -fuse-ld=lld)
+else()
+  set(KOVLU_TEST_LINKER -fuse-ld=gold)
+endif()
+
+# kovlu_test(NAME SOURCES ... LIBS ... [SESSION script] [CASES Suite.Test ...]): a GoogleTest
+# program run by ctest with the environment every test expects (offscreen Qt, Japanese local
+# time); with SESSION, run by that script (given the program's path), which sets up what the
+# program needs around it.
+# In the sanitizer build a test outside KOVLU_SANITIZE_SCOPE is built but not run.
 function(kovlu_test name)
-  cmake_parse_arguments(K "" "SESSION" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "SESSION" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${name} ${K_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${K_LIBS} GTest::gtest GTest::gmock kovlu_testmain)
-  target_link_options(${name} PRIVATE -fuse-ld=gold)
+  target_link_options(${name} PRIVATE ${KOVLU_TEST_LINKER})
   target_compile_options(${name} PRIVATE ${KOVLU_TEST_OPTIMIZE})
   target_precompile_headers(${name} REUSE_FROM kovlu_testpch)
-  if(K_SESSION)
+  # With CASES, each named test of the program is an entry of its own (NAME.Suite.Test), which ctest
+  # runs beside the others, and NAME.others runs the rest of the program's tests.
+  set(entries)
+  if(K_CASES)
+    set(others)
+    foreach(case ${K_CASES})
+      list(APPEND entries ${name}.${case})
+      add_test(NAME ${name}.${case} COMMAND ${name} --gtest_filter=${case})
+      # A name that no longer matches a test runs none: that is a failure, not a pass.
+      set_tests_properties(${name}.${case} PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+      string(APPEND others ":${case}")
+    endforeach()
+    string(SUBSTRING "${others}" 1 -1 others)
+    list(APPEND entries ${name}.others)
+    add_test(NAME ${name}.others COMMAND ${name} --gtest_filter=-${others})
+  elseif(K_SESSION)
+    list(APPEND entries ${name})
     add_test(NAME ${name} COMMAND bash ${K_SESSION} $<TARGET_FILE:${name}>)
   else()
+    list(APPEND entries ${name})
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${entries} PROPERTIES
     ENVIRONMENT "${KOVLU_TEST_ENVIRONMENT};KOVLU_PROGRAM_DIR=${KOVLU_PROGRAM_DIR};KOVLU_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 600)
-  set_property(TEST ${name} PROPERTY KOVLU_SESSION "${K_SESSION}")
-  if(K_SESSION AND TARGET kovlu_taskbar)
+  if(K_SESSION AND NOT K_CASES)
+    set_property(TEST ${name} PROPERTY KOVLU_SESSION "${K_SESSION}")
+  endif()
+  if(K_SESSION AND NOT K_CASES AND TARGET kovlu_taskbar)
     # The desktop session's task bar (tests/support/desktop_session.sh).
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KOVLU_TASKBAR=$<TARGET_FILE:kovlu_taskbar>")
   endif()
   if(KOVLU_SANITIZE)
     if(name MATCHES "${KOVLU_SANITIZE_SCOPE}")
-      set_property(GLOBAL APPEND PROPERTY KOVLU_SANITIZED_TESTS ${name})
-      set_tests_properties(${name} PROPERTIES LABELS sanitized)
+      set_tests_properties(${entries} PROPERTIES LABELS sanitized)
     else()
-      set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+      set_tests_properties(${entries} PROPERTIES DISABLED TRUE)
     endif()
   endif()
 endfunction()

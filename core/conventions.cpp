@@ -43,7 +43,7 @@ void TellMendableRefusal(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const db::Error& e) {
-        if (e.number() == db::kNoPassword)
+        if (e.number() == db::kNoPassword || e.number() == db::kLockFile)
             forms::msgBox(e.message(), forms::vbCritical);
         else if (e.number() == db::kCannotOpenFile)
             forms::msgBox(texts::kFileInUse, forms::vbCritical);

@@ -32,7 +32,8 @@ namespace core {
 [[noreturn]] void FatalErrorExit(const QList<QPointer<QWidget>>& unload = {});
 
 // A refusal the user can mend, told in a critical box in its own words: no usable database
-// password (a key file that others may read is named, with the fix "chmod 600"), or a database
+// password (a key file that others may read is named, with the fix "chmod 600"), a lock file
+// beside the database that cannot be made or used (named, with what to do), or a database
 // another copy holds for maintenance (the file-in-use message). Any other error: nothing.
 void TellMendableRefusal(std::exception_ptr error);
 

@@ -76,7 +76,7 @@ bool reportRecoverable(const db::Error& e) {
         forms::msgBox(texts::kDiskFull, forms::vbCritical);
         return true;
     }
-    if (e.number() == db::kFileAccess) {
+    if (e.number() == db::kFileAccess || e.number() == db::kLockFile) {
         forms::msgBox(e.message(), forms::vbCritical);
         return true;
     }
@@ -96,7 +96,8 @@ void setFileDialog(FileDialog dialog) {
 std::unique_ptr<QFileDialog> createBackupFileDialog(QWidget* parent, bool save, const QString& proposed) {
     auto d = std::make_unique<QFileDialog>(parent);
     d->setOption(QFileDialog::HideNameFilterDetails);
-    d->setNameFilter(texts::kBackupFilter);
+    // The restore may read any file the clerk once wrote a backup to, whatever its name.
+    d->setNameFilters(save ? QStringList{texts::kBackupFilter} : QStringList{texts::kBackupFilter, texts::kAllFilesFilter});
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without an extension is written as a database file, so that the message and
@@ -157,15 +158,18 @@ void frmBackup::closeEvent(QCloseEvent* e) {
 void frmBackup::backup() {
     copyThroughDialog(true, [](const QString& path) {
         backupDatabase(ReadDatabasePath(), password(), path);
-        return texts::kBackupSaved;
+        return texts::kBackupSaved.arg(path);
     });
 }
 
 void frmBackup::restore() {
     copyThroughDialog(false, [](const QString& path) {
-        restoreDatabase(ReadDatabasePath(), password(), path,
-                        restoreSafetyCopyPath(app::programFolder(), app::now().date()));
-        return texts::kBackupRestored;
+        const QString kept = restoreDatabase(ReadDatabasePath(), password(), path,
+                                             restoreSafetyCopyPath(app::programFolder(), app::now().date()));
+        QString message = texts::kBackupRestored.arg(path);
+        if (!kept.isEmpty())
+            message += u'\r' + texts::kRestoreSafetyCopy.arg(QDir::toNativeSeparators(kept));
+        return message;
     });
 }
 
@@ -177,10 +181,9 @@ void frmBackup::copyThroughDialog(bool save, const std::function<QString(const Q
         const QString path =
             fileDialog()(this, save, save ? proposedBackupName(app::now().date()) : QString());
         if (!path.isEmpty()) {
-            const QString message = copy(path);
             // The file itself: folder + base + ".MDB" whenever it bears the dialogs' suffix, and
             // never a name that is not on the disk.
-            forms::msgBox(message.arg(path));
+            forms::msgBox(copy(path));
         }
     } catch (const db::Error& e) {
         forms::setBusy(false);
@@ -229,10 +232,14 @@ void frmOptimization::closeEvent(QCloseEvent* e) {
 
 void frmOptimization::compact() {
     forms::setBusy(true);
+    QString kept;
     try {
-        compactDatabase(ReadDatabasePath(), password(), app::programFolder());
+        compactDatabase(ReadDatabasePath(), password(), app::programFolder(), &kept);
     } catch (const db::Error& e) {
         forms::setBusy(false);
+        // The copy of the database as it was, kept after the failure: the clerk learns where.
+        if (!kept.isEmpty())
+            forms::msgBox(texts::kOptimizationKeptCopy.arg(QDir::toNativeSeparators(kept)), forms::vbExclamation);
         // A refusal changes nothing and leaves no work file: the window says why and stays.
         if (e.number() == kErrDestinationExists) {
             forms::msgBox(texts::kOptimizationLeftOver, forms::vbCritical);

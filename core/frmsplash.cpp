@@ -11,14 +11,19 @@
 #include "platform/print/printsupport.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
-#include <QLockFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -31,7 +36,7 @@ WindowOpener& checkerOpener() {
 
 struct InstanceLock {
     QString path;
-    std::unique_ptr<QLockFile> file;
+    int fd = -1;
 };
 
 InstanceLock& instanceLock() {
@@ -69,18 +74,37 @@ bool takeInstanceLock() {
     if (path.isEmpty())
         return true;
     InstanceLock& held = instanceLock();
-    if (held.file && held.path == path)
+    if (held.fd >= 0 && held.path == path)
         return true;
-    auto file = std::make_unique<QLockFile>(path);
-    // The lock lasts as long as the copy runs, however long that is; only a lock whose process
-    // is gone counts as stale.
-    file->setStaleLockTime(0);
-    if (!file->tryLock(0))
-        // Only a lock that another copy holds stops the start; a folder where no lock can be
-        // written leaves the test undecided, and the program runs.
-        return file->error() != QLockFile::LockFailedError;
+    // The flag is the system's lock on the file, held for as long as the copy runs and gone with
+    // its process however it ends: what the file holds (nothing after a power cut, garbage, another
+    // program's record) counts for nothing. What is no file of this user's there (a folder, another
+    // user's file, a link) leaves the test undecided, and the program runs.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return true;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return true;
+    }
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    int rc = 0;
+    while ((rc = ::fcntl(fd, F_OFD_SETLK, &l)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const bool another = errno == EAGAIN || errno == EACCES;
+        ::close(fd);
+        return !another; // a file system without locks decides nothing either
+    }
+    if (held.fd >= 0)
+        ::close(held.fd); // another program folder's, which this process no longer runs from
     held.path = path;
-    held.file = std::move(file);
+    held.fd = fd; // kept open, and locked, until the process ends
     return true;
 }
 

@@ -1,18 +1,20 @@
 #include "core/imecomp.h"
 
-#include "platform/ime/reading.h"
+#include "platform/ime/keys.h"
 
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTextFormat>
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace core {
 
@@ -34,6 +36,18 @@ QString transliterate(const QString& text, const char* id) {
     icu::UnicodeString u(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
     t->transliterate(u);
     return QString(reinterpret_cast<const QChar*>(u.getBuffer()), u.length());
+}
+
+// Kana only (hiragana, katakana with its marks, half-width katakana); false for an empty text.
+bool isKana(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!((c >= 0x3041 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF) || (c >= 0xFF66 && c <= 0xFF9F)))
+            return false;
+    }
+    return true;
 }
 
 bool isLatinLetter(QChar c) {
@@ -103,14 +117,33 @@ public:
     QPointer<QLineEdit> reading;
     QPointer<ReadingPair> pair;
     int mode = 0;
-    QString kanaPreedit; // the last kana preedit of the running composition
+    // The running composition: how it came to what it shows, the kana typed last, and the key
+    // presses counted when its typing began (or began again, back from a conversion).
+    Composed stage = Composed::Nothing;
+    QString kanaPreedit;
+    quint64 typingMark = 0;
     bool composing = false;
+    bool justCommitted = false; // the last input ended a composition with a commit
+
+    void restart() {
+        stage = Composed::Nothing;
+        kanaPreedit.clear();
+        typingMark = ime::keyPresses();
+        composing = false;
+        justCommitted = false;
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void composition(const QInputMethodEvent* e);
     // Where an insertion now would begin.
     qsizetype insertionPoint() const {
         return input->hasSelectedText() ? input->selectionStart() : input->cursorPosition();
+    }
+    std::optional<QString> readingToAdd(const QString& committed,
+                                        const std::optional<QString>& spoken) const {
+        if (!spoken)
+            return std::nullopt;
+        return readingToAdd(committed, *spoken);
     }
     QString readingToAdd(const QString& committed, const QString& spoken) const {
         // The reading as an input method reports it: half-width katakana.
@@ -148,11 +181,21 @@ public:
     }
     const QLineEdit* readingBox() const { return reading_; }
 
-    // The user's next edit of the name inserts `text` at `at`, read `reading`.
-    void expect(const QString& text, const QString& reading, qsizetype at) {
-        expected_ = {true, text, reading, at};
+    // The user's next edit of the name inserts `text` at `at`, read `reading` (none: a text whose
+    // reading is not known).
+    void expect(const QString& text, const std::optional<QString>& reading, qsizetype at) {
+        expected_ = {true, text, reading.value_or(QString()), reading.has_value(), at};
     }
     void forget() { expected_ = {}; }
+    // The text the last edit inserted as expected turned out to be only part of what the input
+    // method converts: its reading is not known after all.
+    void forgetLastReading() {
+        if (!lastInserted_.set)
+            return;
+        model_.forget(lastInserted_.at, lastInserted_.length);
+        lastInserted_ = {};
+        write(model_.reading());
+    }
     // A new name begins in the empty name box: the reading left beside it goes.
     void clearReading() {
         model_.reset(input_->text(), {});
@@ -164,12 +207,24 @@ private:
         bool set = false;
         QString text;
         QString reading;
+        bool known = true;
         qsizetype at = 0;
+    };
+    struct Inserted {
+        bool set = false;
+        qsizetype at = 0;
+        qsizetype length = 0;
     };
 
     void nameEdited(const QString& text) {
         const Expected e = std::exchange(expected_, {});
-        if (!(e.set && model_.change(text, e.at, &e.text, e.reading))) {
+        lastInserted_ = {};
+        if (e.set && !e.known) {
+            model_.change(text, e.at); // what it inserted has no reading
+            lastInserted_ = {true, e.at, e.text.size()};
+        } else if (e.set && model_.change(text, e.at, &e.text, e.reading)) {
+            lastInserted_ = {true, e.at, e.text.size()};
+        } else {
             // What the edit did, when the reading can follow it; otherwise (an Undo or Redo puts
             // back text with no reading known) the reading the name had when it was this text.
             NameReading followed = model_;
@@ -183,6 +238,7 @@ private:
     void nameChanged(const QString& text) {
         if (text == shown_)
             return; // the user's edit, followed already
+        lastInserted_ = {};
         // Set by the program. Blanks taken out go from the parts, one by one; anything else is a
         // name of its own, beside whatever the reading box holds or is set to next.
         QList<qsizetype> blanks;
@@ -207,6 +263,7 @@ private:
     void readingChanged(const QString& text) {
         if (writing_ || text == model_.reading())
             return;
+        lastInserted_ = {};
         model_.reset(input_->text(), text); // typed by hand, or set by the program
     }
     void write(const QString& text) {
@@ -222,6 +279,7 @@ private:
     NameReading model_;
     QString shown_; // the name as the parts know it
     Expected expected_;
+    Inserted lastInserted_;
     bool writing_ = false;
 };
 
@@ -263,6 +321,21 @@ bool ReadingWatch::eventFilter(QObject* watched, QEvent* event) {
     return false; // the box always receives the event, after the watch has acted on it
 }
 
+// Letters and digits only, as an input method's full-width mode shows them while they are typed.
+bool typedLetters(const QString& preedit) {
+    return IsSingleByteString(ConvertReading(preedit, kConvNarrow)) && !isBlank(preedit);
+}
+
+// The input method shows a conversion (one of its parts highlighted), not the kana being typed
+// (underlined).
+bool showsConversion(const QInputMethodEvent* e) {
+    for (const QInputMethodEvent::Attribute& a : e->attributes())
+        if (a.type == QInputMethodEvent::TextFormat && a.length > 0 &&
+            a.value.value<QTextFormat>().hasProperty(QTextFormat::BackgroundBrush))
+            return true;
+    return false;
+}
+
 void ReadingWatch::composition(const QInputMethodEvent* e) {
     const QString preedit = e->preeditString();
     const QString committed = e->commitString();
@@ -273,15 +346,57 @@ void ReadingWatch::composition(const QInputMethodEvent* e) {
     // whole text, the box's own removal of it takes the reading along.
     if (!composing && (!preedit.isEmpty() || !committed.isEmpty()) && input->text().isEmpty())
         pair->clearReading();
-    // A commit belongs to the composition before it, whatever this event starts afresh.
-    if (!committed.isEmpty())
-        pair->expect(committed, readingToAdd(committed, CommitReading(committed, kanaPreedit)),
+    const bool converting =
+        !preedit.isEmpty() && (showsConversion(e) || !(IsTypedKana(preedit) || typedLetters(preedit)));
+
+    if (!committed.isEmpty()) {
+        // A commit belongs to the composition before it, whatever this event starts afresh. One
+        // that leaves the rest of a conversion shown is only its first part: what part of the
+        // kana it read is not told.
+        const std::optional<QString> spoken =
+            converting ? std::nullopt : CommitReading(committed, kanaPreedit, stage);
+        pair->expect(committed, readingToAdd(committed, spoken),
                      insertionPoint() + std::min(e->replacementStart(), 0));
-    if (preedit.isEmpty())
-        kanaPreedit.clear(); // committed, cancelled or erased: no kana are left
-    else if (IsTypedKana(preedit))
+        if (preedit.isEmpty()) {
+            restart();
+            justCommitted = true;
+        } else if (converting) {
+            stage = Composed::Otherwise;
+            kanaPreedit.clear();
+            composing = true;
+        } else { // a key typed after a conversion commits it and begins the next composition
+            restart();
+            stage = Composed::Typed;
+            kanaPreedit = preedit;
+            composing = true;
+        }
+        return;
+    }
+    if (preedit.isEmpty()) { // cancelled or erased (or nothing changed): no kana are left
+        if (composing)
+            restart();
+        return;
+    }
+    const bool afterCommit = std::exchange(justCommitted, false);
+    if (!converting) {
+        // Typing; back from a conversion (Escape, Backspace), the typing begins again here.
+        if (stage == Composed::Converted || stage == Composed::Otherwise)
+            typingMark = ime::keyPresses();
+        stage = Composed::Typed;
         kanaPreedit = preedit;
-    composing = !preedit.isEmpty();
+    } else if (stage == Composed::Typed) {
+        // The key that ended the typing tells a conversion of the kana typed from a word chosen
+        // from the predictions, whose reading the input method does not tell.
+        stage = ime::commandAfterTyping(typingMark) == ime::KeyRole::Conversion ? Composed::Converted
+                                                                                : Composed::Otherwise;
+    } else if (stage == Composed::Nothing) {
+        // A conversion shown with nothing typed before it: the rest of one whose first part was
+        // just committed (which then read only that part), or a text converted again.
+        if (afterCommit)
+            pair->forgetLastReading();
+        stage = Composed::Otherwise;
+    }
+    composing = true;
 }
 
 } // namespace
@@ -312,27 +427,46 @@ bool IsTypedKana(const QString& preedit) {
     qsizetype kana = preedit.size();
     while (kana > 0 && isLatinLetter(preedit.at(kana - 1)))
         --kana;
-    return ime::isKana(preedit.left(kana));
+    return isKana(preedit.left(kana));
 }
 
-QString CommitReading(const QString& committed, const QString& typedKana) {
-    if (typedKana.isEmpty() || ime::isKana(committed))
+std::optional<QString> CommitReading(const QString& committed, const QString& typedKana, Composed how) {
+    // Kana and blanks read as they are written, however they were chosen.
+    if (isKana(committed) || isBlank(committed))
         return committed;
-    // Letters committed as letters were not converted: what was typed is read as it stands.
-    if (hasLatinLetter(committed))
-        return typedKana;
-    QString typed = typedKana;
-    if (typed.endsWith(u'n') || typed.endsWith(u'ｎ') || typed.endsWith(u'N') || typed.endsWith(u'Ｎ')) {
-        typed.chop(1);
-        typed.append(ime::isKana(typed) && ConvertReading(typed, kConvKatakana) == typed ? u'ン' : u'ん');
+    switch (how) {
+    case Composed::Typed:
+        // Committed as it was typed (けｎ): the kana and letters typed, the letters as letters.
+        // Anything else was chosen from the predictions straight away.
+        if (committed == typedKana)
+            return typedKana;
+        return std::nullopt;
+    case Composed::Converted: {
+        if (!IsTypedKana(typedKana))
+            return std::nullopt;
+        // Letters committed as letters (鈴k, jon after F10): what was typed is read as it stands.
+        if (hasLatinLetter(committed))
+            return typedKana;
+        // The input method reads a final n as ん; any other letter it dropped leaves the reading
+        // unknown.
+        QString typed = typedKana;
+        if (typed.endsWith(u'n') || typed.endsWith(u'ｎ') || typed.endsWith(u'N') || typed.endsWith(u'Ｎ')) {
+            typed.chop(1);
+            typed.append(isKana(typed) && ConvertReading(typed, kConvKatakana) == typed ? u'ン' : u'ん');
+        }
+        if (!isKana(typed))
+            return std::nullopt;
+        return typed;
     }
-    if (committed.size() > 1 && ime::isKana(typed)) {
-        const QString wide = ConvertReading(typed, kConvWide | kConvHiragana);
-        const QString read = ConvertReading(ime::textReading(committed), kConvWide | kConvHiragana);
-        if (read.size() > wide.size() && read.startsWith(wide))
-            return typed + read.mid(wide.size());
+    case Composed::Nothing:
+        // Letters and digits committed with nothing typed before them read as themselves.
+        if (IsSingleByteString(ConvertReading(committed, kConvNarrow)))
+            return committed;
+        return std::nullopt;
+    case Composed::Otherwise:
+        break;
     }
-    return typed;
+    return std::nullopt;
 }
 
 QList<NameReading::Part> NameReading::parts(const QString& text, const QString& reading, bool known) {
@@ -426,6 +560,19 @@ bool NameReading::change(const QString& after, qsizetype startBound, const QStri
     return true;
 }
 
+void NameReading::forget(qsizetype at, qsizetype length) {
+    qsizetype from = 0;
+    for (Part& p : parts_) {
+        const qsizetype to = from + p.text.size();
+        if (from < at + length && to > at) {
+            p.known = false;
+            p.reading.clear();
+        }
+        from = to;
+    }
+    remember();
+}
+
 bool NameReading::restore(const QString& name) {
     for (auto it = history_.crbegin(); it != history_.crend(); ++it) {
         QString text;
@@ -488,8 +635,7 @@ void HookImeInput(QLineEdit* input, QLineEdit* reading) {
     w.input = input;
     w.watchedObject = input;
     w.reading = reading;
-    w.kanaPreedit.clear();
-    w.composing = false;
+    w.restart();
     if (input != nullptr && reading != nullptr) {
         PairReading(input, reading);
         w.pair = ReadingPair::of(input);

@@ -3,12 +3,16 @@
 // committed in the watched name box adds its reading to the reading box, converted to the chosen
 // script (the record editors choose 36, full-width hiragana).
 //
-// The input method reports the composition as it is typed (the preedit: kana) and then the
-// committed text (kanji); it does not report its own reading. The last preedit of the running
-// composition that was kana, perhaps ending in romaji letters not yet made kana (けｎ), is the
-// reading of the commit (CommitReading); a composition cancelled or erased to nothing leaves no
-// kana behind. The reading is then handled as the reading an input method reports in half-width
-// katakana.
+// The input method reports the composition as it is typed (the preedit: kana, underlined), as it
+// converts it (highlighted), and then the committed text (kanji); it does not report its own
+// reading. The last preedit of the running composition that was kana, perhaps ending in romaji
+// letters not yet made kana (けｎ), is the reading of a commit that converted those kana as a
+// whole — the key that ended the typing (ime::commandAfterTyping) was Space or the conversion
+// key — or that committed them as they stand (CommitReading). A word chosen from the input
+// method's predictions (Tab, Down, a click on its list), or the first part of a conversion
+// committed alone, gets no reading: the reading box is emptied for the clerk to type it. A
+// composition cancelled or erased to nothing leaves no kana behind. The reading is then handled as
+// the reading an input method reports in half-width katakana.
 //
 // The reading box keeps the reading of the name beside it (NameReading): a reading added goes
 // where its text went in the name, a part deleted from the name takes its reading with it, and
@@ -18,6 +22,8 @@
 
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QLineEdit;
 
@@ -46,17 +52,24 @@ void UnhookImeInput();
 // reading box replaces it.
 void PairReading(QLineEdit* input, QLineEdit* reading);
 
-// The reading of a committed text, given the last kana preedit before it (empty when there was
-// none). A kana commit is its own reading, and so is a commit after no kana. Romaji letters not
-// yet made kana are part of what was typed: committed as they stand (けｎ), or turned into
-// letters (F10: jon after じょｎ), the typed kana and letters are the reading, the letters as
-// letters, never read out as letter names. A conversion reads a final n as ん, as the input
-// method converts it. When the morphological analyser reads a conversion as the kana typed and
-// more (a word chosen from the input method's predictions), its reading is taken, the typed kana
-// at its head; otherwise the typed kana are the reading. A single character keeps the typed
-// kana: one kanji converted on its own (博 typed ひろ) is often read longer by the analyser
-// (ひろし).
-QString CommitReading(const QString& committed, const QString& typedKana);
+// How the composition before a commit came to what it commits.
+enum class Composed {
+    Nothing,   // nothing was typed before it
+    Typed,     // committed as the kana (and romaji letters) typed showed it
+    Converted, // the kana typed converted as a whole: Space, the conversion key, F6 to F10
+    Otherwise, // chosen another way: from the predictions (Tab, Down, the mouse), or a part of a
+               // conversion committed while the rest is still shown
+};
+
+// The reading of a committed text, given how it was composed and the kana typed for it (the last
+// kana preedit before it); none where the input method does not tell it. Kana and blanks are
+// their own reading, however they were chosen; letters and digits committed with nothing typed
+// before them too. A conversion of the kana typed reads as the kana typed: romaji letters not yet
+// made kana stay letters when the commit holds them (けｎ committed as it stands, jon after F10),
+// a final n reads ん (けｎ → 県: けん), and a conversion that dropped any other letter has no
+// reading. A word chosen from the predictions has none: the kana typed are only its beginning,
+// and the input method does not tell the rest.
+std::optional<QString> CommitReading(const QString& committed, const QString& typedKana, Composed how);
 // A preedit that is kana, perhaps ending in romaji letters not yet made kana: what was typed.
 bool IsTypedKana(const QString& preedit);
 
@@ -78,6 +91,9 @@ public:
     // nothing changed, when `added` was given but the edit did not insert exactly that.
     bool change(const QString& after, qsizetype startBound, const QString* added = nullptr,
                 const QString& addedReading = {});
+    // The parts of the name from `at` on for `length` letters lose their readings (what they
+    // were read as turned out not to be known).
+    void forget(qsizetype at, qsizetype length);
     // The latest state whose name was `name` (an Undo or Redo goes back to one), made current
     // again; false when there is none.
     bool restore(const QString& name);

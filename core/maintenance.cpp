@@ -2,10 +2,13 @@
 
 #include "platform/data/connection.h"
 #include "platform/data/fileuse.h"
+#include "platform/data/keycache.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -14,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -36,6 +40,14 @@ bool sameFile(const QString& a, const QString& b) {
     if (fa.exists() && fb.exists())
         return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+// Every connection of a step is keyed with the key the process derived for the file at its start
+// (the database, and its copies, which share its salt); a file of another salt (a backup of
+// another installation chosen for a restore) has its key derived once.
+db::Connection openKept(const QString& path, const QString& password,
+                        db::Access access = db::Access::ReadWrite) {
+    return db::Connection::open(path, password, access, db::KeyUse::Kept);
 }
 
 [[noreturn]] void refuse(const QString& message) {
@@ -72,6 +84,21 @@ QString journalOf(const QString& databasePath) {
 
 QString folderOf(const QString& path) {
     return QFileInfo(path).absolutePath();
+}
+
+// Whether anything is at a path (a link leading nowhere included).
+bool occupied(const QString& path) {
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// The n-th name of a day's safety copy: the first as given, then "_2", "_3", ... before ".MDB".
+QString safetyCopyName(const QString& first, int n) {
+    if (n <= 1)
+        return first;
+    const QString suffix = QStringLiteral(".MDB");
+    const QString stem = first.endsWith(suffix, Qt::CaseInsensitive) ? first.chopped(suffix.size()) : first;
+    return stem + QStringLiteral("_%1").arg(n) + suffix;
 }
 
 // Copies a closed file's bytes into the new, empty work file `to`. A full disk is told apart from
@@ -154,7 +181,7 @@ WorkDatabase createWorkDatabase(const std::function<QString()>& name, const QStr
         const QString path = name();
         WorkDatabase w;
         try {
-            w.connection = db::Connection::create(path, password);
+            w.connection = db::Connection::create(path, password, databasePath); // the database's key
         } catch (const db::Error& e) {
             if (e.number() == db::kDiskFull)
                 throw;
@@ -212,7 +239,7 @@ void rollBackJournal(const QString& databasePath, const QString& password) {
     if (!QFileInfo::exists(journalOf(databasePath)))
         return;
     try {
-        db::Connection::open(databasePath, password).close();
+        openKept(databasePath, password).close();
     } catch (const db::Error&) {
     }
 }
@@ -237,7 +264,7 @@ bool replaceableInPlace(const QString& databasePath, const QString& password) {
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0 || unfinishedJournal(databasePath))
         return false;
     try {
-        db::Connection::open(databasePath, password).close();
+        openKept(databasePath, password).close();
         return true;
     } catch (const db::Error& e) {
         if (e.number() == db::kLocked)
@@ -285,28 +312,330 @@ void copyPages(const db::Connection& source, const db::Connection& target, Pace 
         db::raise(target.handle(), finish);
 }
 
+// The live database held for a step that reads and writes its pages as they lie on disk: SQLite's
+// exclusive lock, taken by the step's connection, keeps every other connection out meanwhile, and
+// the file is reached through SQLite's own handle of it (another descriptor of the file, once
+// closed, would drop this process's locks on it).
+class HeldDatabase {
+public:
+    explicit HeldDatabase(const db::Connection& c) : c_(c) {
+        c_.executeScript(QStringLiteral("BEGIN EXCLUSIVE"));
+        pageSize_ = c_.scalar(QStringLiteral("PRAGMA page_size")).toInt();
+        if (sqlite3_file_control(c_.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK ||
+            file_ == nullptr || file_->pMethods == nullptr || pageSize_ <= 0) {
+            release(false);
+            cannotWrite(c_.path());
+        }
+    }
+    HeldDatabase(const HeldDatabase&) = delete;
+    HeldDatabase& operator=(const HeldDatabase&) = delete;
+    ~HeldDatabase() { release(false); }
+
+    const QString& path() const { return c_.path(); }
+    int pageSize() const { return pageSize_; }
+    qint64 size() const {
+        sqlite3_int64 n = 0;
+        check(file_->pMethods->xFileSize(file_, &n));
+        return n;
+    }
+    // In pieces of at most 64 KB: SQLite's file methods take no more at a time.
+    void read(char* into, int bytes, qint64 at) const {
+        for (int done = 0; done < bytes;) {
+            const int n = std::min(bytes - done, kMostAtOnce);
+            check(file_->pMethods->xRead(file_, into + done, n, at + done));
+            done += n;
+        }
+    }
+    void write(const char* from, int bytes, qint64 at) const {
+        for (int done = 0; done < bytes;) {
+            const int n = std::min(bytes - done, kMostAtOnce);
+            check(file_->pMethods->xWrite(file_, from + done, n, at + done));
+            done += n;
+        }
+    }
+    void truncate(qint64 bytes) const { check(file_->pMethods->xTruncate(file_, bytes)); }
+    void sync() const { check(file_->pMethods->xSync(file_, SQLITE_SYNC_FULL)); }
+    // Ends the transaction (it wrote nothing through SQLite) and lets the file go.
+    void release(bool commit = true) {
+        if (done_)
+            return;
+        done_ = true;
+        if (commit)
+            c_.executeScript(QStringLiteral("COMMIT"));
+        else
+            sqlite3_exec(c_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        file_ = nullptr;
+    }
+
+private:
+    static constexpr int kMostAtOnce = 64 * 1024;
+
+    void check(int rc) const {
+        if (rc == SQLITE_OK)
+            return;
+        if ((rc & 0xff) == SQLITE_FULL)
+            diskFull(c_.path());
+        cannotWrite(c_.path());
+    }
+
+    const db::Connection& c_;
+    sqlite3_file* file_ = nullptr;
+    int pageSize_ = 0;
+    bool done_ = false;
+};
+
+void put32(char* at, quint32 v) {
+    at[0] = static_cast<char>(v >> 24);
+    at[1] = static_cast<char>(v >> 16);
+    at[2] = static_cast<char>(v >> 8);
+    at[3] = static_cast<char>(v);
+}
+
+// Writes all of `data` at `offset` of a descriptor; the system's reason when it cannot.
+int writeAt(int fd, const char* data, size_t bytes, off_t offset) {
+    for (size_t done = 0; done < bytes;) {
+        const ssize_t w = ::pwrite(fd, data + done, bytes - done, offset + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return errno;
+        done += static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+void syncFolderOf(const QString& path) {
+    const int dir = ::open(QFile::encodeName(folderOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+// The journal's header takes a sector of its own; its pages follow.
+constexpr int kJournalSector = 512;
+
+// A page of SQLite's rollback journal is its number, its bytes and their checksum: the header's
+// nonce and every 200th byte from the end of the page.
+quint32 journalChecksum(quint32 nonce, const char* page, int pageSize) {
+    quint32 sum = nonce;
+    for (int i = pageSize - 200; i > 0; i -= 200)
+        sum += static_cast<unsigned char>(page[i]);
+    return sum;
+}
+
+// Puts the pages of `source` into the held database as they lie on disk, without decrypting them:
+// `source` is a closed file of the database's salt, so of its key (the compacted work file, a
+// backup made by this program), whose encrypted pages are the database's own at the same page
+// numbers. One transaction of the file, as SQLite makes one: its rollback journal beside the
+// database first holds every page as it was, and is synced before any page changes, so that a
+// step stopped at any moment (killed, a power cut) leaves a journal that whoever opens the
+// database next rolls back (SQLite's hot journal); the new pages and size are synced before the
+// journal goes. A failure meanwhile is rolled back at once. The journal takes the database's mode
+// (and owner under root), as SQLite's own does; one already there is no transaction (SQLite would
+// have rolled it back when the lock was taken) and is written over, as SQLite writes over it.
+void replacePages(HeldDatabase& live, const QString& source, const QString& password,
+                  const std::optional<struct stat>& database) {
+    const int pageSize = live.pageSize();
+    const qint64 oldPages = live.size() / pageSize;
+    const QString journal = journalOf(live.path());
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        refuse(QStringLiteral("%1 を読めません。").arg(source));
+    struct stat sourceStat = {};
+    if (::fstat(in, &sourceStat) != 0 || sourceStat.st_size % pageSize != 0) {
+        ::close(in);
+        refuse(QStringLiteral("%1 を読めません。").arg(source));
+    }
+    const qint64 newPages = sourceStat.st_size / pageSize;
+    const int out = ::open(QFile::encodeName(journal).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                           database ? (database->st_mode & 0666) : 0644);
+    if (out < 0) {
+        ::close(in);
+        cannotWrite(journal);
+    }
+    if (database && ::geteuid() == 0)
+        (void)::fchown(out, database->st_uid, database->st_gid);
+    if (database)
+        ::fchmod(out, database->st_mode & 0666);
+
+    const auto fail = [](int error, const QString& path) {
+        if (isDiskFull(error))
+            diskFull(path);
+        cannotWrite(path);
+    };
+    bool journalLive = false; // synced and counted: from here on the database may change
+    try {
+        // The header: magic, page count (0 until the pages are synced), nonce, the database's
+        // size in pages, sector and page size.
+        std::vector<char> buffer(static_cast<size_t>(kJournalSector));
+        static constexpr unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+        std::memcpy(buffer.data(), kMagic, sizeof kMagic);
+        const quint32 nonce = QRandomGenerator::system()->generate();
+        put32(buffer.data() + 12, nonce);
+        put32(buffer.data() + 16, static_cast<quint32>(oldPages));
+        put32(buffer.data() + 20, kJournalSector);
+        put32(buffer.data() + 24, static_cast<quint32>(pageSize));
+        if (const int e = writeAt(out, buffer.data(), buffer.size(), 0))
+            fail(e, journal);
+        const qint64 record = pageSize + 8;
+        const qint64 perChunk = std::max<qint64>(1, (1 << 20) / record);
+        buffer.resize(static_cast<size_t>(perChunk * record));
+        // The page holding the byte SQLite locks at 1 GB is never used, and its number ends a
+        // journal's playback: it is left out, as SQLite leaves it out.
+        const qint64 lockPage = (qint64(1) << 30) / pageSize + 1;
+        qint64 records = 0;
+        for (qint64 page = 1; page <= oldPages;) {
+            qint64 n = 0;
+            for (; n < perChunk && page <= oldPages; ++page) {
+                if (page == lockPage)
+                    continue;
+                char* r = buffer.data() + n * record;
+                put32(r, static_cast<quint32>(page));
+                live.read(r + 4, pageSize, (page - 1) * pageSize);
+                put32(r + 4 + pageSize, journalChecksum(nonce, r + 4, pageSize));
+                ++n;
+            }
+            if (const int e = writeAt(out, buffer.data(), static_cast<size_t>(n * record),
+                                      kJournalSector + records * record))
+                fail(e, journal);
+            records += n;
+        }
+        char count[4];
+        put32(count, static_cast<quint32>(records));
+        if (::fsync(out) != 0)
+            fail(errno, journal);
+        if (const int e = writeAt(out, count, sizeof count, 8))
+            fail(e, journal);
+        if (::fsync(out) != 0)
+            fail(errno, journal);
+        syncFolderOf(journal);
+        journalLive = true;
+        db::workPoint(QStringLiteral("journal"), journal);
+
+        buffer.resize(static_cast<size_t>(kPagesPerStep) * static_cast<size_t>(pageSize));
+        for (qint64 page = 0; page < newPages;) {
+            const qint64 n = std::min<qint64>(kPagesPerStep, newPages - page);
+            const size_t bytes = static_cast<size_t>(n * pageSize);
+            size_t got = 0;
+            while (got < bytes) {
+                const ssize_t r = ::pread(in, buffer.data() + got, bytes - got,
+                                          static_cast<off_t>(page * pageSize) + static_cast<off_t>(got));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    fail(r < 0 ? errno : EIO, source);
+                got += static_cast<size_t>(r);
+            }
+            live.write(buffer.data(), static_cast<int>(bytes), page * pageSize);
+            page += n;
+            db::workPoint(QStringLiteral("step"), live.path());
+        }
+        live.truncate(newPages * pageSize);
+        live.sync();
+    } catch (...) {
+        ::close(in);
+        ::close(out);
+        if (journalLive) {
+            live.release(false); // SQLite's lock goes: the journal is hot, and rolled back now
+            rollBackJournal(live.path(), password);
+        } else {
+            ::unlink(QFile::encodeName(journal).constData());
+        }
+        throw;
+    }
+    ::close(in);
+    ::close(out);
+    // The transaction's end: the journal goes, the new pages stay.
+    if (::unlink(QFile::encodeName(journal).constData()) != 0)
+        cannotWrite(journal);
+    syncFolderOf(journal);
+    live.release();
+}
+
+// Whether the pages of the closed database file `path` are the held database's as they lie on
+// disk: the same salt (so the same key) and the same page size.
+bool sharesPages(const HeldDatabase& live, const QString& path, const QString& password) {
+    if (db::fileSalt(path) != db::fileSalt(live.path()))
+        return false;
+    return openKept(path, password, db::Access::ReadOnly)
+               .scalar(QStringLiteral("PRAGMA page_size"))
+               .toInt() == live.pageSize();
+}
+
+// Puts a whole copy of the database in place at `target`. With `names` (a restore's safety copy),
+// the copy replaces nothing: it takes the first of the names at which neither a file nor a
+// journal is; the name taken is returned.
+QString placeCopy(db::WorkFile& copy, const QString& target, const std::function<QString(int)>& names) {
+    if (names) {
+        for (int n = 1;; ++n) {
+            const QString name = names(n);
+            if (occupied(name) || occupied(journalOf(name)))
+                continue;
+            if (copy.placeAtNew(name))
+                return name;
+            if (errno != EEXIST)
+                cannotWrite(name);
+        }
+    }
+    // A journal beside the file replaced belongs to that file: left there, it would be rolled
+    // into the copy when it is next opened. It goes only now, with the copy whole.
+    removeIfExists(journalOf(target));
+    if (!copy.placeAt(target))
+        cannotWrite(target);
+    return target;
+}
+
+// Copies the held database byte for byte (it is whole: held exclusively, nothing left to roll
+// back) to `target` (or the first free of `names`), through a work file beside it with the
+// database's group and mode, placed only once written and synced; returns where it went.
+QString writeRawCopy(const HeldDatabase& live, const QString& password, const QString& target,
+                     const QString& databasePath, const std::function<QString(int)>& names = {}) {
+    db::removeAbandonedWorkFiles(folderOf(target));
+    db::WorkFile copy = createWorkFileBeside(target, databasePath);
+    const qint64 size = live.size();
+    std::vector<char> buffer(static_cast<size_t>(kPagesPerStep) * static_cast<size_t>(live.pageSize()));
+    for (qint64 at = 0; at < size;) {
+        const int n = static_cast<int>(std::min<qint64>(static_cast<qint64>(buffer.size()), size - at));
+        live.read(buffer.data(), n, at);
+        if (const int e = writeAt(copy.descriptor(), buffer.data(), static_cast<size_t>(n), at)) {
+            if (isDiskFull(e))
+                diskFull(copy.path());
+            cannotWrite(copy.path());
+        }
+        at += n;
+        db::workPoint(QStringLiteral("step"), copy.path());
+    }
+    if (::fsync(copy.descriptor()) != 0) {
+        if (isDiskFull(errno))
+            diskFull(copy.path());
+        cannotWrite(copy.path());
+    }
+    openKept(copy.path(), password, db::Access::ReadOnly).close(); // the copy opens
+    db::workPoint(QStringLiteral("copied"), copy.path());
+    return placeCopy(copy, target, names);
+}
+
 // Writes a consistent copy of the open database `source` to `target` through a work file beside
 // it, with the database's group and mode; replaces a file there only once the copy opens. Work
-// files a killed copy left in the target's folder go first.
-void writeCopy(const db::Connection& source, const QString& password, const QString& target,
-               const QString& databasePath) {
+// files a killed copy left in the target's folder go first. With `names` (a restore's safety
+// copy), the copy replaces nothing: it takes the first of the names at which neither a file nor a
+// journal is; the name taken is returned.
+QString writeCopy(const db::Connection& source, const QString& password, const QString& target,
+                  const QString& databasePath, const std::function<QString(int)>& names = {}) {
     db::removeAbandonedWorkFiles(folderOf(target));
     WorkDatabase copy = createWorkDatabaseBeside(target, password, databasePath);
     copyPages(source, copy.connection, Pace::InSteps);
     copy.connection.close();
-    db::Connection::open(copy.file.path(), password).close(); // the copy opens with the password
+    openKept(copy.file.path(), password).close(); // the copy opens
     db::workPoint(QStringLiteral("copied"), copy.file.path());
-    // A journal beside the file replaced belongs to that file: left there, it would be rolled
-    // into the copy when it is next opened. It goes only now, with the copy whole.
-    removeIfExists(journalOf(target));
-    if (!copy.file.placeAt(target))
-        cannotWrite(target);
+    return placeCopy(copy.file, target, names);
 }
 
 // Read-only: a backup on read-only media, or a file set read-only, is a backup all the same.
 void checkIsDatabase(const QString& path, const QString& password) {
     try {
-        db::Connection c = db::Connection::open(path, password, db::Access::ReadOnly);
+        db::Connection c = openKept(path, password, db::Access::ReadOnly);
         if (!c.hasTable(QStringLiteral("患者情報")))
             refuse(QStringLiteral("%1 はソルメアのデータベースではありません。").arg(path));
     } catch (const db::Error& e) {
@@ -317,36 +646,42 @@ void checkIsDatabase(const QString& path, const QString& password) {
 }
 
 // Restore by a rename, for a database that cannot take the new contents in place (one this user
-// may not write, or one that no longer opens): the database and its journal go aside to the
-// safety copy, the chosen file (copied in beside it first) takes its name, owner and group.
-void restoreByRename(const QString& databasePath, db::WorkFile& part, const QString& safetyCopy,
-                     const std::optional<struct stat>& database) {
+// may not write, or one that no longer opens): the database and its journal go aside to a safety
+// copy of a new name, the chosen file (copied in beside it first) takes its name, owner and group.
+// Returns the safety copy's path (empty when there was no database).
+QString restoreByRename(const QString& databasePath, db::WorkFile& part, const QString& safetyCopy,
+                        const std::optional<struct stat>& database) {
     const bool databaseExists = database.has_value();
     keepOwner(part.path(), database);
     const bool withJournal = databaseExists && QFileInfo::exists(journalOf(databasePath));
-    // Puts the database (and its journal) back where they were.
-    const auto putBack = [&] {
-        moveFile(safetyCopy, databasePath);
-        if (withJournal)
-            moveFile(journalOf(safetyCopy), journalOf(databasePath));
-    };
+    QString aside;
     if (databaseExists) {
-        removeIfExists(journalOf(safetyCopy)); // an old one would be rolled into the new copy
-        removeIfExists(safetyCopy);
-        if (!moveFile(databasePath, safetyCopy))
-            throw db::Error(db::kUnspecified,
-                            QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, safetyCopy));
-        if (withJournal && !moveFile(journalOf(databasePath), journalOf(safetyCopy))) {
-            moveFile(safetyCopy, databasePath);
-            throw db::Error(db::kUnspecified, QStringLiteral("%1 を %2 へ移動できません。")
-                                                  .arg(journalOf(databasePath), journalOf(safetyCopy)));
+        for (int n = 1; aside.isEmpty(); ++n) {
+            const QString name = safetyCopyName(safetyCopy, n);
+            if (occupied(name) || occupied(journalOf(name)))
+                continue;
+            if (db::renameToNewName(databasePath, name))
+                aside = name;
+            else if (errno != EEXIST)
+                throw db::Error(db::kUnspecified,
+                                QStringLiteral("%1 を %2 へ移動できません。").arg(databasePath, name));
+        }
+        if (withJournal && !db::renameToNewName(journalOf(databasePath), journalOf(aside))) {
+            moveFile(aside, databasePath);
+            throw db::Error(
+                db::kUnspecified,
+                QStringLiteral("%1 を %2 へ移動できません。").arg(journalOf(databasePath), journalOf(aside)));
         }
     }
     if (!part.placeAt(databasePath)) {
-        if (databaseExists)
-            putBack();
+        if (databaseExists) { // the database (and its journal) back where they were
+            moveFile(aside, databasePath);
+            if (withJournal)
+                moveFile(journalOf(aside), journalOf(databasePath));
+        }
         cannotWrite(databasePath);
     }
+    return aside;
 }
 
 } // namespace
@@ -356,7 +691,14 @@ QString proposedBackupName(QDate today) {
 }
 
 QString restoreSafetyCopyPath(const QString& programFolder, QDate today) {
-    return QDir(programFolder).filePath(QStringLiteral("kovlu") + yymmdd(today) + QStringLiteral(".MDB"));
+    return QDir(programFolder)
+        .filePath(QStringLiteral("kovlu") + yymmdd(today) + QStringLiteral("_復元前.MDB"));
+}
+
+bool isRestoreSafetyCopy(const QString& path) {
+    static const QRegularExpression name(QStringLiteral("^kovlu[0-9]{6}_復元前(_[0-9]+)?\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return name.match(QFileInfo(path).fileName()).hasMatch();
 }
 
 SplitPath splitPath(const QString& path) {
@@ -369,17 +711,25 @@ SplitPath splitPath(const QString& path) {
     return p;
 }
 
-void backupDatabase(const QString& databasePath, const QString& password, const QString& target) {
+void backupDatabase(const QString& databasePath, const QString& password, const QString& chosen) {
+    // A link chosen as the target is written through: the file it leads to gets the copy.
+    const QString target = db::fileBehindLinks(chosen);
     if (sameFile(databasePath, target))
         refuse(QStringLiteral("使用中のデータベース自身には保存できません。"));
+    if (isRestoreSafetyCopy(target))
+        refuse(QStringLiteral("%1 は復元する前のデータベースを残したファイルのため、上書きしません。"
+                              "別の名前で保存してください。")
+                   .arg(chosen));
+    // Should this be killed midway, the next start finds its work file in the target's folder.
+    const db::WorkTrace trace(folderOf(databasePath), folderOf(target));
     // Read as one of the file's users, a few pages at a time: the copy is the file as it was at one
     // moment, and another PC's save waits at most one step.
     const db::Connection source = db::Connection::openAsUser(databasePath, password);
     writeCopy(source, password, target, databasePath);
 }
 
-void restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
-                     const QString& safetyCopy) {
+QString restoreDatabase(const QString& databasePath, const QString& password, const QString& chosen,
+                        const QString& safetyCopy) {
     if (sameFile(chosen, databasePath))
         refuse(QStringLiteral("使用中のデータベース自身からは復元できません。"));
     const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
@@ -398,16 +748,27 @@ void restoreDatabase(const QString& databasePath, const QString& password, const
     db::removeAbandonedWorkFiles(folderOf(databasePath));
     db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
     copyBytes(chosen, part);
-    if (!inPlace) {
-        restoreByRename(databasePath, part, safetyCopy, database);
-        return;
+    if (!inPlace)
+        return restoreByRename(databasePath, part, safetyCopy, database);
+    // The database as it is goes byte for byte to a safety copy of a name of its own (never over a
+    // backup, the chosen file or an earlier restore's copy), and the chosen pages into the live
+    // file: as they lie on disk when the chosen file has the database's salt (a backup of this
+    // program), decrypted and encrypted again through SQLite's backup API otherwise.
+    const db::Connection live = openKept(databasePath, password);
+    HeldDatabase held(live);
+    const QString aside = writeRawCopy(held, password, safetyCopy, databasePath,
+                                       [&](int n) { return safetyCopyName(safetyCopy, n); });
+    if (sharesPages(held, part.path(), password)) {
+        replacePages(held, part.path(), password, database);
+        return aside;
     }
-    const db::Connection live = db::Connection::open(databasePath, password);
-    writeCopy(live, password, safetyCopy, databasePath);
-    copyPages(db::Connection::open(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
+    held.release();
+    copyPages(openKept(part.path(), password, db::Access::ReadOnly), live, Pace::AtOnce);
+    return aside;
 }
 
-void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder) {
+void compactDatabase(const QString& databasePath, const QString& password, const QString& programFolder,
+                     QString* keptCopy) {
     const db::ExclusiveUse sole(databasePath); // no other copy has it open, none opens it meanwhile
     const QDir folder(programFolder);
     const QString compacted = folder.filePath(QString::fromUtf16(kCompactedWorkFile));
@@ -418,25 +779,29 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) != 0)
         requireKeepableOwner(databasePath, database);
 
-    // What a killed compaction left goes first; what is still there is another's, or no file.
+    // What a killed step left goes first; then the left-overs at the compaction's two names (an
+    // interrupted run's, or a copy kept after a failed one): what cannot go is another
+    // compaction's at work, or no file.
     sweepWorkFiles(programFolder, databasePath);
-    if (QFileInfo::exists(compacted))
+    if (!db::removeLeftOver(compacted))
         throw db::Error(kErrDestinationExists, QStringLiteral("%1 は既に存在します。").arg(compacted));
-    if (QFileInfo::exists(old))
+    if (!db::removeLeftOver(old))
         cannotWrite(old);
 
-    // Every work file goes when this ends, whether it succeeds, is refused or fails: the database
-    // is never half-written, so none is needed to mend it.
+    // The work files go when this ends, whether it succeeds, is refused or fails: the database is
+    // never half-written. Only the copy of the database as it was, once whole, stays after a
+    // failure that comes later (named to the caller).
     // The work file is created keyed first: an attached file cannot be created by a connection that
     // opens existing files only.
     WorkDatabase work = createWorkDatabase([&] { return compacted; }, password, databasePath);
     work.connection.close();
     {
-        db::Connection c = db::Connection::open(databasePath, password);
+        db::Connection c = openKept(databasePath, password);
         const QString version = c.scalar(QStringLiteral("PRAGMA cipher_version")).toString();
         if (!version.startsWith(QStringLiteral("3.")))
             c.executeScript(QStringLiteral("PRAGMA cipher_default_compatibility = 3"));
-        c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization KEY ?"), {compacted, password});
+        // Attached without a key: the work file has the database's salt and takes its key.
+        c.execute(QStringLiteral("ATTACH DATABASE ? AS optimization"), {compacted});
         try {
             c.scalar(QStringLiteral("SELECT sqlcipher_export('optimization')"));
         } catch (...) {
@@ -445,7 +810,7 @@ void compactDatabase(const QString& databasePath, const QString& password, const
         }
         c.executeScript(QStringLiteral("DETACH DATABASE optimization"));
     }
-    db::Connection::open(compacted, password).close();
+    openKept(compacted, password).close();
     db::workPoint(QStringLiteral("copied"), compacted);
     // The export's connection rolled back any transaction a killed writer left: one that remains
     // (the file could not be written) would be rolled into the compacted pages later.
@@ -455,24 +820,42 @@ void compactDatabase(const QString& databasePath, const QString& password, const
     const bool inPlace = replaceableInPlace(databasePath, password);
     if (!inPlace)
         requireKeepableOwner(databasePath, database);
-    const db::WorkFile oldCopy = db::WorkFile::create(old, databasePath);
+    // The copy of the database as it was takes its fixed name only once whole: a kept copy is
+    // always the whole database.
+    db::WorkFile oldCopy = createWorkFileBeside(old, databasePath);
     copyBytes(databasePath, oldCopy);
-    if (inPlace) {
-        // The compacted pages go into the live file itself: its owner, group and mode stay.
-        copyPages(db::Connection::open(compacted, password, db::Access::ReadOnly),
-                  db::Connection::open(databasePath, password), Pace::AtOnce);
-    } else {
-        db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
-        copyBytes(compacted, part);
-        keepOwner(part.path(), database);
-        if (!part.placeAt(databasePath))
-            cannotWrite(databasePath);
+    if (!oldCopy.moveTo(old))
+        cannotWrite(old);
+    try {
+        db::workPoint(QStringLiteral("renamed"), old);
+        if (inPlace) {
+            // The compacted pages go into the live file itself: its owner, group and mode stay. The
+            // work file has the database's salt and key, so its pages go in as they lie on disk.
+            const db::Connection live = openKept(databasePath, password);
+            HeldDatabase held(live);
+            if (sharesPages(held, compacted, password)) {
+                replacePages(held, compacted, password, database);
+            } else {
+                held.release();
+                copyPages(openKept(compacted, password, db::Access::ReadOnly), live, Pace::AtOnce);
+            }
+        } else {
+            db::WorkFile part = createWorkFileBeside(databasePath, databasePath);
+            copyBytes(compacted, part);
+            keepOwner(part.path(), database);
+            if (!part.placeAt(databasePath))
+                cannotWrite(databasePath);
+        }
+    } catch (...) {
+        oldCopy.keep();
+        if (keptCopy != nullptr)
+            *keptCopy = old;
+        throw;
     }
 }
 
 void sweepWorkFiles(const QString& programFolder, const QString& databasePath) {
-    db::removeAbandonedWorkFiles(programFolder,
-                                 {QString::fromUtf16(kCompactedWorkFile), QString::fromUtf16(kOldWorkFile)});
+    db::removeAbandonedWorkFiles(programFolder);
     if (!databasePath.isEmpty() && folderOf(databasePath) != QFileInfo(programFolder).absoluteFilePath())
         db::removeAbandonedWorkFiles(folderOf(databasePath));
 }
@@ -487,7 +870,7 @@ DatabaseCopy::DatabaseCopy(const QString& databasePath, const QString& password,
     }
     work.connection.close();
     file_ = std::move(work.file);
-    copy_ = db::Connection::open(file_.path(), password, db::Access::ReadOnly);
+    copy_ = openKept(file_.path(), password, db::Access::ReadOnly);
     db::workPoint(QStringLiteral("copied"), file_.path());
 }
 

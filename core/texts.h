@@ -128,9 +128,14 @@ inline const QString kMaintenanceCancel = QStringLiteral("キャンセル(&C)");
 inline const QString kBackupFilter =
     QStringLiteral("MDBファイル(*.MDB) (*.MDB *.mdb kovlu[0-9][0-9][0-9][0-9][0-9][0-9])");
 inline const QString kBackupSuffix = QStringLiteral("MDB"); // given to a backup named without one
+// The restore dialog's second filter: every file, so that a backup written under a name of the
+// clerk's own (x.bak) can be chosen.
+inline const QString kAllFilesFilter = QStringLiteral("すべてのファイル (*)");
 // The file as written or read: folder + base + ".MDB" for every file of the dialogs' own suffix.
 inline const QString kBackupSaved = QStringLiteral("マスタを %1 に保存しました。");
 inline const QString kBackupRestored = QStringLiteral("マスタを %1 から復元しました。");
+// The second line of a restore's message: where the database as it was before the restore is kept.
+inline const QString kRestoreSafetyCopy = QStringLiteral("復元する前のデータベースは %1 に残してあります。");
 inline const QString kFileInUse = QStringLiteral("保存しようとしているファイルが開かれているため、書き込みできません。");
 
 // Compaction.
@@ -139,5 +144,8 @@ inline const QString kOptimizationLabel =
 inline const QString kOptimizationStart = QStringLiteral("マスタの最適化(&O)");
 inline const QString kOptimizationLeftOver =
     QStringLiteral("kovlu.exe下にある、kovlu2000_optimization.mdbを削除してください。");
+// A compaction that failed once its copy of the database as it was was whole: that copy stays.
+inline const QString kOptimizationKeptCopy =
+    QStringLiteral("最適化する前のデータベースを %1 に残してあります。");
 
 } // namespace core::texts

@@ -205,18 +205,12 @@ const QList<PrintMenuItem>& reportMenu() {
     return m;
 }
 
-// clang-format off
 const QList<ime::BoxMode>& inputModes() {
-    static const QList<ime::BoxMode> m = {
-        {"Text3", ime::Mode::Untouched}, // the chart ID, shown only
-        {"Text4", ime::Mode::On},        // the reading: hiragana, the first mode
-        {"Text10", ime::Mode::Off},      // the postal code
-        {"Text12", ime::Mode::Off},      // the telephone
-        {"Text55", ime::Mode::Off},      // the palliative chart ID
-        {"Text5", ime::Mode::Off},       // the age
-    };
+    static const QList<ime::BoxMode> m = rows::inputModes({
+        {"Text55", ime::Mode::Off}, // the palliative chart ID
+        {"Text5", ime::Mode::Off},  // the age
+    });
     return m;
 }
-// clang-format on
 
 } // namespace editors::kanwa

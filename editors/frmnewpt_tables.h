@@ -38,9 +38,8 @@ inline constexpr const char* kAdmissionGroup[] = {
     "Label5", "DTPicker5", "Label29", "Label7", "DataCombo1", "Label8", "DataCombo3", "Label9", "DataCombo4"};
 inline constexpr const char* kCaseGroup[] = {"Label42", "DTPicker6", "Label32", "Label45", "DataCombo12"};
 
-// What each text box does to the input method at its focus, where it is not switched on: the
-// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
-// numbers switch it off. Every other text box switches it on, every date field off.
+// What the text boxes do to the input method at their focus, where they do not switch it on: the
+// boxes every record editor has (rows::inputModes), then this editor's own.
 const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::newpt

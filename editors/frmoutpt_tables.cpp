@@ -209,17 +209,12 @@ const QList<PrintMenuItem>& hiddenReportItems() {
     return m;
 }
 
-// clang-format off
 const QList<ime::BoxMode>& inputModes() {
-    static const QList<ime::BoxMode> m = {
-        {"Text3", ime::Mode::Untouched},  // the chart ID, shown only
+    static const QList<ime::BoxMode> m = rows::inputModes({
         {"Text60", ime::Mode::Untouched}, // the age, which takes no input method at all
-        {"Text4", ime::Mode::On},         // the reading: hiragana, the first mode
-        {"Text10", ime::Mode::Off},       // the postal code
-        {"Text12", ime::Mode::Off},       // the telephone
-    };
+        {"Text40", ime::Mode::Off},       // 診察時間, a time
+    });
     return m;
 }
-// clang-format on
 
 } // namespace editors::outpt

@@ -37,9 +37,8 @@ const QList<PrintMenuItem>& hiddenReportItems();
 // The hidden hospital-data boxes, in the order of HospitalData's five texts.
 inline constexpr const char* kHospitalBoxes[5] = {"Text55", "Text56", "Text57", "Text58", "Text59"};
 
-// What each text box does to the input method at its focus, where it is not switched on: the
-// reading box switches it on too (in hiragana, its first mode), postal code, telephone and the
-// numbers switch it off. Every other text box switches it on, every date field off.
+// What the text boxes do to the input method at their focus, where they do not switch it on: the
+// boxes every record editor has (rows::inputModes), then this editor's own.
 const QList<ime::BoxMode>& inputModes();
 
 } // namespace editors::outpt

@@ -131,4 +131,15 @@ QList<ControlSpec> caseSummary(const char* frame, const SummaryNames& n) {
 }
 // clang-format on
 
+QList<ime::BoxMode> inputModes(const QList<ime::BoxMode>& own) {
+    return QList<ime::BoxMode>{
+               {"Text3", ime::Mode::Untouched}, // the chart ID, shown only
+               {"Text4", ime::Mode::On},        // the reading: hiragana, the first mode
+               {"Text10", ime::Mode::Off},      // the postal code
+               {"Text12", ime::Mode::Off},      // the telephone
+               {"Text18", ime::Mode::Off},      // the number of admissions
+           } +
+           own;
+}
+
 } // namespace editors::rows

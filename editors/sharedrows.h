@@ -4,6 +4,7 @@
 // into the frame it gives.
 
 #include "editors/formtable.h"
+#include "platform/ime/inputmethod.h"
 
 #include <QList>
 
@@ -75,5 +76,12 @@ struct SummaryNames {
     const char* services;
 };
 QList<ControlSpec> caseSummary(const char* frame, const SummaryNames& names);
+
+// What the text boxes every record editor has do to the input method at their focus, where they
+// do not switch it on: the chart ID, only shown, leaves it alone; the reading switches it on too
+// (in hiragana, its first mode); the postal code, the telephone and the number of admissions switch
+// it off. Then `own`: the editor's boxes of its own that take no Japanese (the age, a number, a
+// time). Every other text box switches it on, every date field off.
+QList<ime::BoxMode> inputModes(const QList<ime::BoxMode>& own);
 
 } // namespace editors::rows

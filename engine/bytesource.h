@@ -15,6 +15,9 @@ public:
     virtual std::int64_t read(unsigned char* buffer, std::size_t n) = 0;
     // Bytes left from the current position, or -1 when unknown.
     virtual std::int64_t remaining() const = 0;
+    // The current position, and a move to another (false when it cannot be reached).
+    virtual std::int64_t position() const = 0;
+    virtual bool seek(std::int64_t position) = 0;
 };
 
 class MemorySource : public Source {
@@ -28,6 +31,13 @@ public:
         return static_cast<std::int64_t>(take);
     }
     std::int64_t remaining() const override { return static_cast<std::int64_t>(size_ - pos_); }
+    std::int64_t position() const override { return static_cast<std::int64_t>(pos_); }
+    bool seek(std::int64_t position) override {
+        if (position < 0 || static_cast<std::uint64_t>(position) > size_)
+            return false;
+        pos_ = static_cast<std::size_t>(position);
+        return true;
+    }
 
 private:
     const unsigned char* data_;

@@ -1,6 +1,7 @@
 #include "engine/filesource.h"
 
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -18,13 +19,16 @@ namespace {
 // Windows opens no FIFOs by path; devices and folders are refused by the check below.
 int openForReading(const char* path) { return ::_open(path, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
 void closeFile(int fd) { ::_close(fd); }
-bool regularFile(int fd, std::int64_t& size) {
+bool regularFile(int fd, std::int64_t& size, std::string& identity) {
     struct _stat64 st {};
     if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
         return false;
     size = st.st_size;
+    identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+               ':' + std::to_string(st.st_mtime);
     return true;
 }
+std::int64_t seekTo(int fd, std::int64_t position) { return ::_lseeki64(fd, position, SEEK_SET); }
 std::int64_t readSome(int fd, unsigned char* buffer, std::size_t n) {
     const unsigned chunk = n > 0x40000000u ? 0x40000000u : static_cast<unsigned>(n);
     return ::_read(fd, buffer, chunk);
@@ -41,13 +45,16 @@ int openForReading(const char* path) {
     return fd;
 }
 void closeFile(int fd) { ::close(fd); }
-bool regularFile(int fd, std::int64_t& size) {
+bool regularFile(int fd, std::int64_t& size, std::string& identity) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     size = static_cast<std::int64_t>(st.st_size);
+    identity = std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+               ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
     return true;
 }
+std::int64_t seekTo(int fd, std::int64_t position) { return ::lseek(fd, static_cast<off_t>(position), SEEK_SET); }
 std::int64_t readSome(int fd, unsigned char* buffer, std::size_t n) { return ::read(fd, buffer, n); }
 #endif
 
@@ -65,13 +72,15 @@ bool FileSource::open(const char* path) {
     if (fd < 0)
         return false;
     std::int64_t size = 0;
-    if (!regularFile(fd, size)) {
+    std::string identity;
+    if (!regularFile(fd, size, identity)) {
         closeFile(fd);
         return false;
     }
     fd_ = fd;
     size_ = size;
     position_ = 0;
+    identity_ = std::move(identity);
     return true;
 }
 
@@ -86,6 +95,13 @@ std::int64_t FileSource::read(unsigned char* buffer, std::size_t n) {
             position_ += r;
         return r < 0 ? -1 : r;
     }
+}
+
+bool FileSource::seek(std::int64_t position) {
+    if (fd_ < 0 || position < 0 || seekTo(fd_, position) != position)
+        return false;
+    position_ = position;
+    return true;
 }
 
 std::int64_t FileSource::remaining() const {

@@ -5,6 +5,7 @@
 
 #include "engine/device.h"
 #include "engine/pagerecord.h"
+#include "engine/picturecache.h"
 #include "engine/tavrin32.h"
 
 #include <QByteArray>
@@ -160,6 +161,8 @@ struct PrintJob {
     std::int16_t metaTargetExtentX = 0, metaTargetExtentY = 0;
     FontCache fontCache;
     PenCache penCache;
+    // The pictures the job's pages draw, each decoded once (emptied when the job starts and ends).
+    PictureCache pictures;
 };
 
 // One entry of the page table. Free when `page` is null.
@@ -244,17 +247,23 @@ std::unique_ptr<QMessageBox> makeErrorBox(QWidget* owner, const QString& caption
 using MessageHook = std::function<void(QWidget* owner, const QString& caption, const QString& text)>;
 void setMessageHook(MessageHook hook); // empty = the default box
 
+// What an export does when its work threw (no memory left, above all): the caller's job, if it
+// has one, keeps error 20, which the exports that give a code return. No exception of C++ leaves
+// the engine's C interface.
+std::int16_t failedCall() noexcept;
+// The same for an export that copies a text into the caller's buffer: an empty text, length 0.
+std::int32_t failedText(char* buffer, std::int32_t size) noexcept;
+
 // --- Hooks set by other parts of the engine --------------------------------------------
 
 // The preview window: runs modally for the slot and returns when the user closes it. Without
 // one, a preview job prints all its pages at TV_EndDoc.
 using PreviewHook = std::function<void(int slot)>;
 void setPreviewHook(PreviewHook hook);
-// The writer of a metafile job's page files: none when the file was written whole, else why not
-// (the reason shown below the error's text; "" when there is none). Without one, every finished
-// page of a metafile job fails with 26.
-using MetaFileWriter =
-    std::function<std::optional<QString>(int slot, const PageRecord& page, const QByteArray& fileName)>;
+// The writer of a metafile job's page files: code 0 when the file was written whole, else the
+// error code of the lost page and why (the reason shown below the error's text; "" when there is
+// none). Without one, every finished page of a metafile job fails with 26.
+using MetaFileWriter = std::function<DocumentResult(int slot, const PageRecord& page, const QByteArray& fileName)>;
 void setMetaFileWriter(MetaFileWriter writer);
 
 // --- Text ------------------------------------------------------------------------------

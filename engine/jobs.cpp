@@ -18,6 +18,7 @@ constexpr char kDefaultFace[] = "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9";
 void clearJobCaches(PrintJob& j) {
     j.fontCache = FontCache{};
     j.penCache = PenCache{};
+    j.pictures.clear();
 }
 
 void claimFor(PrintJob& j, void* ownerWindow) {
@@ -174,10 +175,12 @@ void openPage(int s) {
     PrintJob& j = job(s);
     if (!j.pageClosed)
         return;
+    // Made first: a page that cannot be made leaves no page open.
+    std::unique_ptr<PageRecord> recording = std::make_unique<PageRecord>();
     j.pageClosed = 0;
     j.pageCount = wrap16(j.pageCount + 1);
+    j.pageDC = std::move(recording);
     previewJobChanged(s);
-    j.pageDC = std::make_unique<PageRecord>();
     j.draw.fontDirty = 1;
     j.draw.textColorDirty = 1;
     j.draw.penDirty = 1;
@@ -232,10 +235,19 @@ void printPageRange(int s, int first, int last) {
     const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (cursor)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    startDocument(s);
-    for (int p = first; p <= last; ++p)
-        playPage(s, p);
-    const DocumentResult r = endDocument(s);
+    DocumentResult r;
+    // Also run from the print-range dialog's button, where nothing may be thrown back into the
+    // window system: a document that could not be drawn (no memory left) is cancelled and lost.
+    try {
+        startDocument(s);
+        for (int p = first; p <= last; ++p)
+            playPage(s, p);
+        r = endDocument(s);
+    } catch (...) {
+        abortDocument(s);
+        r = {kOutOfMemory, QString()};
+        j.outputError = kOutOfMemory;
+    }
     if (cursor)
         QGuiApplication::restoreOverrideCursor();
     reportDocument(s, r);
@@ -248,7 +260,7 @@ using namespace tavrin;
 extern "C" {
 
 int16_t TV_Start(void* ownerWindow, const char* documentName, const char* printer, int32_t flags,
-                 int16_t paperWidth, int16_t paperLength) {
+                 int16_t paperWidth, int16_t paperLength) try {
     ensureApplication();
     std::int16_t result = kOk;
     if (findJob() >= 0) {
@@ -291,9 +303,11 @@ int16_t TV_Start(void* ownerWindow, const char* documentName, const char* printe
     j.lastError = result;
     j.messagesOn = 1;
     return result;
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-int16_t TV_StartDC(void* ownerWindow, tv_dc dc, const char* documentName, int32_t flags) {
+int16_t TV_StartDC(void* ownerWindow, tv_dc dc, const char* documentName, int32_t flags) try {
     ensureApplication();
     std::int16_t result = kOk;
     if (findJob() >= 0) {
@@ -321,9 +335,11 @@ int16_t TV_StartDC(void* ownerWindow, tv_dc dc, const char* documentName, int32_
     j.lastError = result;
     j.messagesOn = 1;
     return result;
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-int16_t TV_StartMetaFile(void* ownerWindow, int16_t width, int16_t height) {
+int16_t TV_StartMetaFile(void* ownerWindow, int16_t width, int16_t height) try {
     ensureApplication();
     std::int16_t result = kOk;
     if (findJob() >= 0) {
@@ -347,9 +363,11 @@ int16_t TV_StartMetaFile(void* ownerWindow, int16_t width, int16_t height) {
     j.lastError = result;
     j.messagesOn = 1;
     return result;
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-void TV_EndPage(void) {
+void TV_EndPage(void) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -378,19 +396,20 @@ void TV_EndPage(void) {
         freePageEntry(index);
     } else if (j.outputMode == kModeMetaFile) {
         const MetaFileWriter& writer = metaFileWriter();
-        const std::optional<QString> failure = !j.metaFileName.isEmpty() && writer
-                                                   ? writer(s, *e.page, j.metaFileName)
-                                                   : std::optional<QString>(QString());
-        if (failure) {
-            j.lastError = kFileNotCreated;
-            j.outputError = kFileNotCreated;
-            showEngineError(s, kFileNotCreated, *failure);
+        const DocumentResult written = !j.metaFileName.isEmpty() && writer ? writer(s, *e.page, j.metaFileName)
+                                                                           : DocumentResult{kFileNotCreated, QString()};
+        if (written.code != kOk) {
+            j.lastError = written.code;
+            j.outputError = written.code;
+            showEngineError(s, written.code, written.reason);
         }
         freePageEntry(index);
     }
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_AbortPage(void) {
+void TV_AbortPage(void) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -404,9 +423,11 @@ void TV_AbortPage(void) {
     j.pageCount = wrap16(j.pageCount - 1);
     previewJobChanged(s);
     j.lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_EndDoc(void) {
+void TV_EndDoc(void) try {
     TV_EndPage();
     const int s = findJob();
     if (s < 0) {
@@ -443,9 +464,11 @@ void TV_EndDoc(void) {
     const std::int16_t lost = j.outputError;
     TV_AbortDoc();
     setEndedJobError(lost);
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_AbortDoc(void) {
+void TV_AbortDoc(void) try {
     const int s = findJob();
     if (s < 0) {
         showEngineError(-1, kNoJob);
@@ -469,18 +492,24 @@ void TV_AbortDoc(void) {
     freeSlot(s);
     j.lastError = kOk;
     setEndedJobError(kOk);
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_SetMetaFileName(const char* fileName) {
+void TV_SetMetaFileName(const char* fileName) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
     j->metaFileName = cut(cText(fileName), 255);
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_DeleteDC(tv_dc dc) {
+void TV_DeleteDC(tv_dc dc) try {
     delete dc;
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

@@ -26,4 +26,13 @@ QString refusal(int ippStatus);
 // known).
 QString fileFailure(int errorNumber);
 
+// A page whose metafile would be larger than a metafile can be to be read back:
+// "<file>: このページのメタファイルは <n> MB になり、読み込める大きさ（<limit> MB）を超えます。"
+inline QString pageTooLarge(const QString& file, double megabytes, int limit) {
+    return QStringLiteral("%1: このページのメタファイルは %2 MB になり、読み込める大きさ（%3 MB）を超えます。")
+        .arg(file)
+        .arg(megabytes, 0, 'f', 1)
+        .arg(limit);
+}
+
 } // namespace tavrin::outputtext

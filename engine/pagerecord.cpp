@@ -6,12 +6,14 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QStringList>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace tavrin {
@@ -88,38 +90,111 @@ QPolygonF polygonOf(const std::vector<QPoint>& points) {
     return poly;
 }
 
+// A font as the replay draws it, with what drawing it needs to know, made once for all the
+// texts (of every page and every paint) that use it: finding a font is the costly part of text.
+struct ResolvedFont {
+    QFont font;
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal height = 0;
+    bool emboldened = false;
+};
+
+QString fontKey(const FontRecord* r, int dpi) {
+    if (!r)
+        return QStringLiteral("|%1").arg(dpi);
+    return QStringLiteral("%1|%2|%3|%4|%5%6%7|%8|%9")
+        .arg(r->family.isEmpty() ? fromCp932(r->face) : r->family)
+        .arg(r->height)
+        .arg(r->width)
+        .arg(r->weight)
+        .arg(int(r->italic))
+        .arg(int(r->underline))
+        .arg(int(r->strikeOut))
+        .arg(r->escapement)
+        .arg(dpi);
+}
+
+std::shared_ptr<const ResolvedFont> resolvedFont(const FontRecord* record, QPaintDevice* device) {
+    static QHash<QString, std::shared_ptr<const ResolvedFont>> fonts;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const QString key = fontKey(record, dpi);
+    if (auto it = fonts.constFind(key); it != fonts.cend())
+        return *it;
+    // A page may name many sizes; a few hundred fonts are kept, then the cache starts again.
+    if (fonts.size() >= 512)
+        fonts.clear();
+    QFont f;
+    if (record) {
+        const FontRecord& r = *record;
+        const QString family = r.family.isEmpty() ? fromCp932(r.face) : r.family;
+        if (!family.isEmpty())
+            f.setFamilies({family});
+        f.setPixelSize(r.height > 0 ? r.height : 12);
+        if (r.width > 0 && r.height > 0)
+            f.setStretch(std::clamp(r.width * 200 / r.height, 1, 4000));
+        f.setWeight(QFont::Weight(std::clamp(r.weight, 1, 1000)));
+        f.setItalic(r.italic);
+        f.setUnderline(r.underline);
+        f.setStrikeOut(r.strikeOut);
+    }
+    auto out = std::make_shared<ResolvedFont>();
+    const QFontMetricsF m = device ? QFontMetricsF(f, device) : QFontMetricsF(f);
+    out->ascent = m.ascent();
+    out->descent = m.descent();
+    out->height = m.height();
+    out->emboldened = synthesizedBold(f);
+    out->font = f;
+    fonts.insert(key, out);
+    return out;
+}
+
 // The state a drawing context keeps between records.
 struct ReplayState {
     PenRecord pen;
     BrushRecord brush;
     bool hasFont = false;
     FontRecord font;
+    std::shared_ptr<const ResolvedFont> resolved; // of `font`, once a text needed it
     ColorRef textColor = 0;
     ColorRef backgroundColor = 0xFFFFFF;
     bool opaque = false;
     int fillMode = 1;
     int textAlign = 0;
     QPointF position;
+    bool clipped = false;
+    QRegion clip; // page units
 };
 
+// Plays records onto a painter as a drawing context would. The context's states are kept here,
+// not in the painter's own stack: a page may save thousands of them, and the painter would copy
+// its whole clip history into each. The clip reaches the painter once for each drawing whose
+// clip changed, as one region in device pixels.
 class Player {
 public:
     Player(QPainter& painter, const QTransform& t) : p_(painter) {
         p_.save();
+        // The clip the painter came with (a window's part, a sheet), in the painter's own
+        // coordinates before the page's mapping: whatever the page clips stays within it.
+        const QTransform outer = p_.worldTransform();
+        baseClipped_ = p_.hasClipping();
+        if (baseClipped_)
+            baseClip_ = outer.map(p_.clipRegion());
         p_.setWorldTransform(t, true);
+        pageToPainter_ = p_.worldTransform();
         applyPen();
         applyBrush();
+        visible_ = visibleArea();
     }
-    ~Player() {
-        // A page that saved more than it restored leaves the painter as it found it.
-        for (std::size_t i = 0; i < saved_.size(); ++i)
-            p_.restore();
-        p_.restore();
-    }
+    ~Player() { p_.restore(); }
 
     void operator()(const PenRecord& r) { s_.pen = r; applyPen(); }
     void operator()(const BrushRecord& r) { s_.brush = r; applyBrush(); }
-    void operator()(const FontRecord& r) { s_.font = r; s_.hasFont = true; }
+    void operator()(const FontRecord& r) {
+        s_.font = r;
+        s_.hasFont = true;
+        s_.resolved.reset();
+    }
     void operator()(const TextColorRecord& r) { s_.textColor = r.color; }
     void operator()(const BackgroundColorRecord& r) {
         s_.backgroundColor = r.color;
@@ -131,26 +206,41 @@ public:
     }
     void operator()(const PolyFillModeRecord& r) { s_.fillMode = r.mode; }
     void operator()(const TextAlignRecord& r) { s_.textAlign = r.align; }
-    void operator()(const SaveStateRecord&) {
-        saved_.push_back(s_);
-        p_.save();
-    }
+    void operator()(const SaveStateRecord&) { saved_.push_back(s_); }
     void operator()(const RestoreStateRecord&) {
         if (saved_.empty())
             return;
-        s_ = saved_.back();
+        const bool clipChanged = saved_.back().clipped != s_.clipped || saved_.back().clip != s_.clip;
+        s_ = std::move(saved_.back());
         saved_.pop_back();
-        p_.restore();
+        applyPen();
+        applyBrush();
+        p_.setBackground(toColor(s_.backgroundColor));
+        p_.setBackgroundMode(s_.opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+        clipDirty_ = clipDirty_ || clipChanged;
     }
-    void operator()(const ClipRectRecord& r) { p_.setClipRect(QRectF(r.rect), Qt::IntersectClip); }
+    void operator()(const ClipRecord& r) {
+        s_.clipped = r.clipped;
+        s_.clip = r.region;
+        clipDirty_ = true;
+    }
     void operator()(const MoveToRecord& r) { s_.position = r.to; }
     void operator()(const LineToRecord& r) {
-        p_.drawLine(s_.position, QPointF(r.to));
+        if (ready())
+            p_.drawLine(s_.position, QPointF(r.to));
         s_.position = r.to;
     }
-    void operator()(const PolylineRecord& r) { p_.drawPolyline(polygonOf(r.points)); }
-    void operator()(const PolygonRecord& r) { p_.drawPolygon(polygonOf(r.points), fillRule()); }
+    void operator()(const PolylineRecord& r) {
+        if (ready())
+            p_.drawPolyline(polygonOf(r.points));
+    }
+    void operator()(const PolygonRecord& r) {
+        if (ready())
+            p_.drawPolygon(polygonOf(r.points), fillRule());
+    }
     void operator()(const PolyPolygonRecord& r) {
+        if (!ready())
+            return;
         QPainterPath path;
         path.setFillRule(fillRule());
         for (const auto& poly : r.polygons) {
@@ -161,12 +251,21 @@ public:
         }
         p_.drawPath(path);
     }
-    void operator()(const RectangleRecord& r) { p_.drawRect(insideFrame(drawnBox(r.box))); }
-    void operator()(const EllipseRecord& r) { p_.drawEllipse(insideFrame(drawnBox(r.box))); }
+    void operator()(const RectangleRecord& r) {
+        if (ready())
+            p_.drawRect(insideFrame(drawnBox(r.box)));
+    }
+    void operator()(const EllipseRecord& r) {
+        if (ready())
+            p_.drawEllipse(insideFrame(drawnBox(r.box)));
+    }
     void operator()(const RoundRectRecord& r) {
-        p_.drawRoundedRect(insideFrame(drawnBox(r.box)), r.corner.width() / 2.0, r.corner.height() / 2.0);
+        if (ready())
+            p_.drawRoundedRect(insideFrame(drawnBox(r.box)), r.corner.width() / 2.0, r.corner.height() / 2.0);
     }
     void operator()(const ArcRecord& r) {
+        if (!ready())
+            return;
         const QRectF box = insideFrame(drawnBox(r.box));
         const QPointF c = box.center();
         // The painter's angles are the ellipse's own parameter, not the direction of the radial.
@@ -187,51 +286,132 @@ public:
         case ArcKind::Chord: p_.drawChord(box, start16, span16); break;
         }
     }
-    void operator()(const PixelRecord& r) { p_.fillRect(QRectF(r.at, QSizeF(1, 1)), toColor(r.color)); }
+    void operator()(const PixelRecord& r) {
+        if (ready())
+            p_.fillRect(QRectF(r.at, QSizeF(1, 1)), toColor(r.color));
+    }
     void operator()(const TextRecord& r) {
-        const QFont f = font();
-        p_.save();
-        p_.setFont(f);
-        const QFontMetricsF m(f, p_.device());
-        const double width = m.horizontalAdvance(r.text);
+        if (!ready() || r.text.isEmpty())
+            return;
+        if (!s_.resolved)
+            s_.resolved = resolvedFont(s_.hasFont ? &s_.font : nullptr, p_.device());
+        const ResolvedFont& f = *s_.resolved;
+        // No character is wider than its font is high (twice that for a stretched face): text
+        // wholly outside what can be seen is not shaped at all.
+        const qreal em = f.height * std::max<qreal>(1, s_.hasFont && s_.font.height > 0 ? 2.0 * s_.font.width / s_.font.height : 1);
+        const qreal reach = em * (r.text.size() + 1);
+        if (!visible_.intersects(QRectF(r.at.x() - reach, r.at.y() - 2 * f.height, 2 * reach, 4 * f.height)))
+            return;
+        if (appliedFont_ != s_.resolved) {
+            p_.setFont(f.font);
+            appliedFont_ = s_.resolved;
+        }
         QPointF at(r.at);
-        if ((s_.textAlign & 6) == 6)
-            at.rx() -= width / 2;
-        else if (s_.textAlign & 2)
-            at.rx() -= width;
-        double baseline = at.y() + m.ascent();
+        double width = 0;
+        if ((s_.textAlign & 6) || s_.opaque) {
+            width = QFontMetricsF(f.font, p_.device()).horizontalAdvance(r.text);
+            if ((s_.textAlign & 6) == 6)
+                at.rx() -= width / 2;
+            else if (s_.textAlign & 2)
+                at.rx() -= width;
+        }
+        double baseline = at.y() + f.ascent;
         if ((s_.textAlign & 24) == 24)
             baseline = at.y();
         else if (s_.textAlign & 8)
-            baseline = at.y() - m.descent();
+            baseline = at.y() - f.descent;
         if (s_.opaque)
-            p_.fillRect(QRectF(at.x(), baseline - m.ascent(), width, m.height()), toColor(s_.backgroundColor));
-        if (synthesizedBold(f)) {
-            drawEmboldened(p_, QPointF(at.x(), baseline), f, r.text, toColor(s_.textColor));
+            p_.fillRect(QRectF(at.x(), baseline - f.ascent, width, f.height), toColor(s_.backgroundColor));
+        if (f.emboldened) {
+            const bool antialiased = p_.testRenderHint(QPainter::Antialiasing);
+            drawEmboldened(p_, QPointF(at.x(), baseline), f.font, r.text, toColor(s_.textColor));
+            p_.setRenderHint(QPainter::Antialiasing, antialiased);
+            applyBrush();
         } else {
             p_.setPen(toColor(s_.textColor));
             p_.drawText(QPointF(at.x(), baseline), r.text);
         }
-        p_.restore();
+        applyPen();
     }
     void operator()(const ImageRecord& r) {
+        if (!ready())
+            return;
         // Only the pixels that land on the device are drawn, straight from the record's image:
         // nothing is copied, and the work follows the device's pixels, not the record's numbers.
-        const std::optional<ImagePart> part = visibleImagePart(r, visibleArea());
+        const std::optional<ImagePart> part = visibleImagePart(r, visible_);
         if (!part)
             return;
-        p_.save();
+        const QTransform kept = p_.worldTransform();
         if (part->flipX || part->flipY) {
             const QPointF c = part->target.center();
             p_.translate(c);
             p_.scale(part->flipX ? -1 : 1, part->flipY ? -1 : 1);
             p_.translate(-c);
         }
-        p_.drawImage(part->target, r.image, QRectF(part->source));
-        p_.restore();
+        drawImagePart(r.image, part->target, part->source);
+        p_.setWorldTransform(kept);
     }
 
 private:
+    // Brings the painter's clip up to the page's before a drawing; false when nothing of the
+    // drawing can show (an empty clip, or none of the device).
+    bool ready() {
+        if (clipDirty_) {
+            applyClip();
+            clipDirty_ = false;
+        }
+        return !visible_.isEmpty();
+    }
+
+    void applyClip() {
+        const QTransform kept = p_.worldTransform();
+        p_.setWorldTransform(QTransform());
+        if (s_.clipped) {
+            QRegion device = pageToPainter_.map(s_.clip);
+            if (baseClipped_)
+                device &= baseClip_;
+            p_.setClipRegion(device, Qt::ReplaceClip);
+        } else if (baseClipped_) {
+            p_.setClipRegion(baseClip_, Qt::ReplaceClip);
+        } else {
+            p_.setClipping(false);
+        }
+        p_.setWorldTransform(kept);
+        visible_ = visibleArea();
+    }
+
+    // A picture drawn by a paint engine that converts what it draws into pixels of its own (a
+    // printer's document) is handed over in strips, so that the engine's copy of it stays small
+    // whatever the picture's size, and no finer than the device shows it; each strip overlaps
+    // the next by a row, leaving no seam.
+    void drawImagePart(const QImage& image, const QRectF& target, const QRect& source) {
+        const QPaintEngine* engine = p_.paintEngine();
+        const QRectF onDevice = p_.combinedTransform().mapRect(target);
+        const int deviceWidth = std::max(1, int(std::ceil(onDevice.width())));
+        const int deviceHeight = std::max(1, int(std::ceil(onDevice.height())));
+        const bool finer = source.width() > deviceWidth || source.height() > deviceHeight;
+        constexpr qint64 kStripPixels = 1 << 20;
+        if (!engine || engine->type() == QPaintEngine::Raster ||
+            (!finer && qint64(source.width()) * source.height() <= kStripPixels)) {
+            p_.drawImage(target, image, QRectF(source));
+            return;
+        }
+        const int rows = int(std::max<qint64>(1, kStripPixels / std::max(1, source.width())));
+        const double perRow = target.height() / source.height();
+        const double devicePerRow = double(deviceHeight) / source.height();
+        for (int y = 0; y < source.height(); y += rows) {
+            const int n = std::min(rows + 1, source.height() - y);
+            const QRect strip(source.x(), source.y() + y, source.width(), n);
+            const QRectF to(target.x(), target.y() + y * perRow, target.width(), n * perRow);
+            QImage part = image.copy(strip);
+            if (finer)
+                part = part.scaled(std::min(source.width(), deviceWidth),
+                                   std::clamp(int(std::ceil(n * devicePerRow)), 1, n), Qt::IgnoreAspectRatio,
+                                   Qt::FastTransformation);
+            p_.drawImage(to, part);
+        }
+    }
+
     // What of the record's coordinates can reach the device: the device, and the clip within it.
     QRectF visibleArea() const {
         bool invertible = false;
@@ -241,8 +421,10 @@ private:
             return {};
         // A pixel's margin round it: a picture's edge pixel is drawn where it is partly visible.
         QRectF area = toRecord.mapRect(QRectF(-1, -1, device->width() + 2, device->height() + 2));
-        if (p_.hasClipping())
-            area = area.intersected(p_.clipBoundingRect());
+        if (p_.hasClipping()) {
+            const QRectF clip = p_.clipBoundingRect();
+            area = clip.isEmpty() ? QRectF() : area.intersected(clip.adjusted(-1, -1, 1, 1));
+        }
         return area;
     }
 
@@ -294,27 +476,15 @@ private:
         }
     }
 
-    QFont font() const {
-        QFont f;
-        if (!s_.hasFont)
-            return f;
-        const FontRecord& r = s_.font;
-        const QString family = r.family.isEmpty() ? fromCp932(r.face) : r.family;
-        if (!family.isEmpty())
-            f.setFamilies({family});
-        f.setPixelSize(r.height > 0 ? r.height : 12);
-        if (r.width > 0 && r.height > 0)
-            f.setStretch(std::clamp(r.width * 200 / r.height, 1, 4000));
-        f.setWeight(QFont::Weight(std::clamp(r.weight, 1, 1000)));
-        f.setItalic(r.italic);
-        f.setUnderline(r.underline);
-        f.setStrikeOut(r.strikeOut);
-        return f;
-    }
-
     QPainter& p_;
     ReplayState s_;
     std::vector<ReplayState> saved_;
+    QTransform pageToPainter_;
+    bool baseClipped_ = false;
+    QRegion baseClip_;
+    bool clipDirty_ = false;
+    QRectF visible_;
+    std::shared_ptr<const ResolvedFont> appliedFont_;
 };
 
 // One axis of an image part: source pixels [s, s + sw) of an image n pixels long fill
@@ -407,7 +577,16 @@ QString dumpRecord(const Record& record) {
         QString operator()(const TextAlignRecord& r) const { return QStringLiteral("textalign %1").arg(r.align); }
         QString operator()(const SaveStateRecord&) const { return QStringLiteral("save"); }
         QString operator()(const RestoreStateRecord&) const { return QStringLiteral("restore"); }
-        QString operator()(const ClipRectRecord& r) const { return QStringLiteral("clip ") + boxText(r.rect); }
+        QString operator()(const ClipRecord& r) const {
+            if (!r.clipped)
+                return QStringLiteral("clip none");
+            if (r.region.isEmpty())
+                return QStringLiteral("clip empty");
+            QStringList rects;
+            for (const QRect& rect : r.region)
+                rects << boxText(rect);
+            return QStringLiteral("clip ") + rects.join(QStringLiteral(" + "));
+        }
         QString operator()(const MoveToRecord& r) const { return QStringLiteral("moveto ") + pointText(r.to); }
         QString operator()(const LineToRecord& r) const { return QStringLiteral("lineto ") + pointText(r.to); }
         QString operator()(const PolylineRecord& r) const { return QStringLiteral("polyline ") + pointsText(r.points); }

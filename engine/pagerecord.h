@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -59,9 +60,17 @@ struct PolyFillModeRecord { int mode = 1; };
 // Text alignment bits as a drawing context takes them: 0 top-left (default), 2 right,
 // 6 centre, 8 bottom, 24 baseline.
 struct TextAlignRecord { int align = 0; };
+// The drawing state (pen, brush, font, colours, modes, position, clip) kept aside and taken
+// back; a restore without a save changes nothing.
 struct SaveStateRecord {};
 struct RestoreStateRecord {};
-struct ClipRectRecord { QRect rect; };
+// The clip from here on, in place of the one before: none (the whole device), or exactly
+// `region` (page units; an empty region lets nothing be drawn). Pictures merge their clip
+// records into these before they reach the page, one for each drawing whose clip changed.
+struct ClipRecord {
+    bool clipped = false;
+    QRegion region;
+};
 
 struct MoveToRecord { QPoint to; };
 // A line from the current position to `to`; the end point itself is not drawn.
@@ -90,6 +99,8 @@ struct TextRecord {
     QByteArray bytes; // CP932, as given
     QString text;     // the same, decoded
 };
+// Picture pixels are shared: the same picture drawn on many pages (or many times on one) is held
+// once (QImage shares its pixels between copies).
 // A picture stretched into `target` (a negative width or height mirrors it).
 struct ImageRecord {
     QRect target;
@@ -112,7 +123,7 @@ std::optional<ImagePart> visibleImagePart(const ImageRecord& r, const QRectF& vi
 
 using Record = std::variant<PenRecord, BrushRecord, FontRecord, TextColorRecord,
                             BackgroundColorRecord, BackgroundModeRecord, PolyFillModeRecord,
-                            TextAlignRecord, SaveStateRecord, RestoreStateRecord, ClipRectRecord,
+                            TextAlignRecord, SaveStateRecord, RestoreStateRecord, ClipRecord,
                             MoveToRecord, LineToRecord, PolylineRecord, PolygonRecord,
                             PolyPolygonRecord, RectangleRecord, EllipseRecord, RoundRectRecord,
                             ArcRecord, PixelRecord, TextRecord, ImageRecord>;

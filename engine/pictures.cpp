@@ -7,6 +7,7 @@
 #include "engine/bmpformat.h"
 #include "engine/filesource.h"
 #include "engine/job.h"
+#include "engine/picturecache.h"
 #include "engine/wmfformat.h"
 #include "engine/wmfplayer.h"
 
@@ -32,17 +33,22 @@ int drawBitmapFile(PrintJob& j, const char* path, const Box& b) {
     tvfile::FileSource file;
     if (!file.open(nativePath(path).constData()))
         return kPictureNotOpened;
-    bmp::Image decoded;
-    const bmp::Code code = bmp::readFile(file, decoded);
-    if (code != bmp::Ok)
+    bmp::Info info;
+    if (const bmp::Code code = bmp::readFileHeader(file, info); code != bmp::Ok)
         return code;
-    if (decoded.pixels.empty())
+    if (info.layout == bmp::Layout::None)
         return kOk;
-    QImage image(decoded.width, decoded.height, QImage::Format_RGB32);
-    for (int y = 0; y < decoded.height; ++y)
-        std::memcpy(image.scanLine(y),
-                    decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(decoded.width),
-                    static_cast<std::size_t>(decoded.width) * 4);
+    // Decoded once for the job at each size it is drawn at, and shared by the pages.
+    const std::int64_t width = std::int64_t(b.x2) - b.x1, height = std::int64_t(b.y2) - b.y1;
+    const bmp::Size size = bmp::plan(info, width, height);
+    const QByteArray key = nativePath(path) + '|' + QByteArray::fromStdString(file.identity()) + ':' +
+                           QByteArray::number(size.width) + 'x' + QByteArray::number(size.height);
+    QImage image = j.pictures.find(key);
+    if (image.isNull()) {
+        if (const int code = decodeImage(file, info, width, height, image); code != kOk)
+            return code;
+        j.pictures.keep(key, image);
+    }
     page(j).append(ImageRecord{QRect(b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1), std::move(image), QRect()});
     return kOk;
 }
@@ -64,7 +70,7 @@ int drawMetaFileFile(PrintJob& j, const char* path, const Box& b) {
     j.metaTargetOriginY = m.targetOriginY;
     j.metaTargetExtentX = m.targetExtentX;
     j.metaTargetExtentY = m.targetExtentY;
-    playMetafile(mf, m, page(j));
+    playMetafile(mf, m, page(j), &j.pictures, nativePath(path) + '|' + QByteArray::fromStdString(file.identity()));
     return kOk;
 }
 
@@ -90,12 +96,16 @@ std::int32_t drawPicture(Drawer draw, const char* path, float x1, float y1, floa
 
 extern "C" {
 
-TV_API int32_t TV_Bitmap(const char* path, float x1, float y1, float x2, float y2) {
+TV_API int32_t TV_Bitmap(const char* path, float x1, float y1, float x2, float y2) try {
     return tavrin::drawPicture(tavrin::drawBitmapFile, path, x1, y1, x2, y2);
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-TV_API int32_t TV_MetaFile(const char* path, float x1, float y1, float x2, float y2) {
+TV_API int32_t TV_MetaFile(const char* path, float x1, float y1, float x2, float y2) try {
     return tavrin::drawPicture(tavrin::drawMetaFileFile, path, x1, y1, x2, y2);
+} catch (...) {
+    return tavrin::failedCall();
 }
 
 } // extern "C"

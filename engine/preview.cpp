@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace tavrin {
 
 namespace {
@@ -207,10 +209,11 @@ void PreviewWindow::command(int id) {
 
 void PreviewWindow::jobChanged() {
     setWindowTitle(caption());
+    pagePicture_ = {};
     update();
 }
 
-void PreviewWindow::paintEvent(QPaintEvent*) {
+void PreviewWindow::paintEvent(QPaintEvent*) try {
     PrintJob& j = job(slot_);
     const QSize client = clientSize();
     const int zoom = j.previewZoom > 0 ? j.previewZoom : 100;
@@ -219,30 +222,75 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
     j.previewOriginX = wrap16(place.originX);
     j.previewOriginY = wrap16(place.originY);
 
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window)); // the corner between the bars
-    painter.setClipRect(QRect(QPoint(0, 0), client));
-    painter.fillRect(QRect(QPoint(0, 0), client), palette().color(QPalette::Dark));
-
     // Page units to pixels: the page's corner lies px * z / 600 pixels from the left.
     QTransform pageToWindow;
     pageToWindow.scale(zoom / 600.0, zoom / 600.0);
     pageToWindow.translate(place.px, place.py);
     const int w = j.pageWidth;
     const int h = j.pageHeight;
-    painter.save();
-    painter.setTransform(pageToWindow);
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(Qt::black);
-    painter.drawRect(QRect(w, 15, 15, h)); // the shadow on the right ...
-    painter.drawRect(QRect(15, h, w, 15)); // ... and below
-    painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(0, 0, w, h));
-    painter.restore();
-
     const int index = findPage(slot_, j.previewPage);
-    if (index >= 0)
-        pageEntry(index).page->replay(painter, pageToWindow);
+    const PageRecord* page = index >= 0 ? pageEntry(index).page.get() : nullptr;
+
+    // The grey area, the page's shadow and its sheet.
+    auto drawSheet = [&](QPainter& painter) {
+        painter.fillRect(QRect(QPoint(0, 0), client), palette().color(QPalette::Dark));
+        painter.save();
+        painter.setTransform(pageToWindow);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.setBrush(Qt::black);
+        painter.drawRect(QRect(w, 15, 15, h)); // the shadow on the right ...
+        painter.drawRect(QRect(15, h, w, 15)); // ... and below
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(0, 0, w, h));
+        painter.restore();
+    };
+
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window)); // the corner between the bars
+    painter.setClipRect(QRect(QPoint(0, 0), client));
+
+    // What a page draws is drawn once for a zoom: the whole page when its picture is small
+    // enough to keep, else the part the window shows for the place it is scrolled to. A later
+    // paint (a window moved over this one, a scroll within a kept page) shows that picture again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pagePixels(int(std::ceil(w * zoom / 600.0 * ratio)), int(std::ceil(h * zoom / 600.0 * ratio)));
+    const bool whole = !pagePixels.isEmpty() && qint64(pagePixels.width()) * pagePixels.height() * 4 <= kPagePictureBytes;
+    const PagePicture wanted{page, zoom, whole ? QPoint() : QPoint(place.px, place.py),
+                             whole ? pagePixels : client * ratio, {}};
+    const bool kept = page && pagePicture_.page == wanted.page && pagePicture_.zoom == wanted.zoom &&
+                      pagePicture_.at == wanted.at && pagePicture_.image.size() == wanted.size;
+    if (page && !kept) {
+        pagePicture_ = {};
+        QImage image(wanted.size, QImage::Format_RGB32);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(ratio);
+            QPainter onPicture(&image);
+            if (whole) {
+                image.fill(Qt::white);
+                onPicture.setClipRect(QRectF(0, 0, pagePixels.width() / ratio, pagePixels.height() / ratio));
+                page->replay(onPicture, zoom / 600.0);
+            } else {
+                drawSheet(onPicture);
+                onPicture.setClipRect(QRect(QPoint(0, 0), client));
+                page->replay(onPicture, pageToWindow);
+            }
+            onPicture.end();
+            pagePicture_ = wanted;
+            pagePicture_.image = std::move(image);
+        }
+    }
+    if (!page || pagePicture_.image.isNull()) { // no page, or no memory to keep its picture
+        drawSheet(painter);
+        if (page)
+            page->replay(painter, pageToWindow);
+    } else if (whole) {
+        drawSheet(painter);
+        painter.drawImage(QPointF(place.px * zoom / 600.0, place.py * zoom / 600.0), pagePicture_.image);
+    } else {
+        painter.drawImage(QPointF(0, 0), pagePicture_.image);
+    }
+} catch (...) {
+    // No memory left to paint with: the window stays as it was.
 }
 
 void PreviewWindow::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 // job tells it when its name or page count changes (previewJobChanged), which sets the caption.
 
 #include <QDialog>
+#include <QImage>
 
 #include <array>
 
@@ -13,6 +14,8 @@ class QPushButton;
 class QScrollBar;
 
 namespace tavrin {
+
+class PageRecord;
 
 class PreviewWindow : public QDialog {
 public:
@@ -44,6 +47,17 @@ private:
     QString caption() const;
 
     int slot_ = -1;
+    // The page shown, drawn at the zoom shown: all of it (at most kPagePictureBytes), or the
+    // window's part of it for the place `at` it is scrolled to.
+    struct PagePicture {
+        const PageRecord* page = nullptr;
+        int zoom = 0;
+        QPoint at;
+        QSize size;
+        QImage image;
+    };
+    static constexpr qint64 kPagePictureBytes = 16 * 1024 * 1024;
+    PagePicture pagePicture_;
     std::array<QPushButton*, 6> buttons_{};
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;

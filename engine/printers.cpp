@@ -114,24 +114,34 @@ using namespace tavrin;
 
 extern "C" {
 
-int32_t TV_GetPrinterDatC(int32_t index, char* buffer, int32_t size) {
+int32_t TV_GetPrinterDatC(int32_t index, char* buffer, int32_t size) try {
     ensureApplication();
     return copyOut(entryOf(index), buffer, size);
+} catch (...) {
+    return tavrin::failedText(buffer, size);
 }
 
-tv_string TV_GetPrinterDat(int16_t index) {
+tv_string TV_GetPrinterDat(int16_t index) try {
     ensureApplication();
     return newString(printerEntry(index));
+} catch (...) {
+    tavrin::failedCall();
+    return nullptr;
 }
 
-int32_t TV_GetPrinterC(int32_t index, char* buffer, int32_t size) {
+int32_t TV_GetPrinterC(int32_t index, char* buffer, int32_t size) try {
     ensureApplication();
     return copyOut(displayName(index), buffer, size);
+} catch (...) {
+    return tavrin::failedText(buffer, size);
 }
 
-tv_string TV_GetPrinter(int16_t index) {
+tv_string TV_GetPrinter(int16_t index) try {
     ensureApplication();
     return newString(cut(displayName(index), 127));
+} catch (...) {
+    tavrin::failedCall();
+    return nullptr;
 }
 
 } // extern "C"

@@ -182,7 +182,7 @@ using namespace tavrin;
 
 extern "C" {
 
-int16_t TV_PrinterSetupDlg(void* ownerWindow) {
+int16_t TV_PrinterSetupDlg(void* ownerWindow) try {
     ensureApplication();
     PrinterSetup& setup = printerSetup();
     setup.owner = static_cast<QWidget*>(ownerWindow);
@@ -197,17 +197,23 @@ int16_t TV_PrinterSetupDlg(void* ownerWindow) {
     setup.devMode = encodeDevMode(s);
     setup.devNames = encodeDevNames(s);
     return 1;
+} catch (...) {
+    tavrin::failedCall();
+    return 0;
 }
 
-tv_dc TV_GetPrinterDC(void) {
+tv_dc TV_GetPrinterDC(void) try {
     ensureApplication();
     if (!ensureSettings())
         return nullptr;
     const PrinterSetup& setup = printerSetup();
     return deviceFor(*setup.devMode, *setup.devNames);
+} catch (...) {
+    tavrin::failedCall();
+    return nullptr;
 }
 
-int16_t TV_SavePrinterSetting(const char* path) {
+int16_t TV_SavePrinterSetting(const char* path) try {
     ensureApplication();
     if (!ensureSettings())
         return 0;
@@ -224,9 +230,12 @@ int16_t TV_SavePrinterSetting(const char* path) {
     if (file.write(data) != data.size())
         return 0;
     return file.commit() ? 1 : 0;
+} catch (...) {
+    tavrin::failedCall();
+    return 0;
 }
 
-int16_t TV_LoadPrinterSetting(const char* path) {
+int16_t TV_LoadPrinterSetting(const char* path) try {
     ensureApplication();
     QFile file(fromCp932(cText(path)));
     if (!file.open(QIODevice::ReadOnly))
@@ -250,9 +259,12 @@ int16_t TV_LoadPrinterSetting(const char* path) {
     setup.devMode = devMode;
     setup.devNames = devNames;
     return 1;
+} catch (...) {
+    tavrin::failedCall();
+    return 0;
 }
 
-void TV_GetPaperSize(int16_t* width, int16_t* height) {
+void TV_GetPaperSize(int16_t* width, int16_t* height) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -270,9 +282,11 @@ void TV_GetPaperSize(int16_t* width, int16_t* height) {
     if (height)
         *height = h;
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_GetPaperMargin(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) {
+void TV_GetPaperMargin(int16_t* left, int16_t* top, int16_t* right, int16_t* bottom) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -295,6 +309,8 @@ void TV_GetPaperMargin(int16_t* left, int16_t* top, int16_t* right, int16_t* bot
     if (bottom)
         *bottom = wrap16(b);
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

@@ -102,7 +102,7 @@ using namespace tavrin;
 
 extern "C" {
 
-TV_API int16_t TV_LoadReport(float x, float y, const char* path) {
+TV_API int16_t TV_LoadReport(float x, float y, const char* path) try {
     const int slot = findJob();
     if (slot < 0)
         return kNoJob;
@@ -134,9 +134,11 @@ TV_API int16_t TV_LoadReport(float x, float y, const char* path) {
     j.reportOffsetY = static_cast<std::int16_t>(toDeviceY(j, y) / 2);
     j.lastError = kOk;
     return kOk;
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-TV_API void TV_PlayReport(void) {
+TV_API void TV_PlayReport(void) try {
     const int slot = findJob();
     if (slot < 0)
         return;
@@ -166,6 +168,8 @@ TV_API void TV_PlayReport(void) {
     j.reportMemory.reset();
     j.reportCount = 0;
     j.lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

@@ -74,7 +74,7 @@ using namespace tavrin;
 
 extern "C" {
 
-TV_API void TV_RepSetText(const char* name, const char* text) {
+TV_API void TV_RepSetText(const char* name, const char* text) try {
     changeObject(name, Kinds::Text, [text](PrintJob&, const tvr::Body& body, int i, unsigned char*) {
         // A text longer than the area says so on paper, as a text longer than its box does.
         const QByteArray kept = withinCapacity(text, body.capacity(i));
@@ -83,41 +83,53 @@ TV_API void TV_RepSetText(const char* name, const char* text) {
             std::memcpy(area, kept.constData(), static_cast<std::size_t>(kept.size()));
         area[kept.size()] = '\0';
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetFont(const char* name, const char* face, int16_t style) {
+TV_API void TV_RepSetFont(const char* name, const char* face, int16_t style) try {
     changeObject(name, Kinds::Text, [face, style](PrintJob&, const tvr::Body& body, int i, unsigned char* r) {
         copyText(body.face(i), face, tvr::kFaceSize - 1);
         r[tvr::field::style] =
             static_cast<unsigned char>((r[tvr::field::style] & 0x03) | ((static_cast<unsigned>(style) << 2) & 0xFC));
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetFontSize(const char* name, int16_t height) {
+TV_API void TV_RepSetFontSize(const char* name, int16_t height) try {
     changeObject(name, Kinds::Text, [height](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         tvr::putI16(r + tvr::field::textHeight, height);
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetTextAlign(const char* name, int16_t align) {
+TV_API void TV_RepSetTextAlign(const char* name, int16_t align) try {
     changeObject(name, Kinds::Text, [align](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         r[tvr::field::style] = static_cast<unsigned char>((r[tvr::field::style] & ~0x03) | (align & 0x03));
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetColor(const char* name, int32_t color) {
+TV_API void TV_RepSetColor(const char* name, int32_t color) try {
     changeObject(name, Kinds::Any, [color](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         tvr::putU32(r + tvr::field::color, static_cast<std::uint32_t>(color) & 0xFFFFFF);
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetPen(const char* name, int16_t code) {
+TV_API void TV_RepSetPen(const char* name, int16_t code) try {
     changeObject(name, Kinds::Lines, [code](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         tvr::putI16(r + tvr::field::penCode, code);
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetBrush(const char* name, int16_t style, int32_t color) {
+TV_API void TV_RepSetBrush(const char* name, int16_t style, int32_t color) try {
     changeObject(name, Kinds::Filled, [style, color](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         const std::uint32_t stored = tvr::getU32(r + tvr::field::brush);
         const std::uint32_t fileStyle =
@@ -125,15 +137,19 @@ TV_API void TV_RepSetBrush(const char* name, int16_t style, int32_t color) {
         const std::uint32_t rgb = color == -1 ? stored : static_cast<std::uint32_t>(color);
         tvr::putU32(r + tvr::field::brush, (fileStyle << 24) | (rgb & 0xFFFFFF));
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetVisible(const char* name, int16_t visible) {
+TV_API void TV_RepSetVisible(const char* name, int16_t visible) try {
     changeObject(name, Kinds::Any, [visible](PrintJob&, const tvr::Body&, int, unsigned char* r) {
         r[tvr::field::visible] = visible != 0 ? 1 : 0;
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepSetPos(const char* name, float x1, float y1, float x2, float y2) {
+TV_API void TV_RepSetPos(const char* name, float x1, float y1, float x2, float y2) try {
     changeObject(name, Kinds::Any, [=](PrintJob& j, const tvr::Body&, int, unsigned char* r) {
         std::int16_t left = tvr::getI16(r + tvr::field::left);
         std::int16_t top = tvr::getI16(r + tvr::field::top);
@@ -152,9 +168,11 @@ TV_API void TV_RepSetPos(const char* name, float x1, float y1, float x2, float y
         tvr::putI16(r + tvr::field::width, wrap16(std::abs(right - left)));
         tvr::putI16(r + tvr::field::height, wrap16(std::abs(bottom - top)));
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_RepGetPos(const char* name, float* x1, float* y1, float* x2, float* y2) {
+TV_API void TV_RepGetPos(const char* name, float* x1, float* y1, float* x2, float* y2) try {
     changeObject(name, Kinds::Any, [=](PrintJob& j, const tvr::Body&, int, unsigned char* r) {
         const int left = tvr::getI16(r + tvr::field::left);
         const int top = tvr::getI16(r + tvr::field::top);
@@ -170,6 +188,8 @@ TV_API void TV_RepGetPos(const char* name, float* x1, float* y1, float* x2, floa
         if (y2)
             *y2 = userValue(bottom, j.reportOffsetY, d.marginY, d.scaleY);
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

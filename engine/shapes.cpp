@@ -169,7 +169,7 @@ std::vector<float> pie(float x1, float y1, float x2, float y2, float start, floa
 
 extern "C" {
 
-TV_API void TV_SetPen(int16_t code) {
+TV_API void TV_SetPen(int16_t code) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -180,9 +180,11 @@ TV_API void TV_SetPen(int16_t code) {
     }
     penFromCode(code, &d.penStyle, &d.penWidth);
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_SetPenColor(int32_t color) {
+TV_API void TV_SetPenColor(int32_t color) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -191,18 +193,22 @@ TV_API void TV_SetPenColor(int32_t color) {
         j->draw.penDirty = 1;
     }
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_SetBrush(int16_t style, int32_t color) {
+TV_API void TV_SetBrush(int16_t style, int32_t color) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
     j->draw.brushStyle = style;
     j->draw.brushColor = color;
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_MoveTo(float x, float y) {
+TV_API void TV_MoveTo(float x, float y) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -210,9 +216,11 @@ TV_API void TV_MoveTo(float x, float y) {
     openPage(s);
     page(j).append(MoveToRecord{QPoint(toDeviceX(j, x), toDeviceY(j, y))});
     j.lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_LineTo(float x, float y) {
+TV_API void TV_LineTo(float x, float y) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -222,9 +230,11 @@ TV_API void TV_LineTo(float x, float y) {
     page(j).append(LineToRecord{QPoint(toDeviceX(j, x), toDeviceY(j, y))});
     clearPenDirty(j);
     j.lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_Line(float x1, float y1, float x2, float y2) {
+TV_API void TV_Line(float x1, float y1, float x2, float y2) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -236,38 +246,80 @@ TV_API void TV_Line(float x1, float y1, float x2, float y2) {
     p.append(LineToRecord{QPoint(toDeviceX(j, x2), toDeviceY(j, y2))});
     clearPenDirty(j);
     j.lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_Box(float x1, float y1, float x2, float y2) { shape(Shape::Rectangle, true, {x1, y1, x2, y2}); }
-TV_API void TV_BoxFill(float x1, float y1, float x2, float y2) { shape(Shape::Rectangle, false, {x1, y1, x2, y2}); }
-TV_API void TV_Circle(float x1, float y1, float x2, float y2) { shape(Shape::Ellipse, true, {x1, y1, x2, y2}); }
-TV_API void TV_CircleFill(float x1, float y1, float x2, float y2) { shape(Shape::Ellipse, false, {x1, y1, x2, y2}); }
+TV_API void TV_Box(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Rectangle, true, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
+TV_API void TV_BoxFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Rectangle, false, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
+TV_API void TV_Circle(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Ellipse, true, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
+TV_API void TV_CircleFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::Ellipse, false, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
 
-TV_API void TV_Triangle(float x1, float y1, float x2, float y2, float x3, float y3) {
+TV_API void TV_Triangle(float x1, float y1, float x2, float y2, float x3, float y3) try {
     shape(Shape::Triangle, true, {x1, y1, x2, y2, x3, y3});
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_TriangleFill(float x1, float y1, float x2, float y2, float x3, float y3) {
+TV_API void TV_TriangleFill(float x1, float y1, float x2, float y2, float x3, float y3) try {
     shape(Shape::Triangle, false, {x1, y1, x2, y2, x3, y3});
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_Parallel(float x1, float y1, float x2, float y2, float x3, float y3) {
+TV_API void TV_Parallel(float x1, float y1, float x2, float y2, float x3, float y3) try {
     shape(Shape::Quadrangle, true, parallelogram(x1, y1, x2, y2, x3, y3));
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_ParallelFill(float x1, float y1, float x2, float y2, float x3, float y3) {
+TV_API void TV_ParallelFill(float x1, float y1, float x2, float y2, float x3, float y3) try {
     shape(Shape::Quadrangle, false, parallelogram(x1, y1, x2, y2, x3, y3));
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_Quadrangle(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+TV_API void TV_Quadrangle(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) try {
     shape(Shape::Quadrangle, true, {x1, y1, x2, y2, x3, y3, x4, y4});
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_QuadrangleFill(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
+TV_API void TV_QuadrangleFill(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) try {
     shape(Shape::Quadrangle, false, {x1, y1, x2, y2, x3, y3, x4, y4});
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_RoundBox(float x1, float y1, float x2, float y2) { shape(Shape::RoundRect, true, {x1, y1, x2, y2}); }
-TV_API void TV_RoundBoxFill(float x1, float y1, float x2, float y2) { shape(Shape::RoundRect, false, {x1, y1, x2, y2}); }
-TV_API void TV_Pie(float x1, float y1, float x2, float y2, float start, float end) {
+TV_API void TV_RoundBox(float x1, float y1, float x2, float y2) try {
+    shape(Shape::RoundRect, true, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
+TV_API void TV_RoundBoxFill(float x1, float y1, float x2, float y2) try {
+    shape(Shape::RoundRect, false, {x1, y1, x2, y2});
+} catch (...) {
+    tavrin::failedCall();
+}
+TV_API void TV_Pie(float x1, float y1, float x2, float y2, float start, float end) try {
     shape(Shape::Pie, true, pie(x1, y1, x2, y2, start, end));
+} catch (...) {
+    tavrin::failedCall();
 }
-TV_API void TV_PieFill(float x1, float y1, float x2, float y2, float start, float end) {
+TV_API void TV_PieFill(float x1, float y1, float x2, float y2, float start, float end) try {
     shape(Shape::Pie, false, pie(x1, y1, x2, y2, start, end));
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

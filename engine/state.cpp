@@ -314,32 +314,58 @@ char* newString(const QByteArray& bytes) {
     return block + 4;
 }
 
+std::int16_t failedCall() noexcept {
+    try {
+        if (PrintJob* j = currentJob())
+            j->lastError = kOutOfMemory;
+    } catch (...) {
+    }
+    return kOutOfMemory;
+}
+
+std::int32_t failedText(char* buffer, std::int32_t size) noexcept {
+    failedCall();
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return 0;
+}
+
 } // namespace tavrin
 
 using namespace tavrin;
 
 extern "C" {
 
-int16_t TV_LastError(void) {
+int16_t TV_LastError(void) try {
     const PrintJob* j = currentJob();
     if (j)
         return j->lastError;
     // A job whose output was lost keeps saying so after its end, until the next start.
     const std::int16_t lost = g_engine ? g_engine->endedJobError : std::int16_t(kOk);
     return lost != kOk ? lost : std::int16_t(kNoJob);
+} catch (...) {
+    return tavrin::failedCall();
 }
 
-const char* TV_GetErrMsgC(int32_t code) {
+const char* TV_GetErrMsgC(int32_t code) try {
     return errorText(code);
+} catch (...) {
+    tavrin::failedCall();
+    return "";
 }
 
-tv_string TV_GetErrMsg(int16_t code) {
+tv_string TV_GetErrMsg(int16_t code) try {
     return newString(QByteArray(errorText(code)));
+} catch (...) {
+    tavrin::failedCall();
+    return nullptr;
 }
 
-void TV_FreeString(tv_string s) {
+void TV_FreeString(tv_string s) try {
     if (s)
         std::free(s - 4);
+} catch (...) {
+    tavrin::failedCall();
 }
 
 } // extern "C"

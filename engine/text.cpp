@@ -63,11 +63,18 @@ void withPreparedText(int slotIndex, Draw&& draw) {
     j.lastError = kOk;
 }
 
+// A page holds 16-bit coordinates: a group starting past the largest of them is on no sheet, nor
+// is the rest of the text, which is neither measured nor recorded.
+constexpr int kLastPageX = 32767;
+
 void recordGroups(PageRecord& p, const TextMeasure& measure, int x, int y, const char* text,
                   int count) {
-    placeGroups(measure, x, y, text, count, [&p](int gx, int gy, const char* bytes, int n) {
-        p.append(TextRecord{QPoint(gx, gy), QByteArray(bytes, n), textForDrawing(bytes, n)});
-    });
+    placeGroups(
+        measure, x, y, text, count,
+        [&p](int gx, int gy, const char* bytes, int n) {
+            p.append(TextRecord{QPoint(gx, gy), QByteArray(bytes, n), textForDrawing(bytes, n)});
+        },
+        kLastPageX);
 }
 
 } // namespace
@@ -78,7 +85,7 @@ using namespace tavrin;
 
 extern "C" {
 
-TV_API void TV_SetFont(const char* face, int16_t style) {
+TV_API void TV_SetFont(const char* face, int16_t style) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -97,9 +104,11 @@ TV_API void TV_SetFont(const char* face, int16_t style) {
         d.fontDirty = 1;
     }
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_SetFontSize(int16_t height, int16_t width) {
+TV_API void TV_SetFontSize(int16_t height, int16_t width) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -113,9 +122,11 @@ TV_API void TV_SetFontSize(int16_t height, int16_t width) {
         d.fontDirty = 1;
     }
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_SetFontColor(int32_t color) {
+TV_API void TV_SetFontColor(int32_t color) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -124,9 +135,11 @@ TV_API void TV_SetFontColor(int32_t color) {
         j->draw.textColorDirty = 1;
     }
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_Output(float x, float y, const char* text) {
+TV_API void TV_Output(float x, float y, const char* text) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -135,10 +148,12 @@ TV_API void TV_Output(float x, float y, const char* text) {
         recordGroups(p, measure, toDeviceX(j, x), toDeviceY(j, y), bytes.constData(),
                      int(bytes.size()));
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
 TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, const char* text,
-                            int16_t format) {
+                            int16_t format) try {
     const int s = findJob();
     if (s < 0)
         return;
@@ -180,9 +195,11 @@ TV_API void TV_OutputFormat(float x1, float y1, float x2, float y2, const char* 
             rest += n;
         }
     });
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API void TV_GetTextSize(const char* text, int16_t* width, int16_t* height) {
+TV_API void TV_GetTextSize(const char* text, int16_t* width, int16_t* height) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -194,9 +211,11 @@ TV_API void TV_GetTextSize(const char* text, int16_t* width, int16_t* height) {
     if (height)
         *height = wrap16((e.height() + 1) / 2);
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-TV_API int16_t BunkatuText(tv_dc dc, char* text, int16_t width, int16_t* lineWidth) {
+TV_API int16_t BunkatuText(tv_dc dc, char* text, int16_t width, int16_t* lineWidth) try {
     int measured = 0;
     int bytes = 0;
     if (dc && dc->device && text) {
@@ -206,10 +225,15 @@ TV_API int16_t BunkatuText(tv_dc dc, char* text, int16_t width, int16_t* lineWid
     if (lineWidth)
         *lineWidth = wrap16(measured);
     return wrap16(bytes);
+} catch (...) {
+    tavrin::failedCall();
+    if (lineWidth)
+        *lineWidth = 0;
+    return 0;
 }
 
 TV_API int32_t TextOutSingle(tv_dc outDC, int16_t x, int16_t y, const char* text, int16_t count,
-                             tv_dc measureDC) {
+                             tv_dc measureDC) try {
     if (!outDC || !outDC->device || !measureDC || !measureDC->device || !text || count <= 0)
         return 1;
     // Never past the end of the caller's string, whatever count says.
@@ -219,6 +243,9 @@ TV_API int32_t TextOutSingle(tv_dc outDC, int16_t x, int16_t y, const char* text
     drawn.append(recordForFont(outDC->font));
     recordGroups(drawn, measure, x, y, text, count);
     outDC->device->drawDirect(drawn);
+    return 1;
+} catch (...) {
+    tavrin::failedCall();
     return 1;
 }
 

@@ -167,7 +167,7 @@ int groupCharLength(unsigned char b) { return ((b >= 0x81 && b <= 0x9F) || b >= 
 } // namespace
 
 void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int count,
-                 const GroupSink& draw) {
+                 const GroupSink& draw, int lastX) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     // The advance of the bytes before pos: measuring each prefix anew would make long texts
     // quadratic.
@@ -197,7 +197,10 @@ void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int
             length = count - pos;
         const qreal group = measure.advance(textForDrawing(text + pos, length));
         const int prefixEnd = int(std::lround(before + group));
-        draw(x + prefixEnd - int(std::lround(group)), y, text + pos, length);
+        const std::int64_t at = std::int64_t(x) + prefixEnd - int(std::lround(group));
+        if (at > lastX)
+            return;
+        draw(int(at), y, text + pos, length);
         before += group;
         pos += length;
     }

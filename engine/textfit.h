@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 
 class QPaintDevice;
 
@@ -58,9 +59,10 @@ QByteArray withinCapacity(const char* text, int capacity);
 
 // Draws count bytes of text at (x, y) in groups of (mostly) two characters, each group placed
 // so that it ends where the measured prefix of the text ends. Space, control bytes and the
-// full-width space are passed over. `draw` gets each group's position and bytes.
+// full-width space are passed over. `draw` gets each group's position and bytes. The text ends
+// at the first group that would start beyond lastX (the groups only move right).
 using GroupSink = std::function<void(int x, int y, const char* bytes, int count)>;
 void placeGroups(const TextMeasure& measure, int x, int y, const char* text, int count,
-                 const GroupSink& draw);
+                 const GroupSink& draw, int lastX = std::numeric_limits<int>::max());
 
 } // namespace tavrin

@@ -45,25 +45,29 @@ using namespace tavrin;
 
 extern "C" {
 
-void TV_SetMargin(int16_t x, int16_t y) {
+void TV_SetMargin(int16_t x, int16_t y) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
     j->draw.marginX = x;
     j->draw.marginY = y;
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_SetScale(int16_t x, int16_t y) {
+void TV_SetScale(int16_t x, int16_t y) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
     j->draw.scaleX = x;
     j->draw.scaleY = y;
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-void TV_SetZoom(float zoom) {
+void TV_SetZoom(float zoom) try {
     PrintJob* j = currentJob();
     if (!j)
         return;
@@ -74,14 +78,20 @@ void TV_SetZoom(float zoom) {
     j->draw.zoomExtentX = extent;
     j->draw.zoomExtentY = extent;
     j->lastError = kOk;
+} catch (...) {
+    tavrin::failedCall();
 }
 
-int32_t TV_Milli(float millimetres) {
+int32_t TV_Milli(float millimetres) try {
     return wrap32(truncateToInt64(static_cast<long double>(millimetres) * 300.0L * (1.0L / 25.4L) + 0.5L));
+} catch (...) {
+    return 0;
 }
 
-int32_t TV_Point(float points) {
+int32_t TV_Point(float points) try {
     return wrap32(truncateToInt64(static_cast<long double>(points) * 300.0L * (1.0L / 72.0L) + 0.5L));
+} catch (...) {
+    return 0;
 }
 
 } // extern "C"

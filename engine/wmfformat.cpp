@@ -250,23 +250,37 @@ bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m) {
         w.point(13, 12);
         w.scale(11, 10);
         break;
+    case CreateRegion: {
+        // A region's parts are places of the picture as the clip rectangles are.
+        w.point(10, 11);
+        w.point(12, 13);
+        const auto scans = static_cast<std::uint16_t>(w.get(kRegionScanCount));
+        std::size_t at = kRegionScans;
+        for (std::size_t i = 0; i < scans && at + 2 < w.words(); ++i) {
+            const auto count = static_cast<std::uint16_t>(w.get(at));
+            w.apply(at + 1, [&m](std::int16_t v) { return m.mapY(v); });
+            w.apply(at + 2, [&m](std::int16_t v) { return m.mapY(v); });
+            for (std::size_t k = 0; k < count && at + 3 + k < w.words(); ++k)
+                w.apply(at + 3 + k, [&m](std::int16_t v) { return m.mapX(v); });
+            at += 4 + std::size_t(count);
+        }
+        break;
+    }
     default:
         break;
     }
     return true;
 }
 
-int decodeDib(const Params& p, std::size_t n, bmp::Image& image) {
-    image = bmp::Image();
+int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster,
+              std::int64_t maxBytes) {
+    raster = bmp::Raster();
     const std::size_t size = p.bytesFrom(n);
-    unsigned char* dib = p.bytes(n, size);
+    const unsigned char* dib = p.bytes(n, size);
     if (!dib || size == 0)
         return bmp::Unreadable;
-    bmp::Info info;
-    const bmp::Code code = bmp::checkInfo(dib, size, -1, info);
-    if (code != bmp::Ok)
-        return code;
-    return bmp::decode(dib, size, info, image);
+    tvfile::MemorySource source(dib, size);
+    return bmp::readDib(source, static_cast<std::int64_t>(size), boxWidth, boxHeight, raster, maxBytes);
 }
 
 } // namespace wmf

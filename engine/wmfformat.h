@@ -72,7 +72,18 @@ enum Function : std::uint16_t {
     CreatePatternBrush = 0x01F9,
     DibCreatePatternBrush = 0x0142,
     CreateRegion = 0x06FF,
+    SelectClipRegion = 0x012C,
+    InvertRegion = 0x012A,
+    PaintRegion = 0x012B,
+    FillRegion = 0x0228,
+    FrameRegion = 0x0429,
 };
+
+// Where a region object's parts lie in its record (words from the record's start): its scan count
+// at word 8, its bounding box at 10 to 13, its scans from word 14 on, each a count n of x values,
+// the scan's top and bottom, n x values (left and right of each part) and n again.
+inline constexpr std::size_t kRegionScanCount = 8;
+inline constexpr std::size_t kRegionScans = 14;
 
 struct Bounds {
     std::int16_t left = 0, top = 0, right = 0, bottom = 0;
@@ -145,7 +156,9 @@ Mapping mappingFor(const Bounds& bounds, std::int16_t x1, std::int16_t y1, std::
 // mapping records, which are not played.
 bool mapRecord(const Metafile& mf, const Record& r, const Mapping& m);
 
-// Decodes the device-independent bitmap that a record carries from word n on.
-int decodeDib(const Params& p, std::size_t n, bmp::Image& image);
+// The device-independent bitmap that a record carries from word n on, read for a box of
+// boxWidth by boxHeight page units (bmp::readDib).
+int decodeDib(const Params& p, std::size_t n, std::int64_t boxWidth, std::int64_t boxHeight, bmp::Raster& raster,
+              std::int64_t maxBytes = bmp::kMaxDecodedBytes);
 
 } // namespace wmf

@@ -99,9 +99,45 @@ void WardPrintout::PrintWardTitle() {
         hospital = core::HospitalData(connection_);
     } catch (const db::Error&) {
     }
-    p.printLine({{4, hospital.name + u' ' + hospital.department + u' ' + word_}});
+    // A name and a department as long as a hospital's run past the paper's right limit on one
+    // line: the title goes on on the next line, at its column.
+    for (const QString& line : titleLines(hospital.name + u' ' + hospital.department + u' ' + word_))
+        p.printLine({{4, line}});
     p.setBold(false);
     p.endLine();
+}
+
+QStringList WardPrintout::titleLines(const QString& title) const {
+    const print::LinePrinter& p = *printer_;
+    const double room = right_ - 3 * p.columnWidth(); // from tab column 4
+    if (p.textWidth(title) <= room)
+        return {title};
+    // Broken at the blanks between its parts; a part too long for a line of its own between
+    // two characters.
+    QStringList lines;
+    QString line;
+    for (const QString& part : title.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? part : line + u' ' + part;
+        if (!line.isEmpty() && p.textWidth(joined) > room) {
+            lines.append(line);
+            line = part;
+        } else {
+            line = joined;
+        }
+        while (p.textWidth(line) > room) {
+            qsizetype fits = 0;
+            for (qsizetype n = 1; n < line.size() && p.textWidth(line.left(n)) <= room; ++n)
+                if (!line.at(n - 1).isHighSurrogate())
+                    fits = n;
+            if (fits == 0)
+                break;
+            lines.append(line.left(fits));
+            line = line.mid(fits);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
 }
 
 void WardPrintout::PrintWardSection(const QString& heading) {
@@ -217,7 +253,14 @@ void WardPrintout::FinishWardPrintout() {
 }
 
 QString CutWithDots(const QString& value, int n) {
-    return value.size() >= n ? value.left(n) + QStringLiteral("...") : value;
+    // n characters as a column counts them: a character outside the basic plane is one.
+    qsizetype units = 0;
+    for (int counted = 0; counted < n; ++counted) {
+        if (units >= value.size())
+            return value;
+        units += value.at(units).isHighSurrogate() && units + 1 < value.size() ? 2 : 1;
+    }
+    return value.left(units) + QStringLiteral("...");
 }
 
 QString RightAlignText(const QString& text, int width) {

@@ -89,6 +89,9 @@ public:
     int bottomLimit() const { return bottom_; }
 
 private:
+    // The title's lines in the current font: one, unless it passes the right limit.
+    QStringList titleLines(const QString& title) const;
+
     QPointer<QWidget> window_;
     const db::Connection& connection_;
     QPointer<QWidget> grid_;

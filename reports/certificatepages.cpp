@@ -7,6 +7,9 @@
 #include "reports/dbmain.h"
 #include "reports/definitions.h"
 
+#include <QPainterPath>
+#include <QRawFont>
+
 #include <array>
 #include <cmath>
 
@@ -136,6 +139,9 @@ const FirstPage kFirstWelfare{
     .groupPitch = 600,
 };
 
+// The estimated onset: wide enough for a date with its era at the page's size.
+constexpr int kOnsetWidth = 1650;
+
 // The patient, his diagnoses and the start of his history (up to the dotted line under the
 // estimated onset).
 QList<Control> patientAndDiagnoses(const FirstPage& p) {
@@ -190,22 +196,55 @@ QList<Control> patientAndDiagnoses(const FirstPage& p) {
             .heading(),
         hline(0, 2969, 10400).dotted(),
         label(u"推定発病年月　："_s, 270, 3045, 1350, 225).withFont(kPMincho, 9),
-        certificateText(u"推定発病時期"_s, 1650, 3045, 1380, 225).withFormat(u"# ころ"_s).centre(),
-        label(u"ころ"_s, 3105, 3045, 435, 225).withFont(kPMincho, 9),
+        // A date as a doctor writes it ("2003年(平成15年)4月") stays on its line, smaller where it
+        // would need a second one, rather than be broken inside.
+        certificateText(u"推定発病時期"_s, 1650, 3045, kOnsetWidth, 225)
+            .withFormat(u"# ころ"_s)
+            .centre()
+            .fittingWidth(),
+        label(u"ころ"_s, 1650 + kOnsetWidth + 75, 3045, 435, 225).withFont(kPMincho, 9),
         hline(0, 3336, 10400).dotted(),
     };
 }
 
 // ---- Section ③: ten groups, one heading and one item line each ------------------------------------
 
-// Where a grown other text may run on the lines after its first: up to the right edge of the
-// free texts of the page.
+// Where an other text may run: up to the right edge of the free texts of the page.
 constexpr int kOtherTextRight = 10305;
+// The bracket an other text is written into.
+const QString kBracketOpen = u"("_s;
+const QString kBracketClose = u")"_s;
 // Where the item lines start.
 constexpr int kItemLineLeft = 600;
 
 const FontSpec kItemFont{kPMincho, 9};
 const FontSpec kCircleFont{kPGothic, 15.75, true};
+constexpr int kCircleBox = 405; // a mark's box at the circle's size
+
+// The inside of the ring that "○" draws in a font, from its origin on the baseline.
+QRectF ringInside(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(u"○"_s);
+    QRectF inside;
+    if (glyphs.isEmpty())
+        return inside;
+    for (const QPolygonF& contour : raw.pathForGlyph(glyphs.first()).toSubpathPolygons()) {
+        const QRectF r = contour.boundingRect();
+        if (inside.isEmpty() || r.width() < inside.width())
+            inside = r;
+    }
+    return inside;
+}
+
+// The circle that holds a number of `width` inside its ring with a little room: the item lines'
+// size, or larger for a wider number ("(10)").
+FontSpec circleFor(double width) {
+    FontSpec spec = kCircleFont;
+    const double inside = ringInside(reportFont(spec)).width();
+    if (inside > 0 && inside < width * 1.1)
+        spec.points = std::ceil(spec.points * width * 1.1 / inside * 4) / 4;
+    return spec;
+}
 
 // Where a ○ circles the number of the item it marks, on an item line set in the installed face:
 // the numbers (the line's first character and each one after an ideographic space, each followed
@@ -232,20 +271,45 @@ int circleLeft(const QString& line, int designLeft) {
     return kItemLineLeft + static_cast<int>(std::lround(best - circle / 2));
 }
 
-// Where the ○ of a group circles the group's number: centred on the "(n)" that opens its heading,
-// set at `headingLeft` in the item lines' face.
-int headingCircleLeft(const QString& heading, int headingLeft) {
+// The ○ of a group, circling the number of the "(n)" that opens its heading (set at `headingLeft`,
+// `headingTop` in the item lines' face): large enough to hold the whole number inside its ring
+// ("10" as well as "1"), centred on it as the item lines' circles are on theirs.
+Control headingCircle(const QString& column, const QString& heading, int headingLeft, int headingTop) {
     static const QFont itemFont = reportFont(kItemFont);
     static const QFontMetricsF itemMetrics(itemFont);
-    static const double circle = QFontMetricsF(reportFont(kCircleFont)).horizontalAdvance(u"○"_s);
-    const qsizetype close = heading.indexOf(u')');
-    const double number = TextBlock::advance(heading.left(close + 1), itemFont, itemMetrics);
-    return headingLeft + static_cast<int>(std::lround(number / 2 - circle / 2));
+    const double from = TextBlock::advance(heading.left(1), itemFont, itemMetrics);
+    const double to = TextBlock::advance(heading.left(heading.indexOf(u')')), itemFont, itemMetrics);
+    const FontSpec spec = circleFor(to - from);
+    const QFontMetricsF design(reportFont(kCircleFont));
+    const QFontMetricsF circle(reportFont(spec));
+    // The ring's centre below the box's top, at the design's size and at this one.
+    const double designCentre = design.ascent() + design.boundingRect(u'○').center().y();
+    const double centre = circle.ascent() + circle.boundingRect(u'○').center().y();
+    const int box = static_cast<int>(std::lround(kCircleBox * spec.points / kCircleFont.points));
+    const int left =
+        headingLeft + static_cast<int>(std::lround((from + to) / 2 - circle.horizontalAdvance(u'○') / 2));
+    const int top = headingTop - 75 + static_cast<int>(std::lround(designCentre - centre));
+    return mark(column, u"○"_s, left, top, box, box).withFont(spec.face, spec.points, true);
+}
+
+// How much of an item line comes before the inside of its その他 item's bracket; -1 without one.
+qsizetype bracketOpening(const QString& line) {
+    const qsizetype item = line.indexOf(core::kConditionOtherItem);
+    return item < 0 ? -1 : item + core::kConditionOtherItem.indexOf(kBracketOpen) + kBracketOpen.size();
+}
+
+// Where the inside of an item line's bracket begins, in the installed face.
+int bracketInside(const QString& line) {
+    static const QFont itemFont = reportFont(kItemFont);
+    static const QFontMetricsF itemMetrics(itemFont);
+    return kItemLineLeft + static_cast<int>(std::ceil(
+                               TextBlock::advance(line.left(bracketOpening(line)), itemFont, itemMetrics)));
 }
 
 QList<Control> conditionSection(const FirstPage& p) {
     const auto circle = [](const QString& column, int left, int top) {
-        return mark(column, u"○"_s, left, top, 405, 405).withFont(kCircleFont.face, kCircleFont.points, true);
+        return mark(column, u"○"_s, left, top, kCircleBox, kCircleBox)
+            .withFont(kCircleFont.face, kCircleFont.points, true);
     };
     QList<Control> out{
         label(u"③　現在の病状、状態像等　（該当する項目を○で囲んでください。）"_s, 90, p.conditionTitleTop,
@@ -259,22 +323,33 @@ QList<Control> conditionSection(const FirstPage& p) {
         const core::ConditionGroup& g = groups[n];
         const int heading = p.groupTop + p.groupPitch * static_cast<int>(n);
         const auto lineTop = [heading](int line) { return heading + 300 * line; };
-        out.append(circle(QString::fromUtf16(g.head.column), headingCircleLeft(g.heading, 300), heading - 75));
+        out.append(headingCircle(QString::fromUtf16(g.head.column), g.heading, 300, heading));
         out.append(label(g.heading, 300, heading, g.headingWidth, 225).withFont(kPMincho, 9).keptWithNext());
-        for (qsizetype l = 0; l < g.lines.size(); ++l)
-            out.append(
-                label(g.lines[l].text, kItemLineLeft, lineTop(static_cast<int>(l) + 1), g.lines[l].width, 225)
-                    .withFont(kItemFont.face, kItemFont.points));
+        // The line of the その他 item ends at the bracket's opening: its inside and its end are the
+        // other text's, so that the bracket closes after the text.
+        QString blank;
+        for (qsizetype l = 0; l < g.lines.size(); ++l) {
+            QString text = g.lines[l].text;
+            if (const qsizetype inside = bracketOpening(text); g.otherText.column != nullptr && inside >= 0) {
+                blank = text.mid(inside);
+                text.truncate(inside);
+            }
+            out.append(label(text, kItemLineLeft, lineTop(static_cast<int>(l) + 1), g.lines[l].width, 225)
+                           .withFont(kItemFont.face, kItemFont.points));
+        }
         for (const core::ConditionBox& m : g.items + g.nextLine + QList<core::ConditionBox>{g.other})
             if (m.column != nullptr)
                 out.append(circle(QString::fromUtf16(m.column), circleLeft(g.lines[m.line - 1].text, m.left),
                                   lineTop(m.line) - 75));
-        // The other text starts in its bracket and goes on below it, to the right edge; its box
+        // The other text starts in its bracket, where the installed face ends the line's opening of
+        // it, and goes on below, as far as the right edge, the bracket closing after it; its box
         // reaches down to the next group's heading before it grows.
         if (g.otherText.column != nullptr) {
             const QString column = QString::fromUtf16(g.otherText.column);
-            out.append(certificateText(column, g.otherText.left, lineTop(1), 2880, p.groupPitch - 300)
-                           .growingWider(kOtherTextRight - g.otherText.left));
+            const int left = bracketInside(g.lines[g.otherText.line - 1].text);
+            out.append(certificateText(column, left, lineTop(g.otherText.line), kOtherTextRight - left,
+                                       p.groupPitch - 300)
+                           .closedBy(kBracketClose, blank));
         }
     }
     return out;

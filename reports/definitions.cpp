@@ -156,34 +156,39 @@ ReportDefinition rptPtCaution() {
 // ---- The treatment sheet ---------------------------------------------------------------------------
 
 ReportDefinition rptTreatment() {
-    // The launcher sets the title (Label1) and the caption.
+    // The launcher sets the title (Label1) and the caption. A hospital's name and department at
+    // their longest take a second line, and what is below moves down.
     ReportDefinition r = portraitReport(u"rptTreatment"_s, command::kInpatients, QString());
     const auto tick = [](int left, int width) {
         return label(u"□"_s, left, 15, width, 280).withFont(kDefaultFace, 12).centre();
     };
+    // The room column holds a room named as a ward names it ("東３病棟１２０５号室") at the sheet's
+    // size; the columns after it move right by as much, taken from the column written by hand.
+    constexpr int kRoomWidth = 1850;
+    constexpr int kShift = kRoomWidth + kColumnGap - 567;
     r.pageHeader.height = 905;
     r.pageHeader.controls = {
-        label(QString(), 0, 0, 6690, 300).named(u"Label1"_s),
+        label(QString(), 0, 0, 6690, 300).named(u"Label1"_s).growing(),
         label(u"%D 現在"_s, 8130, 0, 2265, 300).right(),
-        label(u"入院精神療法"_s, 3240, 360, 1710, 150).withFont(kDefaultFace, 8.25),
+        label(u"入院精神療法"_s, 3240 + kShift, 360, 1710, 150).withFont(kDefaultFace, 8.25),
         greyBox(0, 465, 10395, 300),
-        label(u"部屋"_s, 0, 525, 570, 300),
-        label(u"名前"_s, 570, 525, 1125, 300),
-        label(u"ID"_s, 2085, 525, 825, 300),
-        label(u"Ⅰ"_s, 3390, 525, 345, 300).centre(),
-        label(u"Ⅱ"_s, 3690, 525, 360, 300).centre(),
-        label(u"処置の内容"_s, 4380, 525, 5565, 300),
+        label(u"部屋"_s, 0, 525, kRoomWidth, 300),
+        label(u"名前"_s, 570 + kShift, 525, 1125, 300),
+        label(u"ID"_s, 2085 + kShift, 525, 825, 300),
+        label(u"Ⅰ"_s, 3390 + kShift, 525, 345, 300).centre(),
+        label(u"Ⅱ"_s, 3690 + kShift, 525, 360, 300).centre(),
+        label(u"処置の内容"_s, 4380 + kShift, 525, 5565 - kShift, 300),
         hline(0, 870, 10395),
     };
     r.detail.height = 330;
     r.detail.controls = {
-        field(u"病室番号"_s, 0, 30, 567, 300).shrinking(),
+        field(u"病室番号"_s, 0, 30, kRoomWidth, 300).shrinking(),
         // Ending a millimetre before the ID (not 33 twips): a name of ten characters and a blank
         // still holds at 7 pt.
-        nameField(567, 1376),
-        field(u"カルテID"_s, 2000, 30, 1410, 300).withFont(kGothicFace, 9).withFormat(u"#"_s),
-        tick(3402, 345),
-        tick(3700, 360),
+        nameField(567 + kShift, 1376),
+        field(u"カルテID"_s, 2000 + kShift, 30, 1410, 300).withFont(kGothicFace, 9).withFormat(u"#"_s),
+        tick(3402 + kShift, 345),
+        tick(3700 + kShift, 360),
         hline(0, 285, 10400),
     };
     r.pageFooter.height = 285;

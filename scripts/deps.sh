@@ -12,8 +12,9 @@ packages=(
   libssl-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the fuzz targets (clang's libFuzzer and sanitizers)
-  clang libclang-rt-14-dev
+  # the fuzz targets (clang's libFuzzer and sanitizers); the sanitizer build is built with clang
+  # and its tests linked by lld
+  clang libclang-rt-14-dev lld
   # the metafile tests read our files back with libwmf, whose reader needs its standard fonts
   libwmf-bin fonts-urw-base35
   # the importer: the Access reader library, and its tools that the tests compare against
@@ -26,14 +27,13 @@ packages=(
   libcups2-dev cups-daemon cups-client
   # Qt's own texts in Japanese
   qt6-translations-l10n
-  # reading a name chosen from the input method's predictions
-  libmecab-dev mecab-ipadic-utf8
   # the test that types through a real Japanese input method on an X server of its own
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
   # the tests of windows as a clerk's laptop shows them: a real window manager, and xprop to
   # see that it has come up; a second one, of a common desktop, for the windows over windows
   openbox x11-utils xfwm4
-  # the dialogs test reads windows back from the X server through Qt's own connection
+  # the keys pressed, seen as the X server delivers them before the input method takes them (the
+  # readings of names); the dialogs test reads windows back from the X server the same way
   libxcb1-dev
 )
 missing=()

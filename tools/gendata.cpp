@@ -4,6 +4,7 @@
 
 #include "core/schema.h"
 #include "platform/data/password.h"
+#include "platform/data/secrets.h"
 #include "tools/generator.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    db::protectSecrets(); // before anything reads the password
     QCoreApplication application(argc, argv);
     QTextStream err(stderr);
     QCommandLineParser parser;

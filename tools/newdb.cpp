@@ -4,11 +4,13 @@
 #include "core/schema.h"
 #include "platform/context/appcontext.h"
 #include "platform/data/password.h"
+#include "platform/data/secrets.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    db::protectSecrets(); // before anything reads the password
     QCoreApplication application(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();

@@ -79,6 +79,10 @@ frmConvCheck::Finding frmConvCheck::probe(QString& nextStep) {
     } catch (const db::Error& e) {
         if (e.number() == db::kUnspecified)
             return Finding::ConnectionFailed;
+        if (e.number() == db::kLockFile) {
+            lockFileRefusal_ = std::current_exception();
+            return Finding::LockFileRefused;
+        }
         core::TellMendableRefusal(std::current_exception()); // before the fatal message
         return Finding::Failed;
     }
@@ -160,6 +164,12 @@ void frmConvCheck::tick() {
         fileOpener()(QUrl::fromLocalFile(app::programFile(QString::fromUtf16(core::kSettingsFileName))));
         close();
         return;
+    case Finding::LockFileRefused:
+        // Told in its own words (the lock file and what to do); the program ends without the
+        // fatal message, as nothing went wrong in it.
+        core::TellMendableRefusal(lockFileRefusal_);
+        app::context().terminator(0);
+        std::_Exit(0);
     case Finding::Failed:
         core::FatalErrorExit();
     }

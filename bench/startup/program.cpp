@@ -6,12 +6,14 @@
 #include "app/start.h"
 #include "bench/support/menuwatch.h"
 #include "core/application.h"
+#include "platform/data/secrets.h"
 
 #include <cstdlib>
 
 int main(int argc, char* argv[]) {
     if (argc < 2)
         return 2;
+    db::protectSecrets(); // as the program's main() does first
     const QString folder = QString::fromLocal8Bit(argv[1]);
     core::Application application(argc, argv);
     // The database checker instead of the menu is a failure.

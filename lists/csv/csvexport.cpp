@@ -6,12 +6,14 @@
 #include "core/settingsfile.h"
 #include "lists/csv/csvstatements.h"
 #include "platform/context/appcontext.h"
+#include "platform/data/fileuse.h"
 #include "platform/data/password.h"
 #include "platform/forms/busycursor.h"
 #include "platform/forms/messagebox.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QWidget>
 
@@ -163,12 +165,17 @@ QList<db::TextColumn> csvColumns(const db::Statement& statement) {
     return columns;
 }
 
-long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath) {
+long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath,
+                         db::RowReading reading) {
     db::Statement s = c.prepare(csvExport(id).statement());
-    return db::writeDelimitedText(s, csvColumns(s), filePath);
+    return db::writeDelimitedText(s, csvColumns(s), filePath, reading);
 }
 
 long long exportCsv(CsvExportId id, const QString& filePath) {
+    // The rows are written into a work file in the export's folder: should the export be killed,
+    // the note beside the database sends the next start there to remove it.
+    const db::WorkTrace trace(QFileInfo(core::ReadDatabasePath()).absolutePath(),
+                              QFileInfo(db::fileBehindLinks(filePath)).absolutePath());
     // A long read goes to a copy taken a few pages at a time: another PC's save waits at most one
     // step of the copy, never the whole read. A program folder without room for the copy (or one
     // this user may not write) leaves the export to read the database itself, as it always could.
@@ -182,8 +189,8 @@ long long exportCsv(CsvExportId id, const QString& filePath) {
                 throw;
         }
     }
-    if (copy)
-        return writeCsvExport(copy->connection(), id, filePath);
+    if (copy) // no one else waits for the copy: its rows go to the file as they are read
+        return writeCsvExport(copy->connection(), id, filePath, db::RowReading::Streaming);
     const db::Connection c = core::OpenOwnConnection();
     return writeCsvExport(c, id, filePath);
 }
@@ -213,9 +220,12 @@ void ExportCsv(CsvExportId id, QWidget* grid, CommonDialog& dialog) {
             forms::msgBox(QString::fromUtf16(csvtexts::kSavedBefore) + QDir::toNativeSeparators(file.folder) +
                           file.base + QString::fromUtf16(csvtexts::kSavedAfter));
         } catch (const db::Error& e) {
-            if (!isFileInUse(e.number()))
+            if (e.number() == db::kDiskFull)
+                forms::msgBox(QString::fromUtf16(csvtexts::kDiskFull), forms::vbCritical);
+            else if (isFileInUse(e.number()))
+                forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
+            else
                 core::FatalErrorExit();
-            forms::msgBox(QString::fromUtf16(csvtexts::kFileInUse), forms::vbCritical);
         }
     }
     forms::setBusy(false);

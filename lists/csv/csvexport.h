@@ -24,6 +24,9 @@ inline constexpr auto kFilter = u"すべてのファイル(*.*)|*.*";
 inline constexpr auto kSavedBefore = u"データを ";
 inline constexpr auto kSavedAfter = u".CSV に保存しました。";
 inline constexpr auto kFileInUse = u"保存しようとしているファイルが開かれているため、書き込みできません。";
+// A folder on a disk without room: the previous file, if any, is as it was.
+inline constexpr auto kDiskFull = u"ディスクの空き容量が足りないため、保存できませんでした。\r"
+                                  u"不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。";
 } // namespace csvtexts
 
 // A: the grid is hidden and the pointer busy before the dialog; B: only once a name is chosen;
@@ -95,8 +98,11 @@ CsvExportFile csvExportFile(const QString& chosen);
 // stored number; the texts keep their names.
 QList<db::TextColumn> csvColumns(const db::Statement& statement);
 
-// Runs one export's statement on `c` and writes the file; returns the rows written.
-long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath);
+// Runs one export's statement on `c` and writes the file; returns the rows written. On a private
+// copy of the database the rows are written as they are read (memory flat with the data); on the
+// shared file they are read whole first, so that it is held for the read alone.
+long long writeCsvExport(const db::Connection& c, CsvExportId id, const QString& filePath,
+                         db::RowReading reading = db::RowReading::WholeFirst);
 // One export of the database that the settings file names, as its menu item runs it, into
 // `filePath`, read from the database or from a copy in a work file of the program folder (removed
 // when the export ends); returns the rows written.

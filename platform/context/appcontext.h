@@ -12,7 +12,7 @@ namespace app {
 struct Context {
     // The folder of the executable: kovlu.ini, kovlu.key, rpts/ and the engine library live here.
     QString programFolder;
-    // The single-instance lock.
+    // The single-instance lock (instanceLockPath in production).
     QString lockPath;
     // "Now" for every date the program computes (Jet's Now() and Date(), ages, day counts).
     std::function<QDateTime()> clock;
@@ -32,5 +32,11 @@ void setContext(Context c);
 QString programFolder();
 QDateTime now();
 QString programFile(const QString& name); // programFolder() + "/" + name
+
+// Where the single-instance lock of a program folder lies for this user on this machine: in the
+// user's own runtime folder (a folder of this machine that only the user may write), named after
+// the program folder. A program folder on a share, or another user's copy, leaves nothing there.
+// Empty when the system gives the user no such folder.
+QString instanceLockPath(const QString& programFolder);
 
 } // namespace app

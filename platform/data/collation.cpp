@@ -43,17 +43,26 @@ bool digitsAndCapitals(const char* s, int n) {
     return true;
 }
 
-int collate(void* arg, int aLen, const void* a, int bLen, const void* b) {
-    const auto* x = static_cast<const char*>(a);
-    const auto* y = static_cast<const char*>(b);
-    if (digitsAndCapitals(x, aLen) && digitsAndCapitals(y, bLen)) {
-        const int n = std::memcmp(x, y, static_cast<size_t>(std::min(aLen, bLen)));
-        return n != 0 ? n : aLen - bLen;
-    }
-    return compareWith(static_cast<UCollator*>(arg), x, aLen, y, bLen);
+int byteOrder(const char* x, int xLen, const char* y, int yLen) {
+    const int n = std::memcmp(x, y, static_cast<size_t>(std::min(xLen, yLen)));
+    return n != 0 ? n : xLen - yLen;
 }
 
-void destroy(void* arg) {
+// What SQLite calls: it must give an ordering, and no C++ exception may pass through SQLite's C
+// frames; should anything fail, the texts are ordered by their bytes.
+int collate(void* arg, int aLen, const void* a, int bLen, const void* b) noexcept {
+    const auto* x = static_cast<const char*>(a);
+    const auto* y = static_cast<const char*>(b);
+    try {
+        if (digitsAndCapitals(x, aLen) && digitsAndCapitals(y, bLen))
+            return byteOrder(x, aLen, y, bLen);
+        return compareWith(static_cast<UCollator*>(arg), x, aLen, y, bLen);
+    } catch (...) {
+        return byteOrder(x, aLen, y, bLen);
+    }
+}
+
+void destroy(void* arg) noexcept {
     ucol_close(static_cast<UCollator*>(arg));
 }
 

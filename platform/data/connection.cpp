@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
 namespace db {
@@ -68,6 +70,31 @@ void pinCipher(sqlite3* db) {
     check(db, sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr));
 }
 
+// A raw key with the salt of the file it was derived for, as sqlite3_key takes it for a new file
+// that is to have that salt: "x'" + the key's 64 hex digits + the salt's 32 + "'". Wiped when it goes.
+class SaltedKey {
+public:
+    SaltedKey(const RawKey& key, const QByteArray& salt) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const int keyEnd = RawKey::size() - 1; // before the key's closing quote
+        std::memcpy(spec_.data(), key.data(), static_cast<size_t>(keyEnd));
+        for (int i = 0; i < kSaltBytes; ++i) {
+            const auto b = static_cast<unsigned char>(salt[i]);
+            spec_[static_cast<size_t>(keyEnd + 2 * i)] = kHex[b >> 4];
+            spec_[static_cast<size_t>(keyEnd + 2 * i + 1)] = kHex[b & 0xf];
+        }
+        spec_[static_cast<size_t>(size() - 1)] = '\'';
+    }
+    SaltedKey(const SaltedKey&) = delete;
+    SaltedKey& operator=(const SaltedKey&) = delete;
+    ~SaltedKey() { OPENSSL_cleanse(spec_.data(), spec_.size()); }
+    const char* data() const { return spec_.data(); }
+    static constexpr int size() { return RawKey::size() + kSaltBytes * 2; }
+
+private:
+    std::array<char, static_cast<size_t>(RawKey::size() + kSaltBytes * 2)> spec_{};
+};
+
 } // namespace
 
 void Connection::Closer::operator()(sqlite3* db) const {
@@ -107,12 +134,13 @@ Connection Connection::openAsUser(const QString& path, const QString& password) 
     return c;
 }
 
-Connection Connection::create(const QString& path, const QString& password) {
-    return openWith(path, password, true, Access::ReadWrite, KeyUse::Derive);
+Connection Connection::create(const QString& path, const QString& password, const QString& keyOf) {
+    return openWith(path, password, true, Access::ReadWrite, keyOf.isEmpty() ? KeyUse::Derive : KeyUse::Kept,
+                    keyOf);
 }
 
 Connection Connection::openWith(const QString& path, const QString& password, bool create, Access access,
-                                KeyUse key) {
+                                KeyUse key, const QString& keyOf) {
     if (password.isEmpty())
         throw Error(kNoPassword, QStringLiteral("データベースのパスワードが設定されていません。"));
     const QFileInfo info(path);
@@ -145,12 +173,29 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
                                           "パスワードが違うか、データベースのファイルではありません。")));
         return std::move(o.connection);
     };
+    // A new file keyed as another: the other file's salt and key (kept, or derived and kept now).
+    const QByteArray saltOf = create && !keyOf.isEmpty() ? fileSalt(keyOf) : QByteArray();
+    if (create && !keyOf.isEmpty() && saltOf.isEmpty())
+        throw Error(kUnspecified, openFailure(QStringLiteral("%1 を読めません。").arg(keyOf)));
+    RawKey keyOfOther = saltOf.isEmpty() ? RawKey() : keptKey(saltOf, pass);
+    if (!saltOf.isEmpty() && keyOfOther.isEmpty()) {
+        keyOfOther = deriveKey(pass, saltOf);
+        if (keyOfOther.isEmpty())
+            throw Error(kUnspecified, openFailure(QStringLiteral("鍵を用意できません。")));
+        keepKey(saltOf, pass, keyOfOther);
+    }
     if (create)
         createWithUmask(path);
+    if (!keyOfOther.isEmpty()) {
+        const SaltedKey salted(keyOfOther, saltOf);
+        return opened(openKeyed(path, how, salted.data(), SaltedKey::size(), create, readOnly));
+    }
     const QByteArray salt = create ? QByteArray() : fileSalt(path);
-    if (salt.isEmpty()) // a new file, or one too short to hold a salt: SQLCipher derives
+    if (salt.isEmpty()) { // a new file, or one too short to hold a salt: SQLCipher derives
+        countDerivation();
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    }
     if (const RawKey kept = key == KeyUse::Kept ? keptKey(salt, pass) : RawKey(); !kept.isEmpty()) {
         Opened o = openKeyed(path, how, kept.data(), RawKey::size(), create, readOnly);
         if (!o.wrongKey)
@@ -158,9 +203,11 @@ Connection Connection::openWith(const QString& path, const QString& password, bo
         forgetKey(salt, pass);
     }
     const RawKey derived = deriveKey(pass, salt);
-    if (derived.isEmpty())
+    if (derived.isEmpty()) {
+        countDerivation();
         return opened(
             openKeyed(path, how, pass.constData(), static_cast<int>(pass.size()), create, readOnly));
+    }
     Connection c = opened(openKeyed(path, how, derived.data(), RawKey::size(), create, readOnly));
     if (key == KeyUse::Kept)
         keepKey(salt, pass, derived);

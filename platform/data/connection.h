@@ -45,8 +45,11 @@ public:
     // While another copy holds the file for maintenance, waits the busy timeout, then raises
     // db::Error kCannotOpenFile. The windows' connections: the key is the one kept for the file.
     static Connection openAsUser(const QString& path, const QString& password);
-    // Creates a new, empty, encrypted database file; an existing file is refused.
-    static Connection create(const QString& path, const QString& password);
+    // Creates a new, empty, encrypted database file; an existing file is refused. Given `keyOf`,
+    // an existing database file, the new file takes its salt, so the same password gives it the
+    // same key: the key this process keeps for that file (derived now when it keeps none), and
+    // no key is derived for the new file (copies of the database: backups, work files).
+    static Connection create(const QString& path, const QString& password, const QString& keyOf = {});
 
     bool isOpen() const { return db_ != nullptr; }
     void close(); // the database first, then this connection's share in the file's use
@@ -70,7 +73,7 @@ private:
         void operator()(sqlite3* db) const;
     };
     static Connection openWith(const QString& path, const QString& password, bool create, Access access,
-                               KeyUse key);
+                               KeyUse key, const QString& keyOf = {});
     struct Opened;
     static int flags(bool create, bool readOnly);
     static Opened openKeyed(const QString& path, int openFlags, const char* key, int keySize, bool create,

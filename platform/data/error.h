@@ -22,7 +22,8 @@ enum ErrorNumber : long long {
     kCannotOpenFile = 3051,         // a file is in use elsewhere, or cannot be created or replaced
     kFileNotFound = 53,             // a file the program reads is missing
     kPathNotFound = 76,             // its folder is missing
-    kFileAccess = 75,               // it exists but cannot be read (or written, as the lock file)
+    kFileAccess = 75,               // it exists but cannot be read
+    kLockFile = 3050,               // the lock file beside the database cannot be made, held or written
     kDiskFull = 61,                 // the disk has no room for what is written
     kNoPassword = 3031,             // no usable database password is installed
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -16,6 +17,8 @@
 #include <thread>
 #include <utility>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -67,11 +70,28 @@ QString ownerOf(const QString& path) {
     return QString::number(st.st_uid);
 }
 
+// The lock file's refusals, each naming the file and what to do about it.
 [[noreturn]] void cannotWriteLockFile(const QString& path) {
-    throw Error(kFileAccess,
+    throw Error(kLockFile,
                 QStringLiteral("データベースの使用を記録するファイル %1 に書き込めません（所有者 %2）。"
                                "このファイルにデータベースと同じグループと書き込みの権限を与えてください。")
                     .arg(path, ownerOf(path)));
+}
+
+[[noreturn]] void notALockFile(const QString& path) {
+    throw Error(kLockFile, QStringLiteral("データベースの使用を記録するファイル %1 の場所に、ファイルではないもの"
+                                          "（フォルダなど）があります。それを削除するか別の場所へ移してから、"
+                                          "もう一度お試しください。")
+                               .arg(path));
+}
+
+[[noreturn]] void cannotCreateLockFile(const QString& path, int error) {
+    const QString remedy =
+        error == EACCES || error == EPERM
+            ? QStringLiteral("このフォルダに、データベースを使う全員の書き込みの権限を与えてください。")
+        : error == EROFS ? QStringLiteral("読み取り専用の場所です。データベースを書き込める場所に置いてください。")
+                         : QStringLiteral("データベースの置き場所とその名前を確かめてください。");
+    throw Error(kLockFile, QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。%2").arg(path, remedy));
 }
 
 // A new lock file takes the database file's group and its read and write bits, so that whoever
@@ -89,7 +109,7 @@ void takeDatabaseAccess(int fd, const QString& databasePath) {
 
 // Opens (or creates) the lock file. A copy that cannot write it (another user's file on a share)
 // may still read it, which is all a shared lock needs: `readOnly` tells so. Holding the file
-// exclusively needs it writable.
+// exclusively needs it writable. Each refusal is db::Error kLockFile, naming the file and the remedy.
 int openLockFile(const QString& path, const QString& databasePath, bool exclusive, bool& readOnly) {
     const QByteArray name = QFile::encodeName(path);
     readOnly = false;
@@ -99,24 +119,25 @@ int openLockFile(const QString& path, const QString& databasePath, bool exclusiv
         return fd;
     }
     if (errno == EEXIST)
-        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0)
-        return fd;
-    const bool exists = QFileInfo::exists(path);
-    if (errno == EACCES && exists) {
-        if (exclusive)
-            cannotWriteLockFile(path);
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            readOnly = true;
-            return fd;
-        }
+        fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == EACCES && !exclusive) {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        readOnly = fd >= 0;
     }
-    if (exists)
-        cannotWriteLockFile(path);
-    throw Error(kFileAccess, QStringLiteral("データベースの使用を記録するファイル %1 を作成できません。"
-                                            "フォルダに書き込みの権限があるか確かめてください。")
-                                 .arg(path));
+    if (fd >= 0) {
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            return fd;
+        ::close(fd);
+        notALockFile(path);
+    }
+    const int error = errno;
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) != 0)
+        cannotCreateLockFile(path, error);
+    if (!S_ISREG(st.st_mode) || error == EISDIR)
+        notALockFile(path);
+    cannotWriteLockFile(path);
 }
 
 // The last user of a database removes the lock file: a copy that opened it just before must
@@ -136,10 +157,11 @@ QString heldForMaintenance(const QString& databasePath) {
     return QStringLiteral("データベース %1 は他の端末で最適化または復元の最中です。").arg(databasePath);
 }
 
-// Opens the lock file and locks it, waiting up to `wait` while another copy's lock conflicts.
-int acquire(const QString& lockPath, const QString& databasePath, short type, std::chrono::milliseconds wait,
+using Clock = std::chrono::steady_clock;
+
+// Opens the lock file and locks it, waiting until `deadline` while another copy's lock conflicts.
+int acquire(const QString& lockPath, const QString& databasePath, short type, Clock::time_point deadline,
             const QString& refusal, bool& readOnly) {
-    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const int fd = openLockFile(lockPath, databasePath, type == F_WRLCK, readOnly);
         bool locked = false;
@@ -154,17 +176,107 @@ int acquire(const QString& lockPath, const QString& databasePath, short type, st
         ::close(fd);
         if (locked)
             continue; // its last user removed it meanwhile
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (Clock::now() >= deadline)
             throw Error(kCannotOpenFile, refusal);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+// ---- The database file's own byte ------------------------------------------------------------
+//
+// The lock file records the uses, but anyone who may write the folder may delete it. Each use is
+// therefore also a lock on a byte of the database file itself, which maintenance takes
+// exclusively: a copy that has the file open is seen by another's compaction or restore whatever
+// became of the lock file. The byte lies in the page SQLite keeps free for its own locks, past
+// the bytes it locks (and past the work files' byte), so it is never in the way of SQLite's.
+//
+// SQLite's locks are the process's own, and closing any descriptor of the file drops them all:
+// the descriptor on which this byte is locked is therefore never closed while the file may be in
+// use, but kept for the life of the process (one per database file), and closed only once its
+// file is gone from every folder.
+
+constexpr off_t kUseByte = 0x40000000 + 513;
+
+struct DatabaseDescriptor {
+    int fd = -1;
+    bool writable = false; // opened for writing: the byte may be held exclusively
+};
+
+std::map<std::pair<dev_t, ino_t>, DatabaseDescriptor>& databaseDescriptors() {
+    static auto* kept = new std::map<std::pair<dev_t, ino_t>, DatabaseDescriptor>;
+    return *kept;
+}
+
+// The descriptor of the file now at `databasePath`; none (-1) when there is no file this user may
+// read, which then fails to open as a database on its own.
+DatabaseDescriptor databaseDescriptor(const QString& databasePath) {
+    auto& kept = databaseDescriptors();
+    for (auto it = kept.begin(); it != kept.end();) {
+        struct stat st = {};
+        if (::fstat(it->second.fd, &st) == 0 && st.st_nlink == 0) {
+            ::close(it->second.fd);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const QByteArray name = QFile::encodeName(databasePath);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    if (const auto it = kept.find({st.st_dev, st.st_ino}); it != kept.end())
+        return it->second;
+    DatabaseDescriptor d;
+    d.fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    d.writable = d.fd >= 0;
+    if (d.fd < 0)
+        d.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat opened = {};
+    if (d.fd < 0 || ::fstat(d.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (d.fd >= 0)
+            ::close(d.fd);
+        return {};
+    }
+    kept[{opened.st_dev, opened.st_ino}] = d;
+    return d;
+}
+
+// Sets the use byte to `type` (F_RDLCK, F_WRLCK or F_UNLCK); false when another holder conflicts.
+bool lockUseByte(int fd, short type, const QString& databasePath) {
+    struct flock l = {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = kUseByte;
+    l.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, kSetLock, &l) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            return false;
+        throw Error(kUnspecified, lockFailure(databasePath));
+    }
+}
+
+// Whether another holds the use byte at all (asked on a descriptor that may only read the file,
+// which cannot hold it exclusively itself).
+bool useByteHeldByAnother(int fd) {
+    struct flock l = {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kUseByte;
+    l.l_len = 1;
+    return ::fcntl(fd, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK;
 }
 
 // ---- This process's uses, one lock per database ---------------------------------------------
 
 struct Entry {
     QString lockPath;
-    int fd = -1;
+    int fd = -1;           // the lock file; none while it cannot be used (maintenance names it)
+    int database = -1;     // the database file's descriptor, whose use byte this process holds
+    bool databaseWritable = false;
     int users = 0;         // connections open as users
     int exclusive = 0;     // maintenance holding the file
     bool readOnly = false; // the lock file is another user's, which this one may only read
@@ -193,16 +305,38 @@ QString keyOf(const QString& databasePath) {
     return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
 }
 
-// The process's last use ended: the lock file goes too, when no other copy holds it.
+// The use byte of the database, shared, waiting until `deadline` while maintenance holds it.
+void holdDatabaseAsUser(Entry& e, const QString& databasePath, Clock::time_point deadline) {
+    const DatabaseDescriptor d = databaseDescriptor(databasePath);
+    if (d.fd < 0)
+        return;
+    while (!lockUseByte(d.fd, F_RDLCK, databasePath)) {
+        if (Clock::now() >= deadline)
+            throw Error(kCannotOpenFile, heldForMaintenance(databasePath));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    e.database = d.fd;
+    e.databaseWritable = d.writable;
+}
+
+// The lock file and the use byte let go; the lock file goes too, when no other copy holds it.
 void leave(std::map<QString, Entry>::iterator it) {
     Entry& e = it->second;
-    try {
-        if (tryLock(e.fd, F_WRLCK, e.lockPath) && stillNamed(e.fd, e.lockPath))
-            ::unlink(QFile::encodeName(e.lockPath).constData());
-    } catch (const Error&) {
-        // The file stays; its lock goes with the close below all the same.
+    if (e.fd >= 0) {
+        try {
+            if (tryLock(e.fd, F_WRLCK, e.lockPath) && stillNamed(e.fd, e.lockPath))
+                ::unlink(QFile::encodeName(e.lockPath).constData());
+        } catch (const Error&) {
+            // The file stays; its lock goes with the close below all the same.
+        }
+        ::close(e.fd);
     }
-    ::close(e.fd);
+    if (e.database >= 0) {
+        try {
+            lockUseByte(e.database, F_UNLCK, it->first);
+        } catch (const Error&) {
+        }
+    }
     registry().erase(it);
 }
 
@@ -233,50 +367,94 @@ QString useLockPath(const QString& databasePath) {
 std::shared_ptr<FileUse> useFile(const QString& databasePath) {
     const QString key = keyOf(databasePath);
     const std::lock_guard guard(registryMutex);
-    Entry& e = registry()[key];
-    if (e.fd < 0) {
+    if (const auto it = registry().find(key); it == registry().end()) {
+        Entry e;
         e.lockPath = key + QStringLiteral(".users");
         const bool waitedBefore = refusedAfterWaiting().contains(key);
+        const Clock::time_point deadline =
+            Clock::now() + std::chrono::milliseconds(waitedBefore ? 0 : useWaitMs.load());
         try {
-            e.fd = acquire(e.lockPath, databasePath, F_RDLCK,
-                           std::chrono::milliseconds(waitedBefore ? 0 : useWaitMs.load()),
-                           heldForMaintenance(databasePath), e.readOnly);
+            try {
+                e.fd = acquire(e.lockPath, databasePath, F_RDLCK, deadline, heldForMaintenance(databasePath),
+                               e.readOnly);
+            } catch (const Error& error) {
+                // A lock file that is there but cannot be used (a folder in its place, another
+                // user's file this one may not even read) records no use: the use byte below does,
+                // and maintenance, which needs the file, names it. One that cannot be made at all
+                // says that the folder refuses this user, who could then write no journal either.
+                struct stat there = {};
+                if (error.number() != kLockFile ||
+                    ::lstat(QFile::encodeName(e.lockPath).constData(), &there) != 0)
+                    throw;
+                e.fd = -1;
+            }
+            holdDatabaseAsUser(e, databasePath, deadline);
         } catch (const Error& error) {
-            registry().erase(key);
+            if (e.fd >= 0)
+                ::close(e.fd);
             if (error.number() == kCannotOpenFile)
                 refusedAfterWaiting().insert(key);
             throw;
-        } catch (...) {
-            registry().erase(key);
-            throw;
         }
         refusedAfterWaiting().erase(key);
+        registry()[key] = e;
     }
-    ++e.users;
+    ++registry()[key].users;
     return std::make_shared<FileUse>(key);
 }
 
 ExclusiveUse::ExclusiveUse(const QString& databasePath) : key_(keyOf(databasePath)) {
     const std::lock_guard guard(registryMutex);
+    const bool known = registry().contains(key_);
     Entry& e = registry()[key_];
     if (e.exclusive > 0) {
         ++e.exclusive;
         return;
     }
-    if (e.fd >= 0) { // this process's own connections: the same lock, made exclusive
-        if (e.readOnly)
-            cannotWriteLockFile(e.lockPath);
-        if (!tryLock(e.fd, F_WRLCK, e.lockPath))
-            throw Error(kCannotOpenFile, inUse(databasePath));
-    } else {
-        e.lockPath = key_ + QStringLiteral(".users");
-        try {
-            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, std::chrono::milliseconds(0),
-                           inUse(databasePath), e.readOnly);
-        } catch (...) {
+    const int lockFileBefore = e.fd;
+    // Back to what this process held before, should the database's byte be refused.
+    const auto undo = [&] {
+        if (!known) {
+            if (e.fd >= 0)
+                ::close(e.fd);
             registry().erase(key_);
-            throw;
+            return;
         }
+        if (lockFileBefore < 0 && e.fd >= 0) {
+            ::close(e.fd);
+            e.fd = -1;
+        } else if (e.fd >= 0) {
+            try {
+                tryLock(e.fd, F_RDLCK, e.lockPath);
+            } catch (const Error&) {
+            }
+        }
+    };
+    try {
+        if (e.fd >= 0) { // this process's own connections: the same lock, made exclusive
+            if (e.readOnly)
+                cannotWriteLockFile(e.lockPath);
+            if (!tryLock(e.fd, F_WRLCK, e.lockPath))
+                throw Error(kCannotOpenFile, inUse(databasePath));
+        } else {
+            e.lockPath = key_ + QStringLiteral(".users");
+            e.fd = acquire(e.lockPath, databasePath, F_WRLCK, Clock::now(), inUse(databasePath), e.readOnly);
+        }
+        // The database's own byte: seen even where the lock file was deleted under its users.
+        const DatabaseDescriptor d = databaseDescriptor(databasePath);
+        if (d.fd >= 0) {
+            const bool sole = d.writable ? lockUseByte(d.fd, F_WRLCK, databasePath)
+                                         : !useByteHeldByAnother(d.fd);
+            if (!sole)
+                throw Error(kCannotOpenFile, inUse(databasePath));
+            if (e.database >= 0 && e.database != d.fd)
+                lockUseByte(e.database, F_UNLCK, databasePath);
+            e.database = d.fd;
+            e.databaseWritable = d.writable;
+        }
+    } catch (...) {
+        undo();
+        throw;
     }
     ++e.exclusive;
 }
@@ -290,8 +468,13 @@ ExclusiveUse::~ExclusiveUse() {
         leave(it);
         return;
     }
+    // Back to a user like the others.
+    Entry& e = it->second;
     try {
-        tryLock(it->second.fd, F_RDLCK, it->second.lockPath); // back to a user like the others
+        if (e.fd >= 0)
+            tryLock(e.fd, F_RDLCK, e.lockPath);
+        if (e.database >= 0 && e.databaseWritable)
+            lockUseByte(e.database, F_RDLCK, it->first);
     } catch (const Error&) {
     }
 }
@@ -359,10 +542,22 @@ bool lockUnderName(int fd, const QString& path) {
 
 // A work file of a database takes the database's group and read and write bits (its owner's kept
 // for the maker), and its owner under root: whoever shares the database may test and remove it.
-// Where the file system keeps no owners (removable media), it stays as it was made.
-void shareAccess(int fd, const QString& accessOf) {
+// Any other work file takes what its folder gives the folder's group: read and write for the
+// group (the folder's) where the group may write the folder (a department's 2770 folder), so that
+// the group's next export or start may test and remove it; nothing for anyone else. Where the
+// file system keeps no owners (removable media), it stays as it was made.
+void shareAccess(int fd, const QString& path, const QString& accessOf) {
+    if (accessOf.isEmpty()) {
+        struct stat folder = {};
+        if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) != 0 ||
+            (folder.st_mode & S_IWGRP) == 0)
+            return;
+        if (::fchown(fd, static_cast<uid_t>(-1), folder.st_gid) == 0)
+            (void)::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP);
+        return;
+    }
     struct stat database = {};
-    if (accessOf.isEmpty() || ::stat(QFile::encodeName(accessOf).constData(), &database) != 0)
+    if (::stat(QFile::encodeName(accessOf).constData(), &database) != 0)
         return;
     const uid_t owner = ::geteuid() == 0 ? database.st_uid : static_cast<uid_t>(-1);
     if (::fchown(fd, owner, database.st_gid) != 0 && owner != static_cast<uid_t>(-1))
@@ -375,23 +570,58 @@ std::function<void(const QString&, const QString&)>& workPointWatch() {
     return watch;
 }
 
+// Opens a work file another may have left, for the sweep's test of its lock: a regular file only,
+// read-only, never through a link. -1 when it is not there as such, or its maker still holds it.
+int openIfAbandoned(const QString& path, struct stat& st) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockWorkByte(fd, F_RDLCK) || !stillNamed(fd, path)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A trace's record: the machine that made it and the folder it worked in.
+QByteArray traceRecord(const QString& workFolder) {
+    return QSysInfo::machineHostName().toUtf8() + '\n' + QFile::encodeName(workFolder) + '\n';
+}
+
+void sweep(const QString& folder, bool followTraces);
+
 // A work file of a maker that is gone: the previous file of an export goes back where it was when
-// nothing took its place; anything else goes, its journal first (a journal without its file is
-// never in use).
-void removeIfAbandoned(const QString& path) {
+// nothing took its place; a trace sends the sweep to the folder it names (on the machine that
+// wrote it; another's waits for that machine), and goes once that folder was swept; anything else
+// goes, its journal first (a journal without its file is never in use).
+void removeIfAbandoned(const QString& path, bool followTraces) {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st = {};
+    const int fd = openIfAbandoned(path, st);
     if (fd < 0)
         return;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !lockWorkByte(fd, F_RDLCK) ||
-        !stillNamed(fd, path)) {
-        ::close(fd);
-        return;
-    }
     static const QRegularExpression previous(previousSuffixPattern());
     const QRegularExpressionMatch m = previous.match(path);
-    if (m.hasMatch() && st.st_size > 0) {
+    if (path.endsWith(QStringLiteral(".trace"))) {
+        QFile record;
+        QByteArray text;
+        if (st.st_size < 65536 && record.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            text = record.readAll();
+        const QList<QByteArray> lines = text.split('\n');
+        if (lines.size() >= 2 && !lines[0].isEmpty()) {
+            if (!followTraces || QString::fromUtf8(lines[0]) != QSysInfo::machineHostName()) {
+                ::close(fd);
+                return;
+            }
+            const QString workFolder = QFile::decodeName(lines[1]);
+            if (!QFileInfo(workFolder).isDir()) { // a share not there now, a medium taken out
+                ::close(fd);
+                return;
+            }
+            sweep(workFolder, false);
+        }
+        ::unlink(name.constData());
+    } else if (m.hasMatch() && st.st_size > 0) {
         const QByteArray target = QFile::encodeName(path.left(m.capturedStart()));
         // link() never replaces a file: a new one made meanwhile stays.
         if (::link(name.constData(), target.constData()) == 0 || errno == EEXIST) {
@@ -408,18 +638,80 @@ void removeIfAbandoned(const QString& path) {
     ::close(fd);
 }
 
+void sweep(const QString& folder, bool followTraces) {
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString journal = QStringLiteral("-journal");
+    for (const QString& name : names)
+        if (!name.endsWith(journal) && isWorkFileName(name))
+            removeIfAbandoned(dir.filePath(name), followTraces);
+    // A journal whose file is gone: its file's maker removed the journal first, so none is in use.
+    for (const QString& name : names) {
+        if (!name.endsWith(journal) || !isWorkFileName(name))
+            continue;
+        if (!QFileInfo::exists(dir.filePath(name.chopped(journal.size()))))
+            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
+}
+
+// A rename that never replaces a file at `to`: false (errno EEXIST) when one is there.
+bool renameNew(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A file system without the flag: link() never replaces either.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
+}
+
 } // namespace
 
 QString workFileName(const QString& target, WorkRole role) {
+    const auto suffix = [role] {
+        switch (role) {
+        case WorkRole::Part:
+            return QStringLiteral("part");
+        case WorkRole::Previous:
+            return QStringLiteral("previous");
+        case WorkRole::Trace:
+            return QStringLiteral("trace");
+        }
+        return QStringLiteral("part");
+    };
     return target + QStringLiteral(".~kovlu%1.%2")
                         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-                        .arg(role == WorkRole::Part ? QStringLiteral("part") : QStringLiteral("previous"));
+                        .arg(suffix());
 }
 
 bool isWorkFileName(const QString& fileName) {
     static const QRegularExpression pattern(
-        QStringLiteral("^.+\\.~kovlu[0-9a-f]{8}\\.(part|previous)(-journal)?$"));
+        QStringLiteral("^.+\\.~kovlu[0-9a-f]{8}\\.(part|previous|trace)(-journal)?$"));
     return pattern.match(fileName).hasMatch();
+}
+
+QString fileBehindLinks(const QString& path) {
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QByteArray name = QFile::encodeName(p);
+        struct stat st = {};
+        if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return p;
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (n <= 0 || n >= target.size())
+            return p;
+        target.truncate(n);
+        const QString next = QFile::decodeName(target);
+        p = QDir::cleanPath(QDir::isAbsolutePath(next) ? next : QFileInfo(p).absolutePath() + u'/' + next);
+    }
+    return p; // a loop of links: whatever writes there is refused by the system
 }
 
 WorkFile::WorkFile(WorkFile&& other) noexcept
@@ -454,7 +746,7 @@ WorkFile WorkFile::createBeside(const QString& target, WorkRole role, mode_t mod
                 continue;
             throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
         }
-        shareAccess(fd, accessOf);
+        shareAccess(fd, path, accessOf);
         workPoint(QStringLiteral("held"), path);
         return WorkFile(path, fd);
     }
@@ -469,7 +761,7 @@ WorkFile WorkFile::create(const QString& path, const QString& accessOf) {
     }
     if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を作成できません。").arg(path));
-    shareAccess(fd, accessOf);
+    shareAccess(fd, path, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
 }
@@ -480,7 +772,7 @@ WorkFile WorkFile::hold(const QString& path, const QString& accessOf) {
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
     if (!lockUnderName(fd, path))
         throw Error(kCannotOpenFile, QStringLiteral("ファイル %1 を開けません。").arg(path));
-    shareAccess(fd, accessOf);
+    shareAccess(fd, path, accessOf);
     workPoint(QStringLiteral("held"), path);
     return WorkFile(path, fd);
 }
@@ -511,6 +803,26 @@ bool WorkFile::placeAt(const QString& target) {
     return true;
 }
 
+bool WorkFile::placeAtNew(const QString& target) {
+    if (!renameNew(path_, target))
+        return false;
+    path_.clear();
+    letGo();
+    return true;
+}
+
+bool WorkFile::moveTo(const QString& name) {
+    if (!renameNew(path_, name))
+        return false;
+    path_ = name;
+    return true;
+}
+
+void WorkFile::keep() {
+    path_.clear();
+    letGo();
+}
+
 void WorkFile::remove() {
     if (!path_.isEmpty()) {
         ::unlink(QFile::encodeName(journalOf(path_)).constData());
@@ -526,22 +838,41 @@ void WorkFile::letGo() {
     fd_ = -1;
 }
 
-void removeAbandonedWorkFiles(const QString& folder, const QStringList& fixedNames) {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const QString journal = QStringLiteral("-journal");
-    const auto ours = [&](const QString& name) { return isWorkFileName(name) || fixedNames.contains(name); };
-    for (const QString& name : names)
-        if (!name.endsWith(journal) && ours(name))
-            removeIfAbandoned(dir.filePath(name));
-    // A journal whose file is gone: its file's maker removed the journal first, so none is in use.
-    for (const QString& name : names) {
-        if (!name.endsWith(journal))
-            continue;
-        const QString file = name.chopped(journal.size());
-        if (ours(file) && !QFileInfo::exists(dir.filePath(file)))
-            ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+WorkTrace::WorkTrace(const QString& noteFolder, const QString& workFolder) {
+    const QFileInfo notes(noteFolder);
+    const QFileInfo work(workFolder);
+    if (noteFolder.isEmpty() || notes.canonicalFilePath() == work.canonicalFilePath())
+        return; // the start sweeps that folder anyway
+    try {
+        note_ = WorkFile::createBeside(QDir(noteFolder).filePath(QStringLiteral("kovlu-work")), WorkRole::Trace);
+        const QByteArray record = traceRecord(work.absoluteFilePath());
+        if (::write(note_.descriptor(), record.constData(), static_cast<size_t>(record.size())) != record.size())
+            note_.remove();
+    } catch (const Error&) {
+        // No note: the work files there go with the next step into that folder, as they always did.
     }
+}
+
+bool renameToNewName(const QString& from, const QString& to) {
+    return renameNew(from, to);
+}
+
+bool removeLeftOver(const QString& path) {
+    struct stat st = {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::lstat(name.constData(), &st) != 0)
+        return true;
+    const int fd = openIfAbandoned(path, st);
+    if (fd < 0)
+        return false;
+    ::unlink(QFile::encodeName(journalOf(path)).constData());
+    const bool removed = ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+void removeAbandonedWorkFiles(const QString& folder) {
+    sweep(folder, true);
 }
 
 void setWorkPointWatch(std::function<void(const QString& point, const QString& path)> watch) {

@@ -9,9 +9,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -518,6 +520,20 @@ std::optional<long long> wholeOf(sqlite3_value* v) {
 
 using Impl = void (*)(sqlite3_context*, int, sqlite3_value**);
 
+// What SQLite calls: no C++ exception may pass through SQLite's C frames. A failed allocation is
+// SQLite's own out-of-memory error, anything else the function's error; the statement fails.
+template <Impl F> void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) noexcept {
+    try {
+        F(ctx, argc, argv);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(ctx, "関数の実行中にエラーが発生しました。", -1);
+    }
+}
+
 // Jet gives NULL for a NULL argument; IIf and Nz are the exceptions and are registered bare.
 template <Impl F> void nullPropagating(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i)
@@ -720,7 +736,7 @@ struct StatementClock {
 std::mutex clocksMutex;
 std::unordered_map<sqlite3*, StatementClock*> clocks;
 
-int onStatementStart(unsigned, void* context, void* statement, void* text) {
+int onStatementStart(unsigned, void* context, void* statement, void* text) noexcept {
     // A trigger's program reports itself with its name as a comment: it runs inside a statement.
     const char* sql = static_cast<const char*>(text);
     if (sql != nullptr && sql[0] == '-' && sql[1] == '-')
@@ -798,33 +814,33 @@ void fnCLng(sqlite3_context* ctx, int, sqlite3_value** argv) {
 struct Registration {
     const char* name;
     int args;
-    Impl impl;
+    Impl guarded; // guarded<implementation>
 };
 
 const Registration kFunctions[] = {
-    {"IIf", 3, fnIIf},
-    {"Nz", 1, fnNz},
-    {"Nz", 2, fnNz},
-    {"Format", 1, nullPropagating<fnFormat>},
-    {"Format", 2, nullPropagating<fnFormat>},
-    {"DateDiff", 3, nullPropagating<fnDateDiff>},
-    {"DateAdd", 3, nullPropagating<fnDateAdd>},
-    {"Mid", 2, nullPropagating<fnMid>},
-    {"Mid", 3, nullPropagating<fnMid>},
-    {"mid$", 2, nullPropagating<fnMid>},
-    {"mid$", 3, nullPropagating<fnMid>},
-    {"JetLeft", 2, nullPropagating<fnSide<true>>},
-    {"JetRight", 2, nullPropagating<fnSide<false>>},
-    {"Int", 1, nullPropagating<fnInt>},
-    {"CDate", 1, nullPropagating<fnCDate>},
-    {"Str", 1, nullPropagating<fnStr>},
-    {"Year", 1, nullPropagating<fnDatePart<0>>},
-    {"Month", 1, nullPropagating<fnDatePart<1>>},
-    {"Day", 1, nullPropagating<fnDatePart<2>>},
-    {"Len", 1, nullPropagating<fnLen>},
-    {"Val", 1, nullPropagating<fnVal>},
-    {"CStr", 1, nullPropagating<fnCStr>},
-    {"CLng", 1, nullPropagating<fnCLng>},
+    {"IIf", 3, guarded<fnIIf>},
+    {"Nz", 1, guarded<fnNz>},
+    {"Nz", 2, guarded<fnNz>},
+    {"Format", 1, guarded<nullPropagating<fnFormat>>},
+    {"Format", 2, guarded<nullPropagating<fnFormat>>},
+    {"DateDiff", 3, guarded<nullPropagating<fnDateDiff>>},
+    {"DateAdd", 3, guarded<nullPropagating<fnDateAdd>>},
+    {"Mid", 2, guarded<nullPropagating<fnMid>>},
+    {"Mid", 3, guarded<nullPropagating<fnMid>>},
+    {"mid$", 2, guarded<nullPropagating<fnMid>>},
+    {"mid$", 3, guarded<nullPropagating<fnMid>>},
+    {"JetLeft", 2, guarded<nullPropagating<fnSide<true>>>},
+    {"JetRight", 2, guarded<nullPropagating<fnSide<false>>>},
+    {"Int", 1, guarded<nullPropagating<fnInt>>},
+    {"CDate", 1, guarded<nullPropagating<fnCDate>>},
+    {"Str", 1, guarded<nullPropagating<fnStr>>},
+    {"Year", 1, guarded<nullPropagating<fnDatePart<0>>>},
+    {"Month", 1, guarded<nullPropagating<fnDatePart<1>>>},
+    {"Day", 1, guarded<nullPropagating<fnDatePart<2>>>},
+    {"Len", 1, guarded<nullPropagating<fnLen>>},
+    {"Val", 1, guarded<nullPropagating<fnVal>>},
+    {"CStr", 1, guarded<nullPropagating<fnCStr>>},
+    {"CLng", 1, guarded<nullPropagating<fnCLng>>},
 };
 
 } // namespace
@@ -887,8 +903,8 @@ void registerJetFunctions(sqlite3* db) {
     // constant once per execution, not once per row (Now(), Format(Now(), …)).
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     for (const Registration& f : kFunctions) {
-        const int rc =
-            sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.impl, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.guarded, nullptr,
+                                                  nullptr, nullptr);
         if (rc != SQLITE_OK)
             raise(db, rc);
     }
@@ -899,16 +915,17 @@ void registerJetFunctions(sqlite3* db) {
         const std::lock_guard<std::mutex> lock(clocksMutex);
         clocks[db] = clock;
     }
-    int rc = sqlite3_create_function_v2(db, "Now", 0, flags, clock, fnNow, nullptr, nullptr, [](void* p) {
-        auto* c = static_cast<StatementClock*>(p);
-        const std::lock_guard<std::mutex> lock(clocksMutex);
-        if (const auto it = clocks.find(c->db); it != clocks.end() && it->second == c)
-            clocks.erase(it);
-        delete c;
-    });
+    int rc =
+        sqlite3_create_function_v2(db, "Now", 0, flags, clock, guarded<fnNow>, nullptr, nullptr, [](void* p) {
+            auto* c = static_cast<StatementClock*>(p);
+            const std::lock_guard<std::mutex> lock(clocksMutex);
+            if (const auto it = clocks.find(c->db); it != clocks.end() && it->second == c)
+                clocks.erase(it);
+            delete c;
+        });
     if (rc != SQLITE_OK) // SQLite has called the destructor already
         raise(db, rc);
-    rc = sqlite3_create_function_v2(db, "Date", 0, flags, clock, fnDate, nullptr, nullptr, nullptr);
+    rc = sqlite3_create_function_v2(db, "Date", 0, flags, clock, guarded<fnDate>, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_trace_v2(db, SQLITE_TRACE_STMT, onStatementStart, clock);
     if (rc != SQLITE_OK)

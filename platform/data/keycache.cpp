@@ -1,5 +1,7 @@
 #include "platform/data/keycache.h"
 
+#include "platform/data/secrets.h"
+
 #include <QFile>
 
 #include <openssl/crypto.h>
@@ -13,52 +15,12 @@
 #include <mutex>
 #include <new>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 namespace db {
 
 namespace {
 
 constexpr int kDigestBytes = 32; // HMAC-SHA256
 constexpr int kSecretBytes = 32;
-
-// Pages that hold secrets: left out of core dumps, kept out of swap where the system allows it,
-// and wiped before they are given back.
-class SecretPages {
-public:
-    // Null when the system gives no pages.
-    static std::unique_ptr<SecretPages> make(std::size_t bytes) {
-        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        const std::size_t size = (bytes + page - 1) / page * page;
-        void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        if (::madvise(p, size, MADV_DONTDUMP) != 0) { // no keys kept where a core dump would show them
-            ::munmap(p, size);
-            return nullptr;
-        }
-        const bool locked = ::mlock(p, size) == 0;
-        return std::unique_ptr<SecretPages>(new SecretPages(static_cast<unsigned char*>(p), size, locked));
-    }
-    SecretPages(const SecretPages&) = delete;
-    SecretPages& operator=(const SecretPages&) = delete;
-    ~SecretPages() {
-        OPENSSL_cleanse(data_, size_);
-        if (locked_)
-            ::munlock(data_, size_);
-        ::munmap(data_, size_);
-    }
-    unsigned char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    SecretPages(unsigned char* data, std::size_t size, bool locked)
-        : data_(data), size_(size), locked_(locked) {}
-    unsigned char* data_;
-    std::size_t size_;
-    bool locked_;
-};
 
 using Digest = std::array<unsigned char, kDigestBytes>;
 
@@ -239,6 +201,7 @@ const void* keptKeysMemory() {
 
 void forgetDerivedKeys() {
     store().clear();
+    forgetTakenPassword();
 }
 
 void wipe(QByteArray& bytes) {
@@ -249,6 +212,10 @@ void wipe(QByteArray& bytes) {
 
 int derivationsSoFar() {
     return derivations.load();
+}
+
+void countDerivation() {
+    ++derivations;
 }
 
 } // namespace db

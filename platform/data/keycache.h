@@ -63,7 +63,10 @@ void wipe(QByteArray& bytes);
 // (which skips the ordinary exit) calls it first.
 void forgetDerivedKeys();
 
-// The number of keys derived by this process so far (what a start-up or a window costs).
+// The number of keys derived by this process so far (what a start-up or a window costs): those
+// derived here, and those SQLCipher derives for a connection keyed with the password itself
+// (counted by countDerivation).
 int derivationsSoFar();
+void countDerivation();
 
 } // namespace db

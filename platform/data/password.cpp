@@ -2,6 +2,7 @@
 
 #include "platform/data/error.h"
 #include "platform/data/keycache.h"
+#include "platform/data/secrets.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,13 +12,16 @@
 namespace db {
 
 QString installationPassword(const QString& programFolder) {
-    // The password's bytes are wiped once they are text (the environment keeps its own).
+    // The password's bytes are wiped once they are text. The programs take the environment's
+    // password at their start (protectSecrets), which removes it from the environment.
     QByteArray fromEnv = qgetenv(kPasswordVariable);
     if (!fromEnv.isEmpty()) {
         const QString password = QString::fromUtf8(fromEnv);
         wipe(fromEnv);
         return password;
     }
+    if (QString taken = takenPassword(); !taken.isEmpty())
+        return taken;
 
     const QString keyPath = QDir(programFolder).filePath(QString::fromUtf16(kKeyFileName));
     QFile file(keyPath);

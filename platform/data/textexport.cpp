@@ -10,10 +10,14 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace db {
 
@@ -100,53 +104,83 @@ QString fileErrorText(const QString& path) {
     return QStringLiteral("ファイルに書き込めません。(%1)").arg(path);
 }
 
-[[noreturn]] void raiseFileError(const QFileDevice& f, const QString& target) {
-    const long long number = f.error() == QFileDevice::PermissionsError ? kPermissionDenied : kCannotOpenFile;
-    throw Error(number, fileErrorText(target));
+// A write the system refused: a full disk (or quota) as such, the rest as the driver knows them.
+[[noreturn]] void raiseWriteError(int error, const QString& target) {
+    if (error == ENOSPC || error == EDQUOT)
+        throw Error(kDiskFull, QStringLiteral("ディスクの空き容量が足りません。(%1)").arg(target));
+    throw Error(error == EACCES || error == EPERM ? kPermissionDenied : kCannotOpenFile,
+                fileErrorText(target));
+}
+
+// The mode a new file gets from the process's umask, as the text driver's file would: 0666 less
+// what the umask takes away.
+mode_t newFileMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return 0666 & ~static_cast<mode_t>(mask);
+        }
+    }
+    return 0644;
 }
 
 // A file written as a work file of its own in its target's folder (removed unless placed, and by a
-// later export into the folder should this one be killed) and put in place by a rename. A target
-// that is a folder or read-only is refused before anything is written: the file that is there
-// stays as it is.
+// later export into the folder, or by the next start through the export's trace, should this one
+// be killed) and put in place by a rename. A target that is a link is written through, into the
+// file it leads to. A target that is a folder or read-only is refused before anything is written:
+// the file that is there stays as it is. While it is written the work file is its maker's and,
+// in a folder of a group, that group's only; placed, it has the mode the file had, or a new file
+// would have.
 class PendingFile {
 public:
-    explicit PendingFile(const QString& target) : target_(target) {
-        const QFileInfo existing(target);
+    explicit PendingFile(const QString& target) : target_(fileBehindLinks(target)) {
+        const QFileInfo existing(target_);
         if (existing.isDir())
-            throw Error(kCannotOpenFile, fileErrorText(target));
+            throw Error(kCannotOpenFile, fileErrorText(target_));
         if (existing.exists() && !existing.isWritable())
-            throw Error(kPermissionDenied, fileErrorText(target));
-        // Created new with the target's permissions (as narrowed by the umask).
-        const mode_t mode = existing.exists() ? modeOf(existing.permissions()) : 0666;
+            throw Error(kPermissionDenied, fileErrorText(target_));
+        mode_ = existing.exists() ? modeOf(existing.permissions()) : newFileMode();
         try {
-            work_ = WorkFile::createBeside(target, WorkRole::Part, mode);
+            work_ = WorkFile::createBeside(target_, WorkRole::Part, 0600);
         } catch (const Error& e) {
-            // The text driver knows a file it cannot create as one it cannot open.
+            // The text driver knows a file it cannot create as one it cannot open; a full disk
+            // is told as such.
+            if (e.number() == kDiskFull)
+                throw;
             throw Error(e.number() == kPermissionDenied ? kPermissionDenied : kCannotOpenFile,
-                        fileErrorText(target));
+                        fileErrorText(target_));
         }
-        if (!file_.open(work_.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            raiseFileError(file_, target);
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
-    ~PendingFile() { file_.close(); } // the work file goes unless placed
 
     const QString& target() const { return target_; }
+    // Written straight to the work file (the caller buffers), so that the system's reason for a
+    // refused write is known.
     void write(const QByteArray& bytes) {
-        if (file_.write(bytes) != bytes.size())
-            raiseFileError(file_, target_);
+        const char* data = bytes.constData();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n =
+                ::write(work_.descriptor(), data + done, static_cast<size_t>(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                raiseWriteError(errno, target_);
+            done += n;
+        }
     }
-    void finish() {
-        if (!file_.flush())
-            raiseFileError(file_, target_);
-        file_.close();
-        if (file_.error() != QFileDevice::NoError)
-            raiseFileError(file_, target_);
-        workPoint(QStringLiteral("written"), work_.path());
+    void finish() { workPoint(QStringLiteral("written"), work_.path()); }
+    bool place() {
+        // Whole now: the mode the file is to have, then its name.
+        if (::fchmod(work_.descriptor(), mode_) != 0)
+            return false;
+        return work_.placeAt(target_);
     }
-    bool place() { return work_.placeAt(target_); }
 
 private:
     static mode_t modeOf(QFileDevice::Permissions p) {
@@ -161,8 +195,8 @@ private:
     }
 
     QString target_;
-    WorkFile work_;
-    QFile file_;
+    mode_t mode_ = 0644;
+    WorkFile work_; // goes unless placed
 };
 
 // Both files written, both go in place: the previous CSV waits as a work file of the export's own
@@ -361,16 +395,52 @@ QString schemaIniSection(const QString& fileName, const QList<TextColumn>& colum
     return s;
 }
 
-long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns,
-                             const QString& filePath) {
+namespace {
+
+// A row's values as the statement gives them (texts and blobs where SQLite keeps them, valid
+// until its next step), in the store's form.
+void currentCells(sqlite3_stmt* st, int n, std::vector<detail::Cell>& out) {
+    out.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        detail::Cell& c = out[static_cast<size_t>(i)];
+        c = detail::Cell();
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            c.type = detail::kInteger;
+            c.i = sqlite3_column_int64(st, i);
+            break;
+        case SQLITE_FLOAT:
+            c.type = detail::kReal;
+            c.r = sqlite3_column_double(st, i);
+            break;
+        case SQLITE_TEXT:
+            c.type = detail::kText;
+            c.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            c.length = sqlite3_column_bytes(st, i);
+            break;
+        case SQLITE_BLOB:
+            c.type = detail::kBlob;
+            c.bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
+            c.length = sqlite3_column_bytes(st, i);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath,
+                             RowReading reading) {
     const int n = statement.columnCount();
     if (n != columns.size())
         throw Error(kUnspecified, QStringLiteral("列の数が合いません。"), statement.sql());
 
     // What an export killed before left in the folder goes first (never another export's at work).
-    const QFileInfo target(filePath);
+    const QFileInfo target(fileBehindLinks(filePath));
     removeAbandonedWorkFiles(target.absolutePath());
-    PendingFile csv(filePath);
+    PendingFile csv(target.filePath());
     Output out(csv);
     for (int i = 0; i < n; ++i) {
         if (i)
@@ -379,19 +449,9 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     }
     out.endLine();
 
-    // The rows are read whole before anything is formatted or written, and the statement is reset:
-    // the database file is held (its shared lock) for the read alone, not for the writing, so
-    // another PC's save never waits on a slow disk or a long conversion.
-    detail::RowStore rows(n);
-    rows.readAll(sqlite3_db_handle(statement.handle()), statement.handle(), statement.sql());
-    statement.reset();
-
     QList<Seen> seen(n);
     std::u16string units;
-    std::vector<detail::Cell> cells;
-    const int count = rows.rowCount();
-    for (int r = 0; r < count; ++r) {
-        rows.cells(r, cells);
+    const auto writeRow = [&](const std::vector<detail::Cell>& cells) {
         for (int i = 0; i < n; ++i) {
             if (i)
                 out.separator();
@@ -417,8 +477,31 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
             }
         }
         out.endLine();
+    };
+
+    long long written = 0;
+    std::vector<detail::Cell> cells;
+    if (reading == RowReading::Streaming) {
+        while (statement.next()) {
+            currentCells(statement.handle(), n, cells);
+            writeRow(cells);
+            ++written;
+        }
+        statement.reset();
+    } else {
+        // The rows are read whole before anything is formatted or written, and the statement is
+        // reset: the database file is held (its shared lock) for the read alone, not for the
+        // writing, so another PC's save never waits on a slow disk or a long conversion.
+        detail::RowStore rows(n);
+        rows.readAll(sqlite3_db_handle(statement.handle()), statement.handle(), statement.sql());
+        statement.reset();
+        const int count = rows.rowCount();
+        for (int r = 0; r < count; ++r) {
+            rows.cells(r, cells);
+            writeRow(cells);
+        }
+        written = count;
     }
-    const long long written = count;
     out.flush();
     csv.finish();
 

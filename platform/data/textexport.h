@@ -40,12 +40,21 @@ struct TextColumn {
     int width = 255; // Text only
 };
 
+// How the rows are read. WholeFirst: every row read (packed) before anything is written, and the
+// statement reset, so a shared database file is held for the read alone, never while a slow disk
+// or the conversion takes its time; memory grows with the rows. Streaming: each row written as it
+// is read, in memory that does not grow with the rows; for a file no one else waits for (a private
+// copy of the database).
+enum class RowReading { WholeFirst, Streaming };
+
 // Steps `statement` to its end and writes a header of `columns` (one per result column, in
 // order) and one line per row to `filePath`, replacing the file; then replaces the schema.ini
 // beside it with the section describing that file. Returns the number of rows written.
-// File errors raise db::Error kCannotOpenFile or kPermissionDenied; the statement's errors pass
-// through. Either way the old file and schema.ini are untouched and no temporary file is left.
-long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath);
+// File errors raise db::Error kCannotOpenFile or kPermissionDenied (kDiskFull on a full disk); the
+// statement's errors pass through. Either way the old file and schema.ini are untouched and no
+// temporary file is left.
+long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath,
+                             RowReading reading = RowReading::WholeFirst);
 
 // The schema.ini section of a file as written above ("[name]" and its lines, CRLF-ended). The
 // writer first settles each Auto column by the values it wrote: Long when they were all integers,

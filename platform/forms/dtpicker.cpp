@@ -11,8 +11,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace forms {
 
@@ -166,6 +170,12 @@ public:
         show();
         return true;
     }
+    // Types what the clipboard (or the selection, pasted with the middle button) holds, as keys
+    // typing it would; beeps when that is not all characters of a date.
+    void paste(QClipboard::Mode mode) {
+        if (!type(QApplication::clipboard()->text(mode).trimmed()))
+            QApplication::beep();
+    }
     // Puts back the date held before the entry, quietly.
     void cancelEntry() {
         if (typing_)
@@ -193,8 +203,7 @@ protected:
             return;
         }
         if (event->matches(QKeySequence::Paste)) {
-            if (!type(QApplication::clipboard()->text().trimmed()))
-                QApplication::beep();
+            paste(QClipboard::Clipboard);
             event->accept();
             return;
         }
@@ -252,9 +261,33 @@ protected:
         QDateEdit::mousePressEvent(event);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == lineEdit() &&
-            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-            endEntry(); // the click then puts the caret into the date held
+        if (watched == lineEdit()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                endEntry(); // the click then puts the caret into the date held
+                // A press the picker's guard refused never comes here: only one let through pastes.
+                middlePressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+                break;
+            case QEvent::MouseButtonRelease:
+                // The middle button pastes the selection where the window system has one.
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                    QApplication::clipboard()->supportsSelection()) {
+                    if (std::exchange(middlePressed_, false))
+                        paste(QClipboard::Selection);
+                    return true;
+                }
+                break;
+            case QEvent::ChildPolished:
+                // The context menu the line edit makes for itself, polished as it is about to show:
+                // its paste is taken here too.
+                if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+                    takePasteOf(menu);
+                break;
+            default:
+                break;
+            }
+        }
         return QDateEdit::eventFilter(watched, event);
     }
     void wheelEvent(QWheelEvent* event) override {
@@ -270,6 +303,17 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 
 private:
+    // The line edit's own paste would hand the text to the date edit, which refuses what it cannot
+    // read as it stands; the menu's item pastes into the entry, as Ctrl+V does.
+    void takePasteOf(QMenu* menu) {
+        const QString item = QLineEdit::tr("&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(u'\t', 0, 0) != item)
+                continue;
+            disconnect(action, nullptr, lineEdit(), nullptr);
+            connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
+        }
+    }
     struct Span {
         int start = 0;
         int width = 0; // 0: the display format has no such section
@@ -365,6 +409,7 @@ private:
     }
 
     bool typing_ = false;
+    bool middlePressed_ = false;
     QString typed_; // read by dateCharacters()
     Section section_ = NoSection;
     QDate before_; // the date held when the entry started; invalid: none
@@ -383,6 +428,7 @@ DTPicker::DTPicker(QWidget* parent)
     edit_->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit_->setDate(app::now().date());
     edit_->setEnabled(false);
+    stopAt(false);
     setFocusProxy(edit_);
 
     watch(tick_);
@@ -468,6 +514,7 @@ void DTPicker::apply(bool hasDate, QDate date) {
     if (edit_->date() != date)
         edit_->setDate(date);
     edit_->setEnabled(hasDate);
+    stopAt(hasDate);
     updating_ = false;
     const QVariant after = value();
     if (before != after)
@@ -481,10 +528,17 @@ void DTPicker::follow(QDate typed) {
         date_ = typed;
     updating_ = true;
     tick_->setChecked(hasDate_);
+    stopAt(hasDate_);
     updating_ = false;
     const QVariant after = value();
     if (before != after)
         Q_EMIT valueChanged(after);
+}
+
+void DTPicker::stopAt(bool hasDate) {
+    // One stop for Tab and Shift+Tab alike: the date while there is one, else the tick box. The
+    // tick box still takes a click.
+    tick_->setFocusPolicy(hasDate ? Qt::ClickFocus : Qt::StrongFocus);
 }
 
 bool DTPicker::allowed() {
@@ -510,18 +564,25 @@ bool DTPicker::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (editsValue(key) && !allowed())
             return true;
-        // A date typed while the tick box has the focus goes into the field, read as a whole date:
-        // an empty picker takes a typed date as one holding a date does.
-        const QString text = typedText(key);
-        if (watched == tick_ && !dateCharacters(text).isEmpty()) {
-            auto* field = static_cast<DateField*>(edit_);
-            edit_->setEnabled(true);
-            edit_->setFocus(Qt::OtherFocusReason);
-            field->beginWholeEntry(date());
-            field->type(text);
-            return true;
+        // A date typed or pasted while the tick box has the focus goes into the field, read as a
+        // whole date: an empty picker takes a typed date as one holding a date does.
+        if (watched != tick_)
+            break;
+        const bool pasted = key->matches(QKeySequence::Paste);
+        const QString text = pasted ? QApplication::clipboard()->text().trimmed() : typedText(key);
+        if (dateCharacters(text).isEmpty()) {
+            if (pasted) {
+                QApplication::beep(); // no date to paste
+                return true;
+            }
+            break;
         }
-        break;
+        auto* field = static_cast<DateField*>(edit_);
+        edit_->setEnabled(true);
+        edit_->setFocus(Qt::OtherFocusReason);
+        field->beginWholeEntry(date());
+        field->type(text);
+        return true;
     }
     case QEvent::InputMethod: {
         const auto* input = static_cast<QInputMethodEvent*>(event);

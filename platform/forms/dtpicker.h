@@ -4,10 +4,12 @@
 // press on any part, a key that edits, the wheel — and may refuse it: the editors lock finished
 // records this way, and a lock that typing or Tab could bypass would protect nothing.
 // The arrows, the wheel and the calendar change the date section by section; Tab leaves the
-// field. What is typed (keys, an input method's commit, a paste) is read either as the section the
-// caret stood in or as a whole date — 1974/7/19, 1974/07/19, 19740719, 1974-07-19, in full-width
-// digits or with "・" too — wherever the caret stood; anything else beeps when the entry ends and
-// the date held stays. A date typed while the tick box has the focus fills an empty picker.
+// field. Tab and Shift+Tab stop once at a picker: at its date while it holds one, else at its tick
+// box. What is typed (keys, an input method's commit, a paste by Ctrl+V, Shift+Insert, the context
+// menu or the middle button) is read either as the section the caret stood in or as a whole date —
+// 1974/7/19, 1974/07/19, 19740719, 1974-07-19, in full-width digits or with "・" too — wherever
+// the caret stood; anything else beeps when the entry ends and the date held stays. A date typed
+// or pasted while the tick box has the focus fills an empty picker.
 
 #include "platform/forms/bindable.h"
 
@@ -59,6 +61,7 @@ private:
     bool allowed();
     void watch(QObject* o);
     void apply(bool hasDate, QDate date);
+    void stopAt(bool hasDate);
     void follow(QDate typed); // the value while a date is typed; the field shows the typing itself
 
     QCheckBox* tick_;

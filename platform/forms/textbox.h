@@ -19,6 +19,12 @@ public:
     void setDisplayFormat(const DisplayFormat& format);
     const DisplayFormat& displayFormat() const { return format_; }
 
+    // At most n characters as a column counts them (code points). Qt's own maximum counts UTF-16
+    // units: a character outside the basic plane would take two, and a value loaded whole would
+    // be cut on the screen. Typing or pasting past the limit keeps what came first, as Qt's does.
+    void setMaxCharacters(int n);
+    int maxCharacters() const { return maxCharacters_; }
+
     // The value: what was loaded or set while nobody typed, else the typed text; null when empty.
     // text() is what the box shows, the display format applied.
     QVariant value() const { return value_; }
@@ -41,6 +47,7 @@ private:
 
     DisplayFormat format_;
     QVariant value_;
+    int maxCharacters_ = 0;
     bool showing_ = false;
 };
 
@@ -79,6 +86,7 @@ public:
 private:
     DisplayFormat format_;
     QVariant value_;
+    int maxCharacters_ = 0;
 };
 
 } // namespace forms

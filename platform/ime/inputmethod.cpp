@@ -221,6 +221,10 @@ bool isDash(QChar c) {
     }
 }
 
+bool isColon(QChar c) {
+    return c == u':' || c == u'：';
+}
+
 // The text boxes of a window: its own line and text edits, not the line edit inside a spin box
 // or a combo box, which belong to their field.
 bool isTextBox(const QWidget* w, const QWidget* window) {
@@ -271,13 +275,17 @@ QString digitsAsDigits(const QString& text) {
             c = QChar(u'0' + (c.unicode() - u'０'));
         if (c >= u'0' && c <= u'9')
             digits = true;
-        else if (!isDash(c))
+        else if (!isDash(c) && !isColon(c))
             onlyNumber = false;
     }
-    if (digits && onlyNumber)
-        for (QChar& c : out)
+    if (digits && onlyNumber) {
+        for (QChar& c : out) {
             if (isDash(c))
                 c = u'-';
+            else if (isColon(c))
+                c = u':';
+        }
+    }
     return out;
 }
 

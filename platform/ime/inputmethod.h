@@ -41,9 +41,9 @@ Mode modeAtFocus(const QWidget* box);
 // where the input method was on anyway (switched on by hand, or typed into before it was
 // switched off) still gets the number typed, not a text it refuses or stores as it is.
 void takeDigitsAsDigits(QWidget* box);
-// Full-width digits as digits (１３２７ → 1327); and when the text is a number with dashes only
-// (a postal code, a telephone: "０３ー１２３４" as an input method in kana mode commits it), the
-// dashes as "-". Anything else stays.
+// Full-width digits as digits (１３２７ → 1327); and when the text is a number with dashes and
+// colons only (a postal code, a telephone, a time: "０３ー１２３４", "１０：３０" as an input method in
+// kana mode commits them), the dashes as "-" and the colons as ":". Anything else stays.
 QString digitsAsDigits(const QString& text);
 
 // One decision for a window's boxes: every one-line or multi-line text box named in `named` gets

@@ -67,14 +67,19 @@ bool keepsWithNext(Flow f) {
     return f != Flow::Plain;
 }
 
-// A text cut at `maxChars` characters (never inside a pair of surrogates), marked with "…".
+// A text cut at `maxChars` characters as its column counts them (a character outside the basic
+// plane is one), marked with "…".
 QString upTo(QString text, int maxChars) {
-    if (maxChars <= 0 || text.size() <= maxChars)
+    if (maxChars <= 0)
         return text;
-    qsizetype n = maxChars;
-    if (text[n - 1].isHighSurrogate())
-        --n;
-    text.truncate(n);
+    qsizetype units = 0;
+    for (int n = 0; n < maxChars && units < text.size(); ++n)
+        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate()
+                     ? 2
+                     : 1;
+    if (units >= text.size())
+        return text;
+    text.truncate(units);
     return text + kEllipsis;
 }
 
@@ -245,8 +250,12 @@ private:
         switch (c.kind) {
         case ControlKind::Label:
             return upTo(withPageCodes(c.caption, setup_.today, pageNumber_, -1), c.maxChars);
-        case ControlKind::Field:
-            return row < 0 ? QString() : upTo(formatValue(rows_.value(row, column), c.format), c.maxChars);
+        case ControlKind::Field: {
+            if (row < 0)
+                return {};
+            const QString text = upTo(formatValue(rows_.value(row, column), c.format), c.maxChars);
+            return text.isEmpty() ? c.blank : text + c.closing;
+        }
         case ControlKind::Mark:
             return row < 0 ? QString() : markValue(rows_.value(row, column), c.format);
         case ControlKind::Line:
@@ -259,10 +268,11 @@ private:
     // The band's controls with their texts; a growing control that needs more height than it
     // has takes it, and every control whose top lies at or below that control's bottom moves down
     // by as much (growths below one another add up), as does one that starts inside it and ends
-    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A growing
-    // text that grows takes at most `points` (0: its own size). Counting pages over the detail band
-    // (`heightOnly`), only the texts that grow are worked out (the others change no height), and a value met
-    // before needs the height it needed then.
+    // below it; a box or a vertical line whose bottom lies at or below it stretches by as much. A
+    // growing text of more than one line that needs more than its box takes at most `points` (0:
+    // its own size). Counting pages over the detail band (`heightOnly`), only the texts that grow
+    // are worked out (the others change no height), and a value met before needs the height it
+    // needed then.
     BandInstance build(const PreparedBand& p, int row, double points = 0, bool heightOnly = false) {
         const Band& band = *p.band;
         BandInstance b;
@@ -284,8 +294,7 @@ private:
             const Control& c = band.controls[i];
             PlacedItem item;
             item.kind = c.kind;
-            item.rect = QRect(c.left, c.top, std::max(c.width, c.grows ? c.laterWidth : 0), c.height);
-            item.firstWidth = c.grows && c.laterWidth > 0 ? c.width : 0;
+            item.rect = QRect(c.left, c.top, c.width, c.height);
             item.font = p.fonts[i];
             item.align = c.align;
             item.flow = c.flow;
@@ -346,7 +355,9 @@ private:
                 }
                 const int oneLine = static_cast<int>(
                     std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
-                if (points > 0 && needed > oneLine) {
+                // Only a text that needs more than its box: a smaller size of one that fits it
+                // would leave the band as tall and the box emptier.
+                if (points > 0 && needed > oneLine && needed > c.height) {
                     FontSpec smaller = out_.fontSpecs[item.font];
                     if (smaller.points > points) {
                         smaller.points = points;
@@ -377,11 +388,11 @@ private:
     int neededHeight(const PlacedItem& item, const Control& c) {
         // Most growing texts are one line that fits: the sum of their characters' advances, with
         // room to spare, tells so without shaping them. Any other text is measured as it is drawn.
-        if (item.firstWidth == 0 && fitsOnOneLine(item, c.width))
+        if (fitsOnOneLine(item, c.width))
             return static_cast<int>(
                 std::ceil(out_.metrics[item.font].ascent() + out_.metrics[item.font].descent()));
         return TextBlock::measure(item.text, out_.fonts[item.font], out_.metrics[item.font], c.width, c.align,
-                                  item.wraps, item.firstWidth > 0 ? item.rect.width() : 0);
+                                  item.wraps);
     }
 
     // Whether a text in a font fits the box of its control whole.
@@ -585,7 +596,6 @@ private:
             PlacedItem heading = *section;
             heading.name.clear();
             heading.text += report_.continued;
-            heading.firstWidth = 0;
             const int width =
                 std::max(heading.rect.width(), report_.width - kRepeatedHeadingRight - heading.rect.left());
             const int height =

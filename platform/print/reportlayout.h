@@ -69,7 +69,6 @@ struct PlacedItem {
     QString band;  // the band's name
     QString name;  // the control's name, if it has one
     QRect rect;    // on the page, twips; a text's rect has the height it grew to
-    int firstWidth = 0; // a text growing wider: the width of its first line (0: the rect's)
     QRect clip;    // the band's area on the page: nothing is drawn outside it
     QString text;  // labels, fields and marks; %P still to be replaced when pageCount is set
     int font = -1; // index into LaidOutReport::fonts

@@ -26,9 +26,10 @@ Control Control::growing() const {
     return c;
 }
 
-Control Control::growingWider(int w) const {
-    Control c = growing();
-    c.laterWidth = w;
+Control Control::closedBy(const QString& close, const QString& empty) const {
+    Control c = *this;
+    c.closing = close;
+    c.blank = empty;
     return c;
 }
 

@@ -55,8 +55,9 @@ struct Control {
     QString format;  // field: its format ("#", "yyyy/MM/dd", ...); mark: the mark ("○", "／")
     Align align = Align::Left;
     bool grows = false;     // labels and fields: the height extends to the text
-    int laterWidth = 0;     // growing texts: the width of the lines after the first (0: width)
     int maxChars = 0;       // texts: a longer text prints this many characters and "…"
+    QString closing;        // fields: what follows a text that is not empty
+    QString blank;          // fields: what an empty one prints
     bool fitsWidth = false; // texts: set smaller, down to the smallest size, to stay on one line
     Flow flow = Flow::Plain;
     bool shrinks = false;   // texts that do not grow: see shrinking()
@@ -70,10 +71,11 @@ struct Control {
     Control right() const;
     Control centre() const;
     Control growing() const;
-    // Grows, its lines after the first running `w` wide from the same left: a text written into a
-    // bracket goes on below it, as far as the band has room to its right.
-    Control growingWider(int w) const;
-    // A text of at most `n` characters (its column's size): a longer one prints `n` and "…".
+    // A field written into a printed bracket: its text followed by `close`, on however many lines
+    // it takes; empty, `empty` (the bracket's inside and its end as the form prints them).
+    Control closedBy(const QString& close, const QString& empty) const;
+    // A text of at most `n` characters (its column's size, counted as the column counts them: one
+    // outside the basic plane is one): a longer one prints `n` and "…".
     Control upTo(int n) const;
     // A one-line text set smaller, a quarter point at a time down to 7 pt, where it would need a
     // second line at its own size.

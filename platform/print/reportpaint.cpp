@@ -107,9 +107,7 @@ void PainterCanvas::draw(const PlacedItem& item, const QString& text) {
         if (!text.isEmpty()) {
             const DrawingFont& drawing = drawingFont(item.font);
             painter_.setPen(Qt::black);
-            const bool wider = item.firstWidth > 0;
-            const TextBlock block(text, drawing.font, wider ? item.firstWidth : item.rect.width(), item.align,
-                                  item.wraps, wider ? item.rect.width() : 0);
+            const TextBlock block(text, drawing.font, item.rect.width(), item.align, item.wraps);
             block.draw(painter_, item.rect.topLeft(), item.rect.height());
             if (drawing.overstrike > 0) // the second time as outlines: the text is there once
                 painter_.fillPath(

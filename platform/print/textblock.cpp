@@ -50,8 +50,7 @@ constexpr char16_t kIdeographicSpace = u'\u3000';
 
 } // namespace
 
-TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps,
-                     int laterWidth)
+TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps)
     : layout_(withLineSeparators(text), font) {
     QTextOption option(alignmentOf(align));
     option.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
@@ -75,7 +74,7 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
     layout_.beginLayout();
     qreal y = 0;
     for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
-        line.setLineWidth(laterWidth > 0 && line.lineNumber() > 0 ? laterWidth : width);
+        line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -83,11 +82,11 @@ TextBlock::TextBlock(const QString& text, const QFont& font, int width, Align al
 }
 
 int TextBlock::measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
-                       Align align, bool wraps, int laterWidth) {
+                       Align align, bool wraps) {
     const bool oneLine = !text.contains(u'\n') && !text.contains(u'\r');
     if (oneLine && (!wraps || advance(text, font, metrics) <= width))
         return static_cast<int>(std::ceil(metrics.ascent() + metrics.descent()));
-    return TextBlock(text, font, width, align, wraps, laterWidth).height();
+    return TextBlock(text, font, width, align, wraps).height();
 }
 
 double TextBlock::advance(const QString& text, const QFont& font, const QFontMetricsF& metrics) {

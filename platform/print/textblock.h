@@ -22,16 +22,14 @@ public:
     // full, at a place where a line may break: Japanese text between most two characters, Latin
     // letters and digits at spaces only, so a date or number wider than its box runs over the
     // box's edge rather than being split. Without `wraps` each line runs on, aligned in the width.
-    // `laterWidth`, when given, is the width of every line after the first (left aligned texts).
-    TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps = true,
-              int laterWidth = 0);
+    TextBlock(const QString& text, const QFont& font, int width, Align align, bool wraps = true);
     TextBlock(const TextBlock&) = delete;
     TextBlock& operator=(const TextBlock&) = delete;
 
     // The height the text needs, as a block of it would have: a text of one line that fits is
     // measured by its advance alone (what most fields of a list hold).
     static int measure(const QString& text, const QFont& font, const QFontMetricsF& metrics, int width,
-                       Align align, bool wraps, int laterWidth = 0);
+                       Align align, bool wraps);
 
     // How far a text of one line runs, as a block of it sets it.
     static double advance(const QString& text, const QFont& font, const QFontMetricsF& metrics);

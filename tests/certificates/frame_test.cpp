@@ -89,7 +89,7 @@ TEST_F(Frame, AWindowOpensOnThePatientWithItsCaptionTabHospitalDataEraAndAge) {
         EXPECT_EQ(e->Text25->text(), QStringLiteral("49"));
         EXPECT_EQ(e->control<QLabel>("Label7")->text(), s(u"(昭和49年)"));
         EXPECT_EQ(e->control<forms::TextBox>("Text4")->text(), QStringLiteral("100-0001"));
-        EXPECT_EQ(e->control<forms::TextBox>("Text6")->maxLength(), 42);
+        EXPECT_EQ(e->control<forms::TextBox>("Text6")->maxCharacters(), 42);
         const QStringList hospital = {s(u"市立テスト病院"), s(u"精神科"), s(u"100-0001"),
                                       s(u"東京都千代田区"), s(u"03-0000-0000")};
         const char* boxes[] = {"Text38", "Text44", "Text49", "Text50", "Text51"};

@@ -184,9 +184,36 @@ TEST(MaintenanceWindows, BackupAndRestoreReportWhatTheyDid) {
     restore->show();
     restore->Command3->click();
     ASSERT_EQ(f.boxes.size(), 2);
-    EXPECT_EQ(f.boxes[1].text, QStringLiteral("マスタを %1/kovlu240731.MDB から復元しました。").arg(dir));
+    const QString safety = f.folder.file(QStringLiteral("kovlu240731_復元前.MDB"));
+    EXPECT_EQ(f.boxes[1].text, QStringLiteral("マスタを %1/kovlu240731.MDB から復元しました。\n"
+                                              "復元する前のデータベースは %2 に残してあります。")
+                                   .arg(dir, safety));
     EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
-    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu240731.MDB"))), 3) << "the day's safety copy";
+    EXPECT_EQ(f.rows(safety), 3) << "the day's safety copy";
+    EXPECT_EQ(f.rows(f.chosen), 2) << "the backup restored";
+}
+
+// A backup the clerk points at the day's safety copy (its name typed, or chosen in the dialog) is
+// refused, naming it; the window stays for another name, and the copy is as the restore left it.
+TEST(MaintenanceWindows, ABackupOverTheDaysSafetyCopyIsRefused) {
+    Fixture f;
+    f.chosen = f.folder.file(QStringLiteral("older.MDB"));
+    (new core::frmBackup)->Command1->click();
+    f.addDoctor(); // 2 rows live, 1 in the older backup
+    (new core::frmBackup)->Command3->click();
+    const QString safety = f.folder.file(QStringLiteral("kovlu240731_復元前.MDB"));
+    ASSERT_EQ(f.rows(safety), 2);
+    f.boxes.clear();
+
+    f.chosen = safety;
+    auto* w = new core::frmBackup;
+    w->show();
+    w->Command1->click();
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].text.contains(safety)) << f.boxes[0].text.toStdString();
+    EXPECT_EQ(f.boxes[0].style, 16);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(f.rows(safety), 2);
 }
 
 namespace {
@@ -262,41 +289,60 @@ TEST(MaintenanceWindows, TheSaveDialogWritesTheFileItsMessageNames) {
     }
 }
 
-// A clerk restoring in a hurry: the restore dialog lists, under its one filter, the backups made
+// A clerk restoring in a hurry: the restore dialog lists, under its first filter, the backups made
 // with the proposed name and one written earlier without an extension (but no other file), and
-// restoring that one says so by its own name.
-TEST(MaintenanceWindows, TheRestoreDialogListsTheBackupsAlsoThoseWithoutAnExtension) {
-    Fixture f;
-    core::setFileDialog(nullptr);
-    const QString dir = f.folder.file(QStringLiteral("保存先"));
-    ASSERT_TRUE(QDir().mkpath(dir));
-    f.addDoctor();
-    const QString old = dir + QStringLiteral("/kovlu240730"); // as backups were once written
-    ASSERT_TRUE(QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), old));
-    ASSERT_TRUE(
-        QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), dir + QStringLiteral("/kovlu240801.MDB")));
-    QFile note(dir + QStringLiteral("/メモ.txt"));
-    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
-    note.close();
-    f.addDoctor(); // 3 rows live, 2 in the backups
+// restoring that one says so by its own name; under "すべてのファイル" it lists every file, so that
+// a backup the clerk once wrote as "x.bak" can be chosen and restored.
+TEST(MaintenanceWindows, TheRestoreDialogListsTheBackupsAndEveryFileOnRequest) {
+    for (const bool everyFile : {false, true}) {
+        SCOPED_TRACE(everyFile ? "every file" : "the backups");
+        Fixture f;
+        core::setFileDialog(nullptr);
+        const QString dir = f.folder.file(QStringLiteral("保存先"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        f.addDoctor();
+        const QString old = dir + QStringLiteral("/kovlu240730"); // as backups were once written
+        ASSERT_TRUE(QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), old));
+        ASSERT_TRUE(
+            QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), dir + QStringLiteral("/kovlu240801.MDB")));
+        const QString bak = dir + QStringLiteral("/月末.bak");
+        ASSERT_TRUE(QFile::copy(f.folder.file(QStringLiteral("kovlu.mdb")), bak));
+        QFile note(dir + QStringLiteral("/メモ.txt"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.close();
+        f.addDoctor(); // 3 rows live, 2 in the backups
 
-    QObject owner;
-    QStringList listed;
-    QString filter;
-    whenFileDialog(&owner, [&](QFileDialog* d) {
-        d->setDirectory(dir);
-        listed = listedFiles(d, QStringLiteral("kovlu240730"));
-        filter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
-        typeName(d, QStringLiteral("kovlu240730"));
-    });
-    auto* restore = new core::frmBackup;
-    restore->show();
-    restore->Command3->click();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("kovlu240730"), QStringLiteral("kovlu240801.MDB")}));
-    EXPECT_EQ(filter, QStringLiteral("MDBファイル(*.MDB)"));
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, QStringLiteral("マスタを %1 から復元しました。").arg(old));
-    EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+        QObject owner;
+        QStringList listed;
+        QStringList filters;
+        whenFileDialog(&owner, [&](QFileDialog* d) {
+            d->setDirectory(dir);
+            auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; i < types->count(); ++i)
+                filters << types->itemText(i);
+            if (everyFile) {
+                types->setCurrentIndex(1);
+                Q_EMIT types->activated(1);
+            }
+            listed = listedFiles(d, everyFile ? QStringLiteral("月末.bak") : QStringLiteral("kovlu240730"));
+            typeName(d, everyFile ? QStringLiteral("月末.bak") : QStringLiteral("kovlu240730"));
+        });
+        auto* restore = new core::frmBackup;
+        restore->show();
+        restore->Command3->click();
+        EXPECT_EQ(filters, (QStringList{QStringLiteral("MDBファイル(*.MDB)"), QStringLiteral("すべてのファイル")}));
+        if (everyFile) {
+            EXPECT_EQ(listed, (QStringList{QStringLiteral("kovlu240730"), QStringLiteral("kovlu240801.MDB"),
+                                           QStringLiteral("メモ.txt"), QStringLiteral("月末.bak")}));
+        } else {
+            EXPECT_EQ(listed, (QStringList{QStringLiteral("kovlu240730"), QStringLiteral("kovlu240801.MDB")}));
+        }
+        ASSERT_EQ(f.boxes.size(), 1);
+        EXPECT_TRUE(f.boxes[0].text.startsWith(
+            QStringLiteral("マスタを %1 から復元しました。\n").arg(everyFile ? bak : old)))
+            << f.boxes[0].text.toStdString();
+        EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+    }
 }
 
 // The maintenance windows open at the centre of the screen, as the main menu they stand in for,
@@ -401,18 +447,25 @@ TEST(MaintenanceWindows, CompactionAndALeftOverWorkFileThatCannotGo) {
 
 // A compaction that stops after both its work files exist: a refusal is told and the window stays,
 // any other failure ends the program as every unexpected error does; either way the database is
-// as it was and no work file stays in the program folder.
-TEST(MaintenanceWindows, ACompactionRefusedOrFailedLeavesNoWorkFile) {
+// as it was. Stopped before its copy of the database as it was is whole, it leaves no work file;
+// stopped once that copy has its fixed name, the copy stays and a box says where, before the
+// refusal or the end.
+TEST(MaintenanceWindows, ACompactionRefusedOrFailedLeavesNoWorkFileButAWholeCopyItNames) {
     const struct {
         long long number;
         bool ends;
-    } cases[] = {{db::kFileAccess, false}, {db::kUnspecified, true}};
+        bool late;
+    } cases[] = {{db::kFileAccess, false, false}, {db::kUnspecified, true, false},
+                 {db::kFileAccess, false, true}, {db::kUnspecified, true, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.number);
+        SCOPED_TRACE(std::to_string(c.number) + (c.late ? " late" : " early"));
         Fixture f;
         f.addDoctor();
+        const QString database = f.folder.file(QStringLiteral("kovlu.mdb"));
+        const QString kept = f.folder.file(QStringLiteral("kovlu2000_old.mdb"));
         db::setWorkPointWatch([&](const QString& point, const QString& path) {
-            if (point == u"copied" && path.endsWith(QStringLiteral("kovlu2000_old.mdb")))
+            if (c.late ? point == u"renamed"
+                       : point == u"copied" && path.contains(QStringLiteral("kovlu2000_old.mdb")))
                 throw db::Error(c.number, QStringLiteral("ここで止まりました。"));
         });
         auto* w = new core::frmOptimization;
@@ -421,16 +474,27 @@ TEST(MaintenanceWindows, ACompactionRefusedOrFailedLeavesNoWorkFile) {
             EXPECT_THROW(Q_EMIT w->Command1->clicked(), ProgramEnded);
         } else {
             w->Command1->click();
-            ASSERT_EQ(f.boxes.size(), 1);
-            EXPECT_EQ(f.boxes[0].text, QStringLiteral("ここで止まりました。"));
             EXPECT_TRUE(w->isVisible());
         }
         db::setWorkPointWatch({});
+        QStringList expected;
+        if (c.late)
+            expected << QStringLiteral("最適化する前のデータベースを %1 に残してあります。").arg(kept);
+        expected << (c.ends ? QStringLiteral("問題が発生したため、ソルメアを終了します。\n"
+                                             "ご不便をおかけして申し訳ありません。")
+                            : QStringLiteral("ここで止まりました。"));
+        QStringList shown;
+        for (const auto& box : f.boxes)
+            shown << box.text;
+        EXPECT_EQ(shown, expected);
         EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_optimization.mdb"))));
-        EXPECT_FALSE(QFile::exists(f.folder.file(QStringLiteral("kovlu2000_old.mdb"))));
+        EXPECT_EQ(QFile::exists(kept), c.late);
+        if (c.late) {
+            EXPECT_EQ(f.rows(kept), 2) << "the database as it was";
+        }
         EXPECT_EQ(QDir(f.folder.path()).entryList({QStringLiteral("*-journal"), QStringLiteral("*.part")}),
                   QStringList());
-        EXPECT_EQ(f.rows(f.folder.file(QStringLiteral("kovlu.mdb"))), 2);
+        EXPECT_EQ(f.rows(database), 2);
     }
 }
 
@@ -468,9 +532,12 @@ TEST(MaintenanceWindows, ACompactionOnAFullDiskSaysSoAndTheWindowStays) {
     auto* w = new core::frmOptimization;
     w->show();
     w->Command1->click();
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, QString(core::texts::kDiskFull).replace(u'\r', u'\n'));
-    EXPECT_EQ(f.boxes[0].style, 16);
+    // Its copy of the database as it was, in the program folder, stays and is named first.
+    ASSERT_EQ(f.boxes.size(), 2);
+    EXPECT_EQ(f.boxes[0].text, QStringLiteral("最適化する前のデータベースを %1 に残してあります。")
+                                   .arg(f.folder.file(QStringLiteral("kovlu2000_old.mdb"))));
+    EXPECT_EQ(f.boxes[1].text, QString(core::texts::kDiskFull).replace(u'\r', u'\n'));
+    EXPECT_EQ(f.boxes[1].style, 16);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(f.rows(database), 2);
 }

@@ -11,6 +11,7 @@
 #include "core/frmselector.h"
 #include "core/hospitaldata.h"
 #include "core/launch.h"
+#include "core/texts.h"
 #include "platform/context/appcontext.h"
 #include "platform/forms/datagrid.h"
 #include "platform/forms/messagebox.h"
@@ -138,6 +139,38 @@ TEST_F(Desktop, TheLockFilesRefusalShowsWhole) {
     EXPECT_TRUE(workArea().contains(frameOf(box.get())));
     const QStringList faults = testing_support::layoutFaults(box.get());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+// The restore's message, naming the file restored and the safety copy kept, and the lock file's
+// refusal when a folder stands in its place, show whole on the laptop's screen with a
+// department's long paths.
+TEST_F(Desktop, TheRestoresMessageAndTheLockFilesOtherRefusalShowWhole) {
+    const QString folder = u"/srv/kovlu/共有フォルダ/精神科外来/データベース/"_s;
+    const struct {
+        const char* shot;
+        QString text;
+        int style;
+    } cases[] = {
+        {"restore-message",
+         core::texts::kBackupRestored.arg(u"/media/usb-backup/精神科外来/月末の保存/kovlu241130.MDB"_s) + u'\r' +
+             core::texts::kRestoreSafetyCopy.arg(u"/srv/kovlu/共有フォルダ/精神科外来/プログラム/kovlu241218_復元前_2.MDB"_s),
+         0},
+        {"lockfile-folder-message",
+         u"データベースの使用を記録するファイル "_s + folder +
+             u"kovlu.mdb.users の場所に、ファイルではないもの（フォルダなど）があります。"
+             u"それを削除するか別の場所へ移してから、もう一度お試しください。"_s,
+         16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const auto box = forms::createMessageBox(c.text, c.style);
+        box->show();
+        ASSERT_TRUE(framed(box.get()));
+        shoot(QString::fromLatin1(c.shot));
+        EXPECT_TRUE(workArea().contains(frameOf(box.get())));
+        const QStringList faults = testing_support::layoutFaults(box.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
 }
 
 // The settings window's master grids, not yet chosen, show their rows as a chosen grid does: on

@@ -1,16 +1,25 @@
 #include "core/imecomp.h"
+#include "platform/ime/keys.h"
 #include "support/printers.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextCharFormat>
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+// Keys as the X server names them.
+constexpr quint32 kSpace = 0x20;
+constexpr quint32 kTab = 0xff09;
+constexpr quint32 kDown = 0xff54;
+constexpr quint32 kEscape = 0xff1b;
+constexpr quint32 kF10 = 0xffc7;
 
 struct Boxes {
     QLineEdit name;
@@ -24,24 +33,60 @@ struct Boxes {
     }
     ~Boxes() { core::UnhookImeInput(); }
 
+    // The kana being typed, as the input method shows them (underlined).
     void preedit(const QString& text) {
-        QInputMethodEvent e(text, {});
-        QApplication::sendEvent(&name, &e);
+        QTextCharFormat typing;
+        typing.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        send(text, typing);
     }
+    // What the input method shows converted (highlighted).
+    void converted(const QString& text) {
+        QTextCharFormat shown;
+        shown.setBackground(Qt::darkBlue);
+        shown.setForeground(Qt::white);
+        send(text, shown);
+    }
+    // A key pressed, as the window system delivers it before the input method takes it.
+    static void press(quint32 keysym) { ime::notePress(keysym); }
     // A commit, with the preedit the same event starts (as a key typed after a conversion may).
-    void commit(const QString& text, const QString& nextPreedit = {}) {
-        QInputMethodEvent e(nextPreedit, {});
+    void commit(const QString& text, const QString& nextPreedit = {}, bool nextConverted = false) {
+        QInputMethodEvent e(nextPreedit, nextPreedit.isEmpty() ? QList<QInputMethodEvent::Attribute>{}
+                                                               : attributes(nextPreedit, nextConverted));
         e.setCommitString(text);
         QApplication::sendEvent(&name, &e);
     }
-    // Types the kana one step at a time, converts, and commits.
-    void type(const std::vector<const char*>& preedits, const QString& committed) {
+    // Types the kana one step at a time, presses `key` (none: 0), shows `shown` converted (none:
+    // null) and commits.
+    void type(const std::vector<const char*>& preedits, quint32 key, const char* shown,
+              const QString& committed) {
         for (const char* p : preedits)
             preedit(QString::fromUtf8(p));
+        if (key != 0)
+            press(key);
+        if (shown != nullptr)
+            converted(QString::fromUtf8(shown));
         commit(committed);
     }
     void key(QEvent::Type type, int key, const QString& text = {}) {
         QKeyEvent e(type, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&name, &e);
+    }
+
+private:
+    static QList<QInputMethodEvent::Attribute> attributes(const QString& text, bool converting) {
+        QTextCharFormat f;
+        if (converting)
+            f.setBackground(Qt::darkBlue);
+        else
+            f.setUnderlineStyle(QTextCharFormat::DashUnderline);
+        return {{QInputMethodEvent::TextFormat, 0, static_cast<int>(text.size()), f},
+                {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, {}}};
+    }
+    void send(const QString& text, const QTextCharFormat& format) {
+        QInputMethodEvent e(text, text.isEmpty() ? QList<QInputMethodEvent::Attribute>{}
+                                                 : QList<QInputMethodEvent::Attribute>{
+                                                       {QInputMethodEvent::TextFormat, 0,
+                                                        static_cast<int>(text.size()), format}});
         QApplication::sendEvent(&name, &e);
     }
 };
@@ -50,82 +95,318 @@ struct Boxes {
 
 TEST(Imecomp, CommittedConversionsAddTheirReading) {
     struct Case {
+        const char* what;
         const char* name;
         int caret;
         const char* reading;
         int mode;
         std::vector<const char*> preedits;
+        quint32 key;
+        const char* shown;
         const char* committed;
         const char* expected;
     };
     const Case cases[] = {
-        // caret after the text: the reading is appended, in full-width hiragana
-        {"山", 1, "やま", 36, {"た", "たn", "たな", "たなか", "田中"}, "田中", "やまたなか"},
-        // caret at the start: the reading goes in front
-        {"田", 0, "だ", 36, {"や", "やま", "山"}, "山", "やまだ"},
-        // no conversion chosen: half-width
-        {"", 0, "", 0, {"さ", "さと", "さとう", "佐藤"}, "佐藤", "ｻﾄｳ"},
-        // katakana typed as it is: its own reading
-        {"", 0, "", 36, {}, "ヴィクトル", "ゔぃくとる"},
-        // half-width kana typed as they are
-        {"", 0, "", 36, {}, "ﾔﾏﾀﾞ", "やまだ"},
-        // a commit with no kana behind it is its own reading; kanji keep no one-byte form
-        {"", 0, "", 36, {}, "山", "山"},
-        // voiced kana survive the trip through half-width katakana
-        {"", 0, "", 36, {"が", "がっ", "がっこ", "がっこう", "学校"}, "学校", "がっこう"},
-        // a prediction: the kana typed are the head of the word chosen, the analyser reads the rest
-        {"", 0, "", 36, {"た", "たか", "たかは", "高橋"}, "高橋", "たかはし"},
-        {"", 0, "", 36, {"と", "とう", "とうきょ", "東京", "東京都"}, "東京都", "とうきょうと"},
-        {"", 0, "", 36, {"や", "やま", "ヤマダ"}, "ヤマダ", "やまだ"}, // a kana prediction is its own reading
-        // typed in katakana mode, the typed head is kept as the reading's head
-        {"", 0, "", 36, {"コ", "コバ", "コバヤ", "小林"}, "小林", "こばやし"},
-        // the analyser reads the commit otherwise: the kana typed stand
-        {"", 0, "", 36, {"は", "はる", "はるな", "陽菜"}, "陽菜", "はるな"},
-        // one kanji converted on its own keeps what was typed, though the analyser reads it longer
-        {"", 0, "", 36, {"ひ", "ひろ", "博"}, "博", "ひろ"},
-        // a part the analyser cannot read: the kana typed stand
-        {"", 0, "", 36, {"た", "たな", "たなか", "田中A"}, "田中A", "たなか"},
-        // a romaji letter not yet kana, committed as it stands: read as typed, the letter a letter
-        {"", 0, "", 36, {"ｋ", "け", "けｎ"}, "けｎ", "けｎ"},
-        {"", 0, "", 36, {"ｋ", "ケ", "ケｎ"}, "ケｎ", "けｎ"},
-        // the whole made letters (F10): the kana and the letter typed
-        {"", 0, "", 36, {"ｊ", "じょ", "じょｎ", "jon"}, "jon", "じょｎ"},
-        // converted, the input method reads a final n as ん
-        {"", 0, "", 36, {"ｋ", "け", "けｎ", "県"}, "県", "けん"},
-        {"", 0, "", 36, {"か", "かｎ", "かんｄ", "かんだ", "神田"}, "神田", "かんだ"},
+        {"caret after the text: the reading appended, in full-width hiragana",
+         "山",
+         1,
+         "やま",
+         36,
+         {"た", "たn", "たな", "たなか"},
+         kSpace,
+         "田中",
+         "田中",
+         "やまたなか"},
+        {"caret at the start: the reading in front",
+         "田",
+         0,
+         "だ",
+         36,
+         {"や", "やま"},
+         kSpace,
+         "山",
+         "山",
+         "やまだ"},
+        {"no conversion chosen: half-width",
+         "",
+         0,
+         "",
+         0,
+         {"さ", "さと", "さとう"},
+         kSpace,
+         "佐藤",
+         "佐藤",
+         "ｻﾄｳ"},
+        {"voiced kana survive the trip through half-width katakana",
+         "",
+         0,
+         "",
+         36,
+         {"が", "がっ", "がっこ", "がっこう"},
+         kSpace,
+         "学校",
+         "学校",
+         "がっこう"},
+        {"converted with the conversion key",
+         "",
+         0,
+         "",
+         36,
+         {"や", "やま", "やまだ"},
+         0xff23,
+         "山田",
+         "山田",
+         "やまだ"},
+        {"typed in katakana mode",
+         "",
+         0,
+         "",
+         36,
+         {"コ", "コバ", "コバヤ", "コバヤシ"},
+         kSpace,
+         "小林",
+         "小林",
+         "こばやし"},
+        // Kana are their own reading, however they were chosen.
+        {"katakana typed as it is", "", 0, "", 36, {}, 0, nullptr, "ヴィクトル", "ゔぃくとる"},
+        {"half-width kana typed as they are", "", 0, "", 36, {}, 0, nullptr, "ﾔﾏﾀﾞ", "やまだ"},
+        {"a kana word from the predictions",
+         "",
+         0,
+         "",
+         36,
+         {"や", "やま"},
+         kTab,
+         "ヤマダ",
+         "ヤマダ",
+         "やまだ"},
+        // Words from the predictions: the kana typed are only their beginning.
+        {"a prediction chosen with Tab", "", 0, "", 36, {"ま", "まさ", "まさあ"}, kTab, "聖陽", "聖陽", ""},
+        {"a prediction after a romaji letter", "", 0, "", 36, {"す", "すず", "すずｋ"}, kTab, "鈴", "鈴", ""},
+        {"a prediction chosen with Down",
+         "",
+         0,
+         "",
+         36,
+         {"な", "なか", "なかむ", "なかむら"},
+         kDown,
+         "中村橋",
+         "中村橋",
+         ""},
+        {"a prediction clicked in the input method's list",
+         "",
+         0,
+         "",
+         36,
+         {"と", "とも", "ともｋ"},
+         0,
+         "友",
+         "友",
+         ""},
+        {"a prediction committed straight from the kana typed",
+         "",
+         0,
+         "",
+         36,
+         {"た", "たか", "たかは"},
+         0,
+         nullptr,
+         "高橋",
+         ""},
+        {"a commit with nothing typed before it: kanji tell no reading",
+         "",
+         0,
+         "",
+         36,
+         {},
+         0,
+         nullptr,
+         "山",
+         ""},
+        {"a digit with nothing typed before it", "", 0, "", 36, {}, 0, nullptr, "１", "１"},
+        // Romaji letters not yet made kana.
+        {"committed as they stand: read as typed, the letter a letter",
+         "",
+         0,
+         "",
+         36,
+         {"ｋ", "け", "けｎ"},
+         0,
+         nullptr,
+         "けｎ",
+         "けｎ"},
+        {"in katakana mode", "", 0, "", 36, {"ｋ", "ケ", "ケｎ"}, 0, nullptr, "ケｎ", "けｎ"},
+        {"the whole made letters (F10): the kana and the letter typed",
+         "",
+         0,
+         "",
+         36,
+         {"ｊ", "じょ", "じょｎ"},
+         kF10,
+         "jon",
+         "jon",
+         "じょｎ"},
+        {"converted, the letter kept",
+         "",
+         0,
+         "",
+         36,
+         {"す", "すず", "すずｋ"},
+         kSpace,
+         "鈴k",
+         "鈴k",
+         "すずｋ"},
+        {"converted, a final n read as ん", "", 0, "", 36, {"ｋ", "け", "けｎ"}, kSpace, "県", "県", "けん"},
+        {"converted, an n within",
+         "",
+         0,
+         "",
+         36,
+         {"か", "かｎ", "かんｄ", "かんだ"},
+         kSpace,
+         "神田",
+         "神田",
+         "かんだ"},
+        {"converted, another letter dropped",
+         "",
+         0,
+         "",
+         36,
+         {"と", "とも", "ともｋ"},
+         kSpace,
+         "友",
+         "友",
+         ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         Boxes b(QString::fromUtf8(c.name), c.caret, QString::fromUtf8(c.reading), c.mode);
-        b.type(c.preedits, QString::fromUtf8(c.committed));
+        b.type(c.preedits, c.key, c.shown, QString::fromUtf8(c.committed));
         EXPECT_EQ(b.reading.text(), QString::fromUtf8(c.expected)) << c.committed;
+    }
+}
+
+// Which key ended the typing decides, whatever came before or after it.
+TEST(Imecomp, TheKeyThatEndedTheTypingTellsAConversionFromAPrediction) {
+    {
+        SCOPED_TRACE("Tab showed the predictions, Escape went back to the kana, more typed and converted");
+        Boxes b(QString(), 0, QString(), 36);
+        b.preedit(QStringLiteral("まさあ"));
+        Boxes::press(kTab);
+        b.converted(QStringLiteral("正明"));
+        Boxes::press(kEscape);
+        b.preedit(QStringLiteral("まさあ"));
+        Boxes::press('k');
+        b.preedit(QStringLiteral("まさあｋ"));
+        Boxes::press('i');
+        b.preedit(QStringLiteral("まさあき"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("正明"));
+        b.commit(QStringLiteral("正明"));
+        EXPECT_EQ(b.reading.text(), QStringLiteral("まさあき"));
+    }
+    {
+        SCOPED_TRACE("converted, then Tab and Space go through the conversion's candidates");
+        Boxes b(QString(), 0, QString(), 36);
+        b.preedit(QStringLiteral("やまだ"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("山田"));
+        Boxes::press(kTab);
+        b.converted(QStringLiteral("やまだ"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("山だ"));
+        b.commit(QStringLiteral("山だ"));
+        EXPECT_EQ(b.reading.text(), QStringLiteral("やまだ"));
+    }
+    {
+        SCOPED_TRACE("the whole name and Space typed before the input method showed any of it");
+        Boxes b(QString(), 0, QString(), 36);
+        for (const quint32 k : std::initializer_list<quint32>{'y', 'a', 'm', 'a', 'd', 'a', kSpace})
+            Boxes::press(k);
+        b.type({"ｙ", "や", "やｍ", "やま", "やまｄ", "やまだ"}, 0, "山田", QStringLiteral("山田"));
+        EXPECT_EQ(b.reading.text(), QStringLiteral("やまだ"));
+    }
+    {
+        SCOPED_TRACE("Tab, then Space for the next prediction, both before the input method answered");
+        Boxes b(QString(), 0, QString(), 36);
+        b.preedit(QStringLiteral("まさあ"));
+        Boxes::press(kTab);
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("正明"));
+        b.converted(QStringLiteral("正章"));
+        b.commit(QStringLiteral("正章"));
+        EXPECT_EQ(b.reading.text(), QString());
+    }
+    {
+        SCOPED_TRACE("a kana conversion shown highlighted, then converted on to kanji");
+        Boxes b(QString(), 0, QString(), 36);
+        b.preedit(QStringLiteral("まさあ"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("まさあ"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("真さあ"));
+        b.commit(QStringLiteral("真さあ"));
+        EXPECT_EQ(b.reading.text(), QStringLiteral("まさあ"));
+    }
+}
+
+// Only the first part of a conversion committed (the rest still shown): what part of the kana it
+// read is not told, so neither part has a reading; the next name typed has its own.
+TEST(Imecomp, APartOfAConversionCommittedAloneHasNoReading) {
+    for (const bool sameEvent : {false, true}) {
+        SCOPED_TRACE(sameEvent ? "the rest shown by the commit's own event"
+                               : "the rest shown by the next event");
+        Boxes b(QString(), 0, QString(), 36);
+        b.preedit(QStringLiteral("やまだたろう"));
+        Boxes::press(kSpace);
+        b.converted(QStringLiteral("山田太郎"));
+        if (sameEvent) {
+            b.commit(QStringLiteral("山田"), QStringLiteral("太郎"), true);
+        } else {
+            b.commit(QStringLiteral("山田"));
+            b.converted(QStringLiteral("太郎"));
+        }
+        b.commit(QStringLiteral("太郎"));
+        EXPECT_EQ(b.name.text(), QStringLiteral("山田太郎"));
+        EXPECT_EQ(b.reading.text(), QString());
+        b.name.clear();
+        b.type({"き", "きむ", "きむら"}, kSpace, "木村", QStringLiteral("木村"));
+        EXPECT_EQ(b.reading.text(), QStringLiteral("きむら"));
     }
 }
 
 TEST(Imecomp, CompositionWithoutCommitAddsNothing) {
     Boxes b(QStringLiteral("山"), 1, QStringLiteral("やま"), 36);
     b.preedit(QStringLiteral("た"));
-    b.preedit(QStringLiteral("田"));
+    Boxes::press(kSpace);
+    b.converted(QStringLiteral("田"));
     EXPECT_EQ(b.reading.text(), QStringLiteral("やま"));
 }
 
 TEST(Imecomp, ACancelledOrErasedCompositionLeavesNoKanaForTheNextCommit) {
     Boxes b(QStringLiteral("田中"), 2, QStringLiteral("たなか"), 36);
-    b.type({"や", "やま", "やまだ", ""}, QStringLiteral("　")); // Escape, then a full-width space
+    b.type({"や", "やま", "やまだ", ""}, 0, nullptr, QStringLiteral("　")); // Escape, then a full-width space
     EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　"));
-    b.type({"や", "やま", "やまだ", "やま", "や", ""}, QStringLiteral("１")); // erased with Backspace
+    b.type({"や", "やま", "やまだ", "やま", "や", ""}, 0, nullptr,
+           QStringLiteral("１")); // erased with Backspace
     EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　１"));
-    b.type({"や", "やま", "やまだ", "山田", "やまだ", "やま"},
-           QStringLiteral("山")); // shortened, then converted
+    // Converted, back to the kana with Escape, shortened, converted again.
+    b.preedit(QStringLiteral("やまだ"));
+    Boxes::press(kSpace);
+    b.converted(QStringLiteral("山田"));
+    Boxes::press(kEscape);
+    b.type({"やまだ", "やま"}, kSpace, "山", QStringLiteral("山"));
     EXPECT_EQ(b.reading.text(), QStringLiteral("たなか　１やま"));
 }
 
 TEST(Imecomp, ACommitThatArrivesWithTheNextPreeditHasTheReadingOfTheCompositionBeforeIt) {
     Boxes b(QString(), 0, QString(), 36);
     b.preedit(QStringLiteral("やまだ"));
-    b.preedit(QStringLiteral("山田"));
-    b.commit(QStringLiteral("山田"), QStringLiteral("た"));
+    Boxes::press(kSpace);
+    b.converted(QStringLiteral("山田"));
+    b.commit(QStringLiteral("山田"), QStringLiteral("ｔ"));
     EXPECT_EQ(b.reading.text(), QStringLiteral("やまだ"));
-    b.type({"たろ", "たろう", "太郎"}, QStringLiteral("太郎"));
+    b.type({"た", "たろ", "たろう"}, kSpace, "太郎", QStringLiteral("太郎"));
     EXPECT_EQ(b.reading.text(), QStringLiteral("やまだたろう"));
 }
 

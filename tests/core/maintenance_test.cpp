@@ -1,4 +1,5 @@
 #include "core/maintenance.h"
+#include "platform/data/keycache.h"
 #include "support/errors.h"
 #include "support/programfolder.h"
 #include "support/smalldisk.h"
@@ -6,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +52,7 @@ struct Fixture {
 TEST(Maintenance, NamesAndPathSplitting) {
     EXPECT_EQ(core::proposedBackupName(QDate(2007, 4, 2)), QStringLiteral("kovlu070402"));
     EXPECT_EQ(core::restoreSafetyCopyPath(QStringLiteral("/opt/kovlu"), QDate(2007, 4, 2)),
-              QStringLiteral("/opt/kovlu/kovlu070402.MDB"));
+              QStringLiteral("/opt/kovlu/kovlu070402_復元前.MDB"));
     struct Case {
         const char* path;
         const char* folder;
@@ -109,34 +113,119 @@ TEST(Maintenance, RestoreRefusesWhatIsNotADatabase) {
     EXPECT_FALSE(QFile::exists(safety));
 }
 
-TEST(Maintenance, TwoRestoresOnOneDayKeepTheLatestSafetyCopy) {
+// Each restore of a day keeps the database as it was under a name of its own: the second takes
+// the day's next name and replaces neither the first's copy nor the file restored.
+TEST(Maintenance, TwoRestoresOnOneDayKeepBothSafetyCopies) {
     Fixture f;
     const QString backup = f.file(QStringLiteral("kovlu240731"));
     core::backupDatabase(f.database, kPassword, backup);              // 3 rows
     Fixture::addRows(db::Connection::open(f.database, kPassword), 4); // live: 7 rows
     const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
 
-    core::restoreDatabase(f.database, kPassword, backup, safety);
+    EXPECT_EQ(core::restoreDatabase(f.database, kPassword, backup, safety), safety);
     EXPECT_EQ(Fixture::rows(f.database), 3);
     EXPECT_EQ(Fixture::rows(safety), 7);
 
     Fixture::addRows(db::Connection::open(f.database, kPassword), 1); // live: 4 rows
-    core::restoreDatabase(f.database, kPassword, backup, safety);
+    const QString second = core::restoreDatabase(f.database, kPassword, backup, safety);
+    EXPECT_EQ(second, f.file(QStringLiteral("kovlu240731_復元前_2.MDB")));
     EXPECT_EQ(Fixture::rows(f.database), 3);
-    EXPECT_EQ(Fixture::rows(safety), 4) << "the safety copy holds the database as it was just before";
+    EXPECT_EQ(Fixture::rows(second), 4) << "the database as it was just before";
+    EXPECT_EQ(Fixture::rows(safety), 7) << "the first restore's copy";
     EXPECT_EQ(Fixture::rows(backup), 3);
+
+    // Restoring the day's safety copy itself keeps the database as it is under the next name.
+    const QString third = core::restoreDatabase(f.database, kPassword, safety, safety);
+    EXPECT_EQ(Fixture::rows(f.database), 7);
+    EXPECT_EQ(Fixture::rows(third), 3);
+    EXPECT_EQ(Fixture::rows(safety), 7);
 }
 
-TEST(Maintenance, RestoreFromTodaysSafetyCopyLosesNothing) {
-    Fixture f;
-    const QString safety = core::restoreSafetyCopyPath(f.folder.path(), QDate(2024, 7, 31));
-    const QString backup = f.file(QStringLiteral("b"));
-    core::backupDatabase(f.database, kPassword, backup);
-    Fixture::addRows(db::Connection::open(f.database, kPassword), 2); // live 5
-    core::restoreDatabase(f.database, kPassword, backup, safety);     // live 3, safety 5
-    core::restoreDatabase(f.database, kPassword, safety, safety);     // back to 5
-    EXPECT_EQ(Fixture::rows(f.database), 5);
-    EXPECT_EQ(Fixture::rows(safety), 3);
+namespace {
+
+// The rows of the table, one text: the state of the data a file holds (empty when it is no
+// database of ours).
+QString stateOf(const QString& path) {
+    try {
+        const db::Connection c = db::Connection::open(path, kPassword, db::Access::ReadOnly, db::KeyUse::Kept);
+        return c.scalar(QStringLiteral("SELECT group_concat(v, ',') FROM (SELECT v FROM 控え ORDER BY id)"))
+            .toString();
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
+} // namespace
+
+// A day of backups and restores as a clerk runs them, a row typed before each step: the backup
+// to the name its dialog proposes in the program folder (kovlu + yymmdd + ".MDB", answering yes
+// to replace the morning's), the restore from that backup or from an older one. In every order of
+// one or two steps, the database as it was before each restore is kept (the message names
+// where), today's backup holds what it was last written with and the older one what it held, and
+// a backup is never written over a restore's safety copy: every state of the data is still in
+// some file.
+TEST(Maintenance, BackupsAndRestoresOnOneDayInEveryOrderLoseNoStateOfTheData) {
+    enum Op { Backup, RestoreTodays, RestoreOlder };
+    const QDate today(2024, 7, 31);
+    std::vector<std::vector<Op>> walks;
+    for (int length = 1; length <= 2; ++length) {
+        int count = 1;
+        for (int i = 0; i < length; ++i)
+            count *= 3;
+        for (int n = 0; n < count; ++n) {
+            std::vector<Op> walk;
+            for (int i = 0, k = n; i < length; ++i, k /= 3)
+                walk.push_back(static_cast<Op>(k % 3));
+            walks.push_back(walk);
+        }
+    }
+    for (const std::vector<Op>& walk : walks) {
+        QString name;
+        for (const Op op : walk)
+            name += op == Backup ? QStringLiteral("backup ") : op == RestoreTodays ? QStringLiteral("restore-today ")
+                                                                                   : QStringLiteral("restore-older ");
+        SCOPED_TRACE(name.toStdString());
+        Fixture f;
+        const QString todays = f.file(core::proposedBackupName(today) + QStringLiteral(".MDB"));
+        const QString older = f.file(QStringLiteral("kovlu240730.MDB"));
+        core::backupDatabase(f.database, kPassword, older);
+        const QString safety = core::restoreSafetyCopyPath(f.folder.path(), today);
+
+        std::map<QString, QString> backups{{older, stateOf(older)}}; // each backup and what it holds
+        QStringList kept;                                           // the states before each restore
+        int typed = 0;
+        for (const Op op : walk) {
+            db::Connection::open(f.database, kPassword, db::Access::ReadWrite, db::KeyUse::Kept)
+                .execute(QStringLiteral("INSERT INTO 控え (v) VALUES (?)"), {QStringLiteral("入力%1").arg(++typed)});
+            const QString live = stateOf(f.database);
+            if (op == Backup) {
+                core::backupDatabase(f.database, kPassword, todays);
+                backups[todays] = live;
+                continue;
+            }
+            const QString chosen = op == RestoreTodays && backups.contains(todays) ? todays : older;
+            const QString aside = core::restoreDatabase(f.database, kPassword, chosen, safety);
+            EXPECT_EQ(stateOf(aside), live) << "the safety copy the message names";
+            EXPECT_FALSE(backups.contains(aside));
+            kept << live;
+            EXPECT_EQ(stateOf(f.database), backups.at(chosen));
+        }
+        for (const auto& [backup, state] : backups) {
+            EXPECT_EQ(stateOf(backup), state) << backup.toStdString();
+        }
+        QStringList inFiles;
+        for (const QString& file : QDir(f.folder.path()).entryList(QDir::Files))
+            inFiles << stateOf(f.file(file));
+        for (const QString& state : kept) {
+            EXPECT_TRUE(inFiles.contains(state)) << "lost: " << state.toStdString();
+        }
+        // The name of a safety copy is never a backup's to take.
+        if (QFile::exists(safety)) {
+            const QString before = stateOf(safety);
+            EXPECT_EQ(errorNumberOf([&] { core::backupDatabase(f.database, kPassword, safety); }), db::kFileAccess);
+            EXPECT_EQ(stateOf(safety), before);
+        }
+    }
 }
 
 // A disk without room for the copy: the step is refused as a full disk (the windows say so in
@@ -181,7 +270,13 @@ TEST(Maintenance, AFullDiskChangesNothingAndIsToldAsSuch) {
         };
         const QByteArray before = bytes(database);
         const QStringList onDisk = QDir(disk.path()).entryList(QDir::Files);
-        const QStringList inFolder = QDir(f.folder.path()).entryList(QDir::Files);
+        QStringList inFolder = QDir(f.folder.path()).entryList(QDir::Files);
+        // A compaction that fails once its copy of the database as it was is whole keeps that copy.
+        const QString kept = f.file(QString::fromUtf16(core::kOldWorkFile));
+        if (c.step == Step::CompactionIntoTheDatabasesDisk) {
+            inFolder << QString::fromUtf16(core::kOldWorkFile);
+            inFolder.sort();
+        }
 
         const long long number = errorNumberOf([&] {
             switch (c.step) {
@@ -203,6 +298,9 @@ TEST(Maintenance, AFullDiskChangesNothingAndIsToldAsSuch) {
         EXPECT_EQ(Fixture::rows(database), 1503);
         EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), onDisk);
         EXPECT_EQ(QDir(f.folder.path()).entryList(QDir::Files), inFolder);
+        if (c.step == Step::CompactionIntoTheDatabasesDisk) {
+            EXPECT_TRUE(bytes(kept) == before) << "the kept copy is the database as it was";
+        }
     }
 }
 
@@ -282,6 +380,58 @@ TEST(Maintenance, CompactionKeepsEveryRowAndLeavesNoWorkFile) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM 控え")).toInt(), 100);
     Fixture::addRows(c, 1); // keys are never reused after compaction
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT max(id) FROM 控え")).toInt(), 204);
+}
+
+// The program derives the database's key once, at its start (a connection as one of the file's
+// users); a step keys every connection it opens with that key and makes its copies with the
+// database's salt, so it derives none itself. A chosen file of another salt costs one. Whatever the
+// step wrote still opens with the password alone.
+TEST(Maintenance, EachStepUsesTheKeyDerivedAtTheStart) {
+    enum class Step { Backup, Compaction, Restore, RestoreOfAnotherSalt };
+    const struct {
+        Step step;
+        int derivations;
+        const char* what;
+    } cases[] = {
+        {Step::Backup, 0, "a backup"},
+        {Step::Compaction, 0, "a compaction"},
+        {Step::Restore, 0, "a restore of a backup"},
+        {Step::RestoreOfAnotherSalt, 1, "a restore of a file made elsewhere with the password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        const QString backup = f.file(QStringLiteral("kovlu240730"));
+        if (c.step == Step::Restore) {
+            core::backupDatabase(f.database, kPassword, backup);
+        } else if (c.step == Step::RestoreOfAnotherSalt) {
+            Fixture elsewhere; // another database made with the password: a salt of its own
+            ASSERT_NE(db::fileSalt(elsewhere.database), db::fileSalt(f.database));
+            ASSERT_TRUE(QFile::copy(elsewhere.database, backup));
+        }
+        db::forgetDerivedKeys();
+        db::Connection::openAsUser(f.database, kPassword).close(); // the start
+        const int before = db::derivationsSoFar();
+        const QString copy = f.file(QStringLiteral("kovlu240731"));
+        switch (c.step) {
+        case Step::Backup:
+            core::backupDatabase(f.database, kPassword, copy);
+            break;
+        case Step::Compaction:
+            core::compactDatabase(f.database, kPassword, f.folder.path());
+            break;
+        case Step::Restore:
+        case Step::RestoreOfAnotherSalt:
+            core::restoreDatabase(f.database, kPassword, backup, copy);
+            break;
+        }
+        EXPECT_EQ(db::derivationsSoFar() - before, c.derivations);
+        db::forgetDerivedKeys();
+        EXPECT_EQ(Fixture::rows(f.database), 3);
+        if (c.step != Step::Compaction) {
+            EXPECT_EQ(Fixture::rows(copy), 3);
+        }
+    }
 }
 
 // A journal SQLite would not roll back (its header zeroed, as a writer killed before it synced

@@ -16,6 +16,9 @@
 //   kovlu_test_peer FOLDER export NAME FILE  runs the CSV export NAME (ExportRawDataCsv, ...) into
 //                                            FILE ("done")
 //   kovlu_test_peer FOLDER sweep             removes the work files as the program's start does ("done")
+//   kovlu_test_peer FOLDER instance          takes the single-instance lock as the start does
+//                                            ("running" or "already running") and runs until its
+//                                            input closes
 //   kovlu_test_peer FOLDER die-mid-commit    writes many rows in one transaction and is killed once
 //                                            part of them reached the file, before the commit
 // A refused step prints "error <number>".
@@ -23,9 +26,10 @@
 //   kovlu_test_peer FOLDER stop-at N COMMAND ...
 //                                            runs COMMAND and stops at the N-th point it reaches with
 //                                            a work file (or the first point named N: held, step,
-//                                            copied, written): prints "stopped <point> <path>" and
+//                                            copied, written, journal): prints "stopped <point> <path>" and
 //                                            waits there until its input closes (or it is killed)
 
+#include "core/frmsplash.h"
 #include "core/maintenance.h"
 #include "core/settingsfile.h"
 #include "lists/csv/csvexport.h"
@@ -129,6 +133,10 @@ int main(int argc, char* argv[]) {
         } else if (command == u"sweep") {
             core::sweepWorkFiles(app::programFolder(), core::ReadDatabasePath());
             say(QStringLiteral("done"));
+        } else if (command == u"instance") {
+            say(core::takeInstanceLock() ? QStringLiteral("running") : QStringLiteral("already running"));
+            std::string line;
+            std::getline(std::cin, line);
         } else if (command == u"die-mid-commit") {
             dieMidCommit();
         } else {

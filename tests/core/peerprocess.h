@@ -28,6 +28,7 @@ struct OsUser {
     uid_t uid;
     gid_t gid;
     std::vector<gid_t> groups;
+    mode_t umask = 022; // a user's usual umask: what the program creates must not rely on it
 };
 inline const OsUser kNobodyUser{kNobody, kNobody, {}};
 // Two users of the department's group 3000, each with a primary group of their own.
@@ -66,7 +67,7 @@ public:
                     ::setresgid(user.gid, user.gid, user.gid) != 0 ||
                     ::setresuid(user.uid, user.uid, user.uid) != 0)
                     ::_exit(127);
-                ::umask(022); // a user's usual umask: what the program creates must not rely on it
+                ::umask(user.umask);
             });
         process_.start(peerProgram(as.has_value()), QStringList{folder} + args);
         if (!process_.waitForStarted())

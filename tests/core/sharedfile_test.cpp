@@ -242,19 +242,18 @@ TEST(SharedFile, ARestoreKeepsAJournalItCannotRollBackWithItsDatabase) {
     EXPECT_EQ(Fixture::doctors(f.database).size(), 3);
     EXPECT_FALSE(QFile::exists(f.database + QStringLiteral("-journal")));
     ASSERT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
-    // The pair is kept aside; a second restore of the day, into the database in place, makes a new
-    // safety copy, which the old copy's journal must not be rolled into.
-    const QString aside = f.folder.file(QStringLiteral("aside.MDB"));
-    ASSERT_TRUE(QFile::copy(f.safety, aside));
-    ASSERT_TRUE(QFile::copy(f.safety + QStringLiteral("-journal"), aside + QStringLiteral("-journal")));
-    core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
-    EXPECT_FALSE(QFile::exists(f.safety + QStringLiteral("-journal")));
-    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
-    EXPECT_EQ(Fixture::doctors(f.safety).size(), 3) << "the database as it was just before";
+    // The pair stays as it is; a second restore of the day, into the database in place, keeps the
+    // database under the day's next name, into which the first copy's journal is never rolled.
+    const QString second = core::restoreDatabase(f.database, kPassword, f.backup, f.safety);
+    EXPECT_NE(second, f.safety);
+    EXPECT_FALSE(QFile::exists(second + QStringLiteral("-journal")));
+    EXPECT_EQ(Fixture::integrity(second), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(second).size(), 3) << "the database as it was just before";
 
-    ASSERT_TRUE(QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    EXPECT_EQ(Fixture::integrity(aside), QStringLiteral("ok"));
-    EXPECT_EQ(Fixture::doctors(aside).size(), 4);
+    EXPECT_TRUE(QFile::exists(f.safety + QStringLiteral("-journal")));
+    ASSERT_TRUE(QFile::setPermissions(f.safety, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(Fixture::integrity(f.safety), QStringLiteral("ok"));
+    EXPECT_EQ(Fixture::doctors(f.safety).size(), 4);
 }
 
 // A backup on read-only media or set read-only (0444) is restored by an ordinary user, and the
@@ -364,7 +363,7 @@ TEST(SharedFile, ALockFileTheUserCannotWriteIsNamedWithItsOwner) {
          {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("restore"), f.backup}}) {
         SCOPED_TRACE(step.first().toStdString());
         Peer peer(f.folder.path(), step, kUser2002);
-        EXPECT_EQ(peer.line(), QStringLiteral("error %1").arg(db::kFileAccess));
+        EXPECT_EQ(peer.line(), QStringLiteral("error %1").arg(db::kLockFile));
         const QString message = peer.errors();
         EXPECT_TRUE(message.contains(lock)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("2001"))) << message.toStdString();
@@ -372,6 +371,105 @@ TEST(SharedFile, ALockFileTheUserCannotWriteIsNamedWithItsOwner) {
     EXPECT_EQ(f.files(), before) << "nothing changed";
     Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("医師2002")}, kUser2002);
     EXPECT_EQ(saver.line(), QStringLiteral("saved"));
+}
+
+namespace {
+
+// The department as it shares a folder: two users of group 3000 with umask 007, the folder
+// root:3000 2770, the database and the backup the first user's of the group, 0660.
+const OsUser kMember2001{2001, 2001, {kDepartment}, 007};
+const OsUser kMember2002{2002, 2002, {kDepartment}, 007};
+
+void shareAsAGroupFolder(const Fixture& f) {
+    shareWithDepartment(f);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.folder.path()).constData(), 02770), 0);
+}
+
+} // namespace
+
+// The lock file deleted by a helpful colleague while a copy has the database open: another
+// user's compaction and restore still see that copy and change nothing; once it has closed the
+// file they run.
+TEST(SharedFile, AUseIsSeenByAnotherUsersMaintenanceAfterTheLockFileIsDeleted) {
+    Fixture f;
+    shareAsAGroupFolder(f);
+    Peer holder(f.folder.path(), {QStringLiteral("hold")}, kMember2001);
+    ASSERT_EQ(holder.line(), QStringLiteral("open"));
+    ASSERT_TRUE(QFile::remove(db::useLockPath(f.database)));
+    const QStringList before = f.files();
+    for (const QStringList& step :
+         {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("restore"), f.backup}}) {
+        SCOPED_TRACE(step.first().toStdString());
+        Peer peer(f.folder.path(), step, kMember2002);
+        EXPECT_EQ(peer.line(), QStringLiteral("error %1").arg(db::kCannotOpenFile));
+    }
+    EXPECT_EQ(f.files(), before) << "nothing changed under the copy at work";
+    holder.finish();
+    Peer compaction(f.folder.path(), {QStringLiteral("compact")}, kMember2002);
+    EXPECT_EQ(compaction.line(), QStringLiteral("done")) << compaction.errors().toStdString();
+}
+
+// The lock file deleted while another user's compaction holds the database: a copy that starts
+// meanwhile still waits for it, and, waiting longer than it may, is told the file is in use; its
+// save is never written under the compaction.
+TEST(SharedFile, ACopyStartingDuringMaintenanceWaitsAfterTheLockFileIsDeleted) {
+    Fixture f;
+    shareAsAGroupFolder(f);
+    Peer compaction(f.folder.path(), {QStringLiteral("stop-at"), QStringLiteral("held"), QStringLiteral("compact")},
+                    kMember2001);
+    ASSERT_TRUE(compaction.line().startsWith(QStringLiteral("stopped held ")));
+    ASSERT_TRUE(QFile::remove(db::useLockPath(f.database)));
+    Peer saver(f.folder.path(), {QStringLiteral("save"), QStringLiteral("待てない医師"), QStringLiteral("200")},
+               kMember2002);
+    EXPECT_EQ(saver.line(), QStringLiteral("error %1").arg(db::kCannotOpenFile));
+    compaction.closeInput();
+    EXPECT_EQ(compaction.line(), QStringLiteral("done")) << compaction.errors().toStdString();
+    EXPECT_FALSE(Fixture::doctors(f.database).contains(QStringLiteral("待てない医師")));
+    EXPECT_EQ(Fixture::doctors(f.database).size(), 4);
+    EXPECT_EQ(Fixture::integrity(f.database), QStringLiteral("ok"));
+}
+
+// A lock file no other user can use (another user's 0600 file, or a folder in its place) stops
+// no copy from opening the database; the copy's use is still seen by others' maintenance, and
+// maintenance that needs the file names it and says what to do about it.
+TEST(SharedFile, ALockFileOthersCannotUseStopsNoStartAndMaintenanceNamesIt) {
+    const struct {
+        const char* what;
+        bool folder;
+        const char* remedy;
+    } cases[] = {
+        {"another user's 0600 file", false, "このファイルにデータベースと同じグループと書き込みの権限を与えてください。"},
+        {"a folder in its place", true, "それを削除するか別の場所へ移してから、もう一度お試しください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        shareAsAGroupFolder(f);
+        const QString lock = db::useLockPath(f.database);
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(lock + QStringLiteral("/inside")));
+        } else {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), 2001, 2001), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+        }
+        Peer holder(f.folder.path(), {QStringLiteral("hold")}, kMember2002);
+        ASSERT_EQ(holder.line(), QStringLiteral("open")) << holder.errors().toStdString();
+        if (!c.folder) { // the lock file's owner may take it: the database itself shows the copy at work
+            Peer owners(f.folder.path(), {QStringLiteral("compact")}, kMember2001);
+            EXPECT_EQ(owners.line(), QStringLiteral("error %1").arg(db::kCannotOpenFile));
+        }
+        holder.finish();
+        const QStringList before = f.files();
+        Peer maintenance(f.folder.path(), {QStringLiteral("restore"), f.backup}, kMember2002);
+        EXPECT_EQ(maintenance.line(), QStringLiteral("error %1").arg(db::kLockFile));
+        const QString message = maintenance.errors();
+        EXPECT_TRUE(message.contains(lock)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.remedy))) << message.toStdString();
+        EXPECT_EQ(f.files(), before) << "nothing changed";
+    }
 }
 
 // A journal SQLite would not roll back (its header zeroed) stops neither the compaction nor the

@@ -10,6 +10,7 @@
 #include "platform/forms/datacombo.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
+#include "support/composition.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -217,15 +218,11 @@ TEST_F(InPt, TheNameBoxFeedsTheReadingBoxAndLosesItsFullWidthSpaces) {
     e->Text4->clear();
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(e->Text2, &in);
-    auto compose = [&](const QString& preedit, const QString& commit) {
-        QInputMethodEvent typing(preedit, {});
-        QApplication::sendEvent(e->Text2, &typing);
-        QInputMethodEvent done(QString(), {});
-        done.setCommitString(commit);
-        QApplication::sendEvent(e->Text2, &done);
+    auto compose = [&](const QString& kana, const QString& commit) {
+        testing_support::typeConverted(e->Text2, kana, commit);
     };
     compose(s(u"やまだ"), s(u"山田"));
-    compose(s(u"　"), s(u"　"));
+    compose(QString(), s(u"　"));
     compose(s(u"たろう"), s(u"太郎"));
     EXPECT_EQ(e->Text2->text(), s(u"山田　太郎"));
     EXPECT_EQ(e->Text4->text(), s(u"やまだ　たろう"));

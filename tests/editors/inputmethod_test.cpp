@@ -5,20 +5,27 @@
 // session inputmethod_session.sh starts for it.
 
 #include "editors/editorfixture.h"
+#include "editors/frminpt.h"
 #include "editors/frmnewpt.h"
+#include "editors/frmoutpt.h"
 #include "lists/listfixture.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/textbox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
 
 #include <vector>
@@ -129,11 +136,20 @@ private:
     QLineEdit* box_;
 };
 
+// A word the input method shows for what was typed: a conversion or a prediction.
+constexpr const char* kAnyWord = "(a word)";
+
+bool isWord(const QString& preedit) {
+    static const QRegularExpression kanaOrLetters(QStringLiteral("^[\\x{3041}-\\x{309F}ａ-ｚa-z]*$"));
+    return !preedit.isEmpty() && !kanaOrLetters.match(preedit).hasMatch();
+}
+
 // One step of typing: romaji typed or keys pressed, then what the box shows.
 struct Step {
     const char* typed;   // romaji typed, or null
     const char* keys;    // key names pressed (xdotool's), space-separated, or null
-    const char* preedit; // the composition then shown ("" once none is left)
+    const char* preedit; // the composition then shown ("" once none is left; kAnyWord: a word
+                         // the input method chose, whichever it offers first)
     const char* text;    // the box's text then, or null
     int tries = 1;       // the keys pressed up to this often until the composition shows (Mozc
                          // offers first what it learnt from the names typed before)
@@ -146,7 +162,8 @@ AssertionResult play(QLineEdit* box, PreeditWatch& watch, const Step& s) {
         return "preedit \"" + watch.preedit.toStdString() + "\", text \"" + box->text().toStdString() + '"';
     };
     const auto reached = [&] {
-        return watch.preedit == preedit && (s.text == nullptr || box->text() == text);
+        const bool composed = s.preedit == kAnyWord ? isWord(watch.preedit) : watch.preedit == preedit;
+        return composed && (s.text == nullptr || box->text() == text);
     };
     for (int i = 0; i < s.tries; ++i) {
         const QString before = watch.preedit;
@@ -244,12 +261,61 @@ TEST_F(RealInputMethod, TheReadingOfANameTypedIntoTheNewRecordEditorIsStored) {
           {nullptr, "Return", "", "太郎"}},
          "太郎",
          "たろう"},
+        // A word chosen from the predictions: the input method tells no reading of it, the kana
+        // typed are only its beginning; the clerk types the reading.
         {"a prediction chosen with Tab",
          {{"takaha", nullptr, "たかは", ""},
-          {nullptr, "Tab", "高橋", "", 8},
-          {nullptr, "Return", "", "高橋"}},
-         "高橋",
-         "たかはし"},
+          {nullptr, "Tab", kAnyWord, ""},
+          {nullptr, "Return", "", nullptr}},
+         nullptr,
+         ""},
+        {"a prediction of a given name",
+         {{"masaa", nullptr, "まさあ", ""}, {nullptr, "Tab", kAnyWord, ""}, {nullptr, "Return", "", nullptr}},
+         nullptr,
+         ""},
+        {"a prediction after a romaji letter not yet kana",
+         {{"suzuk", nullptr, "すずｋ", ""}, {nullptr, "Tab", kAnyWord, ""}, {nullptr, "Return", "", nullptr}},
+         nullptr,
+         ""},
+        {"a prediction chosen with Down, the next one with Tab",
+         {{"nakamura", nullptr, "なかむら", ""},
+          {nullptr, "Down", kAnyWord, ""},
+          {nullptr, "Tab", kAnyWord, ""},
+          {nullptr, "Return", "", nullptr}},
+         nullptr,
+         ""},
+        {"a prediction after a name converted with Space",
+         {{"yamada", nullptr, "やまだ", ""},
+          {nullptr, "space", "山田", "", 8},
+          {nullptr, "Return", "", "山田"},
+          {"tomok", nullptr, "ともｋ", "山田"},
+          {nullptr, "Tab", kAnyWord, "山田"},
+          {nullptr, "Return", "", nullptr}},
+         nullptr,
+         ""},
+        {"the predictions left with Escape, the name typed on and converted with Space",
+         {{"masaa", nullptr, "まさあ", ""},
+          {nullptr, "Tab", kAnyWord, ""},
+          {nullptr, "Escape", "まさあ", ""},
+          {"ki", nullptr, "まさあき", ""},
+          {nullptr, "space", "正明", "", 8},
+          {nullptr, "Return", "", "正明"}},
+         "正明",
+         "まさあき"},
+        {"converted with Space, then Tab through the conversion's words",
+         {{"nakamurabasi", nullptr, "なかむらばし", ""},
+          {nullptr, "space", "中村橋", "", 8},
+          {nullptr, "Tab", kAnyWord, ""},
+          {nullptr, "Return", "", nullptr}},
+         nullptr,
+         "なかむらばし"},
+        {"only the first part of a conversion committed (Ctrl+Down), then the rest",
+         {{"yamadatarou", nullptr, "やまだたろう", ""},
+          {nullptr, "space", "山田太郎", "", 8},
+          {nullptr, "ctrl+Down", "太郎", "山田"},
+          {nullptr, "Return", "", "山田太郎"}},
+         "山田太郎",
+         ""},
         {"a romaji letter left at the end, committed as it stands",
          {{"ken", nullptr, "けｎ", ""}, {nullptr, "Return", "", "けｎ"}},
          "けｎ",
@@ -310,10 +376,12 @@ TEST_F(RealInputMethod, TheReadingOfANameTypedIntoTheNewRecordEditorIsStored) {
         if (!typed)
             continue;
         ASSERT_TRUE(focus(e->control("Text18"))); // leaving the name box drops full-width spaces
-        EXPECT_EQ(e->Text2->text(), QString::fromUtf8(typing.name));
+        // A word the input method chose is whichever it offered (it learns from the names before).
+        const QString name = typing.name != nullptr ? QString::fromUtf8(typing.name) : e->Text2->text();
+        EXPECT_EQ(e->Text2->text(), name);
         EXPECT_EQ(e->Text4->text(), QString::fromUtf8(typing.reading));
         e->Command3->click();
-        EXPECT_EQ(stored(key, QStringLiteral("氏名")).toString(), QString::fromUtf8(typing.name));
+        EXPECT_EQ(stored(key, QStringLiteral("氏名")).toString(), name);
         EXPECT_EQ(stored(key, QStringLiteral("かな氏名")).toString(), QString::fromUtf8(typing.reading));
         EXPECT_TRUE(fx.boxes.isEmpty());
         e->close();
@@ -409,6 +477,131 @@ TEST_F(RealInputMethod, ADateTypedAfterAJapaneseBoxIsTypedInDigitsAndStored) {
                         [] { return std::string("the focus still in the date"); }, "the focus gone on"));
     e->Command3->click();
     EXPECT_EQ(stored(key, QStringLiteral("生年月日")).toDate(), QDate(1974, 7, 19));
+    EXPECT_TRUE(fx.boxes.isEmpty());
+}
+
+// The number of admissions and the liaison examination's time, typed right after the name box
+// left the input method on: the boxes switch it off, and what is typed is what is stored. Switched
+// on again by hand, what the input method commits in full width is stored in half width.
+TEST_F(RealInputMethod, NumbersAndTimesAreStoredAsTyped) {
+    addPatient(++chart_);
+    const qlonglong liaison =
+        addEpisode(chart_, {{QStringLiteral("外入の別"), -1}, {QStringLiteral("リエゾン"), -1}});
+    auto* outpatient = openAs<editors::frmOutPt>(liaison);
+    qlonglong key = 0;
+    editors::frmNewPt* newRecord = openNew(&key);
+    const struct {
+        const char* what;
+        QWidget* editor;
+        const char* box;
+        qlonglong episode;
+        const char* column;
+        const char* typed;
+        const char* composed; // what the input method shows when switched on by hand
+    } cases[] = {
+        {"入院回数, the new-record editor", newRecord, "Text18", key, "入院回数", "123", "１２３"},
+        {"診察時間, the liaison case's tab", outpatient, "Text40", liaison, "診察時間", "10:30",
+         "１０：３０"},
+    };
+    for (const auto& k : cases) {
+        for (const bool byHand : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (byHand ? ", the input method switched on by hand" : ""));
+            k.editor->show();
+            k.editor->raise(); // the other editor's window may lie over it
+            k.editor->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(k.editor));
+            auto* name = k.editor->findChild<QLineEdit*>(QStringLiteral("Text2"));
+            auto* box = k.editor->findChild<QLineEdit*>(QString::fromLatin1(k.box));
+            ASSERT_TRUE(name != nullptr && box != nullptr);
+            auto* tabs = k.editor->findChild<QTabWidget*>();
+            tabs->setCurrentIndex(0);
+            ASSERT_TRUE(click(name));
+            ASSERT_TRUE(inputMethodSwitchedOn());
+            for (int page = 0; page < tabs->count(); ++page)
+                if (tabs->widget(page)->isAncestorOf(box))
+                    tabs->setCurrentIndex(page);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(k.editor));
+            ASSERT_TRUE(waitFor([box] { return box->isVisible() && box->width() > 10; },
+                                [] { return std::string("hidden"); }, "the box shown"));
+            box->clear();
+            ASSERT_TRUE(click(box));
+            ASSERT_TRUE(inputMethodSwitchedOff());
+            PreeditWatch watch(box);
+            if (byHand) {
+                controller(QStringLiteral("Activate"));
+                ASSERT_TRUE(inputMethodSwitchedOn());
+                EXPECT_TRUE(play(box, watch, {k.typed, nullptr, k.composed, ""}));
+                EXPECT_TRUE(play(box, watch, {nullptr, "Return", "", k.typed}));
+            } else {
+                EXPECT_TRUE(play(box, watch, {k.typed, nullptr, "", k.typed}));
+            }
+            k.editor->findChild<QPushButton*>(QStringLiteral("Command3"))->click();
+            EXPECT_EQ(stored(k.episode, QString::fromUtf8(k.column)).toString(),
+                      QString::fromLatin1(k.typed));
+        }
+    }
+    EXPECT_TRUE(fx.boxes.isEmpty());
+}
+
+// A date pasted into a date box from its context menu (a right click, 貼り付け(P) clicked) or with
+// the middle button (the selection) is the date stored.
+TEST_F(RealInputMethod, ADatePastedFromTheContextMenuOrWithTheMiddleButtonIsStored) {
+    addPatient(++chart_, {{QStringLiteral("生年月日"), QStringLiteral("1968-03-05")}});
+    const qlonglong key = addEpisode(chart_, {{QStringLiteral("入院日"), QStringLiteral("2024-07-01")}});
+    auto* e = openAs<editors::frmInPt>(key);
+    e->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e));
+    forms::DTPicker* picker = e->DTPicker1;
+    QWidget* date = picker->dateEdit();
+    const QPoint at = date->mapToGlobal(date->rect().center());
+    const QString point[] = {QString::number(at.x()), QString::number(at.y())};
+
+    // The menu runs an event loop of its own until an item is chosen: chosen from within it.
+    QApplication::clipboard()->setText(QStringLiteral("1974/07/19"));
+    struct MenuWatch : QObject {
+        AssertionResult chosen = AssertionFailure() << "no context menu";
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* menu = qobject_cast<QMenu*>(watched);
+            if (menu == nullptr || event->type() != QEvent::Show)
+                return false;
+            QMetaObject::invokeMethod(
+                menu,
+                [this, menu] {
+                    QAction* paste = nullptr;
+                    for (QAction* a : menu->actions())
+                        if (a->text().section(u'\t', 0, 0) == QLineEdit::tr("&Paste") && a->isEnabled())
+                            paste = a;
+                    if (paste == nullptr) {
+                        chosen = AssertionFailure() << "no paste item in the menu";
+                        menu->close();
+                        return;
+                    }
+                    const QPoint item = menu->mapToGlobal(menu->actionGeometry(paste).center());
+                    chosen = xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                      QString::number(item.x()), QString::number(item.y()),
+                                      QStringLiteral("click"), QStringLiteral("1")});
+                },
+                Qt::QueuedConnection);
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), point[0], point[1],
+                         QStringLiteral("click"), QStringLiteral("3")}));
+    EXPECT_TRUE(waitFor([picker] { return picker->value() == QVariant(QDate(1974, 7, 19)); },
+                        [date] { return static_cast<QDateEdit*>(date)->text().toStdString(); },
+                        "1974/07/19"));
+    qApp->removeEventFilter(&watch);
+    EXPECT_TRUE(watch.chosen);
+
+    QApplication::clipboard()->setText(QStringLiteral("2001/02/03"), QClipboard::Selection);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), point[0], point[1],
+                         QStringLiteral("click"), QStringLiteral("2")}));
+    EXPECT_TRUE(waitFor([picker] { return picker->value() == QVariant(QDate(2001, 2, 3)); },
+                        [date] { return static_cast<QDateEdit*>(date)->text().toStdString(); },
+                        "2001/02/03"));
+    e->Command3->click();
+    EXPECT_EQ(stored(key, QStringLiteral("生年月日")).toDate(), QDate(2001, 2, 3));
     EXPECT_TRUE(fx.boxes.isEmpty());
 }
 

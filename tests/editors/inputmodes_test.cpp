@@ -62,6 +62,7 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
           {"Text9", Mode::On},  // 現病歴, several lines
           {"Text10", Mode::Off},
           {"Text12", Mode::Off},
+          {"Text18", Mode::Off}, // 入院回数
           {"Text37", Mode::Off}, // the age
           {"DTPicker1", Mode::Off},
           {"DTPicker5", Mode::Off},
@@ -74,6 +75,7 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
           {"Text19", Mode::On},
           {"Text10", Mode::Off},
           {"Text12", Mode::Off},
+          {"Text18", Mode::Off}, // 入院回数
           {"Text5", Mode::Off},
           {"DTPicker1", Mode::Off},
           {"DTPicker2", Mode::Off}}},
@@ -84,7 +86,9 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
           {"Text19", Mode::On},
           {"Text10", Mode::Off},
           {"Text12", Mode::Off},
+          {"Text18", Mode::Off},       // 入院回数
           {"Text60", Mode::Untouched}, // the age, taking no input method at all
+          {"Text40", Mode::Off},       // 診察時間
           {"DTPicker1", Mode::Off}}},
         {"frmNewPt",
          [&] { return openAs<editors::frmNewPt>(key); },
@@ -95,6 +99,7 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
           {"Text19", Mode::On},
           {"Text10", Mode::Off},
           {"Text12", Mode::Off},
+          {"Text18", Mode::Off}, // 入院回数
           {"Text6", Mode::Off},
           {"DTPicker1", Mode::Off},
           {"DTPicker2", Mode::Off}}},
@@ -107,6 +112,7 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
           {"Text60", Mode::On}, // the requesting department's doctor
           {"Text10", Mode::Off},
           {"Text12", Mode::Off},
+          {"Text18", Mode::Off}, // 入院回数
           {"Text55", Mode::Off}, // the palliative chart ID
           {"Text5", Mode::Off},
           {"DTPicker1", Mode::Off}}},
@@ -153,14 +159,28 @@ TEST_F(InputModes, JapaneseBoxesSwitchTheInputMethodOnDatesAndNumbersOff) {
 TEST_F(InputModes, ANumberBoxTakesFullWidthDigitsAsDigits) {
     addPatient(8);
     auto* e = openAs<editors::frmNewPt>(addEpisode(8, {}, false));
-    for (const char* name : {"Text10", "Text12", "Text6"}) {
-        auto* box = e->control<QLineEdit>(name);
+    auto* outpatient = openAs<editors::frmOutPt>(addEpisode(8, {{s(u"外入の別"), -1}, {s(u"リエゾン"), -1}}));
+    const struct {
+        QWidget* editor;
+        const char* name;
+        const char* committed;
+        const char* text;
+    } cases[] = {
+        {e, "Text10", "０３ー１２３４", "03-1234"},
+        {e, "Text12", "０３ー１２３４", "03-1234"},
+        {e, "Text6", "４５", "45"},
+        {e, "Text18", "１２３", "123"},                // 入院回数
+        {outpatient, "Text40", "１０：３０", "10:30"}, // 診察時間
+    };
+    for (const auto& k : cases) {
+        auto* box = k.editor->findChild<QLineEdit*>(QString::fromLatin1(k.name));
+        ASSERT_NE(box, nullptr) << k.name;
         box->clear();
         box->setFocus();
         QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("０３ー１２３４"));
+        commit.setCommitString(QString::fromUtf8(k.committed));
         QApplication::sendEvent(box, &commit);
-        EXPECT_EQ(box->text(), QStringLiteral("03-1234")) << name;
+        EXPECT_EQ(box->text(), QString::fromUtf8(k.text)) << k.name;
     }
 }
 

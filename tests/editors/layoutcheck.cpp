@@ -12,6 +12,7 @@
 #include "platform/data/textexport.h"
 #include "platform/forms/checkbox.h"
 #include "platform/forms/displayformat.h"
+#include "platform/forms/textbox.h"
 #include "tools/pageimage.h"
 
 #include <QDateEdit>
@@ -33,6 +34,13 @@ namespace {
 
 QString decoded(const std::string& cp932) {
     return db::fromCp932(QByteArray::fromStdString(cp932));
+}
+
+// A value as the fill routines send a box's text: its line ends those the engine breaks lines at.
+QByteArray asSent(const QString& value) {
+    forms::MemoBox box;
+    box.setValue(value);
+    return db::toCp932(*editors::ReportFieldValueRules(editors::FieldRule::Text, &box, QDate()));
 }
 
 // What a page drew, text by text, in drawing order.
@@ -216,6 +224,21 @@ std::optional<int> sentBytes(const FormPrinter& p, const editors::ReportField& f
     return std::nullopt;
 }
 
+// The row of the size table that holds a field's longest value on the layout: the layout's own,
+// else the one for every layout.
+const Longest* longestRow(const LayoutRules& rules, const QString& name) {
+    const Longest* chosen = nullptr;
+    for (const Longest& r : kLongest) {
+        if (QString::fromUtf16(r.field) != name)
+            continue;
+        if (!r.layout && !chosen)
+            chosen = &r;
+        else if (r.layout && QString::fromLatin1(r.layout) == rules.layout)
+            chosen = &r;
+    }
+    return chosen;
+}
+
 QRect rectOf(const tvr::Object& o) {
     return QRect(
         QPoint(std::min<int>(o.left, o.left + o.width), std::min<int>(o.top, o.top + o.height)),
@@ -346,12 +369,12 @@ QStringList checkLayout(const QString& path, const LayoutRules& rules) {
             problems.append(QStringLiteral("%1: no longest value in tests/editors/layoutfields.h").arg(name));
             continue;
         }
-        if (o->textHeight < kSmallestHeight)
+        const Longest* row = longestRow(rules, name);
+        if (o->textHeight < (row && !row->text ? kSmallestFreeTextHeight : kSmallestHeight))
             problems.append(QStringLiteral("%1: %2 pt is too small to read")
                                 .arg(name)
                                 .arg(o->textHeight * 72.0 / 300.0, 0, 'f', 1));
-        const Drawn filled =
-            play(path, {{QByteArray::fromStdString(o->name), db::toCp932(*value)}}, problems);
+        const Drawn filled = play(path, {{QByteArray::fromStdString(o->name), asSent(*value)}}, problems);
         const QString drawn = visible(added(baseline, filled));
         const QString whole = visible(*value);
         if (drawn != whole)
@@ -415,17 +438,14 @@ std::optional<int> resultChars(const QString& statement, const QString& field) {
 
 std::optional<QString> longestValue(const LayoutRules& rules, const tvr::Object& field) {
     const QString name = decoded(field.name);
-    const Longest* chosen = nullptr;
-    for (const Longest& r : kLongest) {
-        if (QString::fromUtf16(r.field) != name)
-            continue;
-        if (!r.layout && !chosen)
-            chosen = &r;
-        else if (r.layout && QString::fromLatin1(r.layout) == rules.layout)
-            chosen = &r;
-    }
+    const Longest* chosen = longestRow(rules, name);
     if (!chosen)
         return rules.marks.contains(name) ? std::optional<QString>(QStringLiteral("○")) : std::nullopt;
+    if (chosen->memo) {
+        const QString column = QString::fromUtf16(chosen->memo);
+        return reports_tests::longestMemo(column,
+                                          schema::findColumn(QStringLiteral("32条診断書"), column)->size);
+    }
     if (chosen->text)
         return QString::fromUtf16(chosen->text);
     if (chosen->chars > 0)
@@ -449,7 +469,7 @@ QList<std::pair<QByteArray, QByteArray>> longestTexts(const QString& path, const
     for (const tvr::Object& o : objects)
         if (o.kind == tvr::Text && sent.contains(decoded(o.name)))
             if (const std::optional<QString> value = longestValue(rules, o))
-                out.append({QByteArray::fromStdString(o.name), db::toCp932(*value)});
+                out.append({QByteArray::fromStdString(o.name), asSent(*value)});
     return out;
 }
 

@@ -52,8 +52,9 @@ QList<std::pair<QByteArray, QByteArray>> longestTexts(const QString& path, const
 // texts. None: the schema does not say.
 std::optional<int> resultChars(const QString& statement, const QString& field);
 
-// Nothing prints smaller than 7 pt.
-inline constexpr int kSmallestHeight = 29;
+// A field prints at 8 pt at least; a free text of several lines, at 7 pt at least.
+inline constexpr int kSmallestHeight = 33;
+inline constexpr int kSmallestFreeTextHeight = 29;
 
 // Printable area in layout units (1/300 inch): 10 mm from every edge of the A4 sheet.
 inline constexpr int kAreaLeft = 118, kAreaTop = 118, kAreaRight = 2480 - 118, kAreaBottom = 3508 - 118;

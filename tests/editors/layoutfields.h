@@ -15,6 +15,7 @@
 #include "editors/frmoutpt_tables.h"
 #include "editors/officialform.h"
 #include "editors/reportfields.h"
+#include "reports/certificatelongest.h"
 
 #include <QList>
 #include <QString>
@@ -62,6 +63,9 @@ struct Longest {
     const char16_t* text; // the value as sent; nullptr for a free text
     int chars = 0;        // a free text of that many characters
     int lines = 0;        // a free text of that many full lines of the field's box
+    // A memo of the certificates, whatever the row's lines say: what a doctor writes into it at
+    // its column's size (the certificate pages' longest texts), by its column of 32条診断書.
+    const char16_t* memo = nullptr;
 };
 
 // The names, addresses and masters of a real department at their longest: a hospital name of 40
@@ -93,7 +97,7 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"緩和カルテID", u"K-2007-01234"},
     {nullptr, u"郵便番号", u"048-1511"},
     {nullptr, u"病院郵便番号", u"190-1221"},
-    {nullptr, u"電話番号", u"0136-44-1234（長女宅・呼出）"},
+    {nullptr, u"電話番号", u"0422-33-4455（内線：２０１・夜間直通）"},
     {nullptr, u"病院電話番号", u"042-394-7777（代表）内線1234"},
     // The hospital.
     {nullptr, u"病院名", u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"},
@@ -123,8 +127,8 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"主治医①", kPersonName},
     {nullptr, u"主治医②", kPersonName},
     {nullptr, u"入院形態", u"緊急措置入院"},
-    {nullptr, u"部屋番号", u"東３病棟３２１号室"},
-    {nullptr, u"ベッド番号", u"窓側Ｂ"},
+    {nullptr, u"部屋番号", u"東３病棟１２０５号室"},
+    {nullptr, u"ベッド番号", u"Ｂ－２（窓側）"},
     {nullptr, u"診断名①", kDiagnosis},
     {nullptr, u"診断名②", kDiagnosis},
     {nullptr, u"診断名③", kDiagnosis},
@@ -195,12 +199,12 @@ inline constexpr Longest kLongest[] = {
     {nullptr, u"緩和精神内容", nullptr, 0, 3},
     {nullptr, u"緩和精神治療", nullptr, 0, 3},
     {nullptr, u"緩和下剤", nullptr, 0, 2},
-    {nullptr, u"病歴", nullptr, 0, 14},
-    {nullptr, u"状態像", nullptr, 0, 8},
-    {nullptr, u"投薬内容", nullptr, 0, 6},
-    {nullptr, u"精神療法", nullptr, 0, 4},
-    {nullptr, u"治療方針", nullptr, 0, 4},
-    {nullptr, u"福祉サービス", nullptr, 0, 4},
+    {nullptr, u"病歴", nullptr, 0, 14, u"病歴および経過など0"},
+    {nullptr, u"状態像", nullptr, 0, 8, u"状態の程度0"},
+    {nullptr, u"投薬内容", nullptr, 0, 6, u"投薬内容"},
+    {nullptr, u"精神療法", nullptr, 0, 4, u"精神療法"},
+    {nullptr, u"治療方針", nullptr, 0, 4, u"治療方針"},
+    {nullptr, u"福祉サービス", nullptr, 0, 4, u"福祉サービス"},
     // The admission plan: what a doctor writes in each of its plan fields.
     {"ReportAdmPlan", u"入院時主訴", nullptr, 400},
     {"ReportAdmPlan", u"入院治療計画", nullptr, 400},
@@ -218,9 +222,8 @@ inline constexpr Longest kLongest[] = {
     {"ReportSochiCondition_1", u"生育歴", nullptr, 0, 4},
     {"ReportSochiCondition_1", u"現在の治療", nullptr, 0, 18},
     {"ReportIhoDis", u"退院サービス", nullptr, 0, 5},
-    {"Report32_2", u"備考", nullptr, 0, 4},
-    {"ReportWelfare_1", u"病歴", nullptr, 0, 12},
-    {"ReportWelfare_1", u"状態像", nullptr, 0, 10},
+    {"Report32_2", u"備考", nullptr, 0, 4, u"備考0"},
+    {"ReportWelfare_2", u"備考", nullptr, 0, 3, u"備考0"},
     {"ReportKanwaProf_1", u"緩和依頼内容", nullptr, 0, 5},
     {"ReportKanwaProf_1", u"緩和告知患者", nullptr, 0, 5},
     {"ReportKanwaProf_1", u"緩和告知家族", nullptr, 0, 5},

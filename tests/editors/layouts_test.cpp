@@ -5,11 +5,13 @@
 #include "editors/layoutfields.h"
 
 #include "engine/tavrin32.h"
+#include "engine/tvrformat.h"
 #include "platform/data/textexport.h"
 #include "tools/pageimage.h"
 #include "tools/tvrsource.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,9 +62,13 @@ std::string variant(const std::string& from, const std::string& to) {
 }
 
 TEST_F(Layouts, ALayoutAfterTheGuidePasses) {
-    const QStringList problems = checkLayout(compile(kGood, QStringLiteral("ReportAdmPlan")),
-                                             rulesFor(QStringLiteral("ReportAdmPlan")));
-    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    // A free text of several lines may take 7 pt where its box needs it.
+    for (const std::string& source :
+         {std::string(kGood), variant("height 9pt capacity 8000", "height 7pt capacity 8000")}) {
+        const QStringList problems = checkLayout(compile(source, QStringLiteral("ReportAdmPlan")),
+                                                 rulesFor(QStringLiteral("ReportAdmPlan")));
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(Layouts, EachRuleBrokenIsNamedWithItsObject) {
@@ -76,6 +82,9 @@ TEST_F(Layouts, EachRuleBrokenIsNamedWithItsObject) {
         {"text 今日 at 140 40 size 40 6", "text 今日 at 140 40 size 40 3", u"今日: draws \"\" of"},
         {"氏名 at 30 40 size 60 6 capacity 510", "氏名 at 30 40 size 60 6 capacity 510 height 6.5pt",
          u"氏名: 6.5 pt is too small to read"},
+        {"氏名 at 30 40 size 60 6 capacity 510", "氏名 at 30 40 size 60 6 capacity 510 height 7.5pt",
+         u"氏名: 7.4 pt is too small to read"},
+        {"height 9pt capacity 8000", "height 6.5pt capacity 8000", u"入院治療計画: 6.5 pt is too small"},
         // A capacity below its column: the name's 255 characters, the age's digits, the plan's
         // 4000 characters, a date. The name at its longest then ends "…" where the capacity cuts.
         {"capacity 510", "capacity 10", u"氏名: capacity 10 bytes cannot hold its column's 510"},
@@ -134,6 +143,39 @@ TEST(LayoutFields, EverySentFieldHasALongestValueForEveryLayout) {
             });
             EXPECT_TRUE(general) << p.editor << ": " << QString::fromUtf16(f.name).toStdString();
         }
+}
+
+// The 措置 forms list the serious problem behaviours under the names the law gives them now.
+TEST(CompiledLayouts, TheSeriousProblemBehavioursCarryTheirStatutoryNames) {
+    // clang-format off
+    static const char16_t* const kItems[] = {
+        u"殺人", u"放火", u"強盗", u"強制性交等", u"強制わいせつ", u"傷害", u"暴行", u"恐喝", u"脅迫",
+        u"窃盗", u"器物損壊", u"弄火又は失火", u"家宅侵入", u"詐欺等の経済的な問題行動", u"自殺企図",
+        u"自傷", u"その他（",
+    };
+    // clang-format on
+    const QDir rpts(qEnvironmentVariable("KOVLU_PROGRAM_DIR") + QStringLiteral("/rpts"));
+    for (const char* layout : {"ReportSochiCertificate_2", "ReportSochiCondition_2"}) {
+        SCOPED_TRACE(layout);
+        QFile file(rpts.filePath(QLatin1StringView(layout) + QStringLiteral(".TVR")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        std::vector<tvr::Object> objects;
+        std::string error;
+        ASSERT_TRUE(tvr::read(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                              std::size_t(bytes.size()), objects, error))
+            << error;
+        QStringList texts;
+        for (const tvr::Object& o : objects)
+            texts.append(db::fromCp932(QByteArray::fromStdString(o.text)).trimmed());
+        for (int n = 1; n <= int(std::size(kItems)); ++n) {
+            const QString item = QString::number(n) + u' ' + s(kItems[n - 1]);
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+                return t.startsWith(item);
+            })) << item.toStdString();
+        }
+        EXPECT_FALSE(texts.join(u'\n').contains(s(u"強姦")));
+    }
 }
 
 // Every layout the build produced, whatever its name.

@@ -2,6 +2,7 @@
 // while keys that type nothing still move and edit. The input method's commit is checked the same.
 
 #include "editors/nameentry.h"
+#include "support/composition.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -186,13 +187,7 @@ TEST(NameEntry, UndoRedoAndPasteLeaveTheReadingOfTheNameShownOrNone) {
 
     QTest::keySequence(&name, QKeySequence::SelectAll);
     QTest::keyClick(&name, Qt::Key_Delete);
-    for (const char* p : {"き", "きむ", "きむら", "木村"}) {
-        QInputMethodEvent preedit(QString::fromUtf8(p), {});
-        QApplication::sendEvent(&name, &preedit);
-    }
-    QInputMethodEvent commit(QString(), {});
-    commit.setCommitString(QStringLiteral("木村"));
-    QApplication::sendEvent(&name, &commit);
+    testing_support::typeConverted(&name, QStringLiteral("きむら"), QStringLiteral("木村"));
     ASSERT_EQ(name.text(), QStringLiteral("木村"));
     check("typed");
 
@@ -224,13 +219,8 @@ TEST(NameEntry, ALetterDeletedTakesItsOwnReading) {
     QLineEdit reading;
     editors::NameEntry entry(&name, &reading);
     QTest::keyClick(&name, Qt::Key_End); // the watch on
-    for (const char* read : {"た", "だ"}) {
-        QInputMethodEvent preedit(QString::fromUtf8(read), {});
-        QApplication::sendEvent(&name, &preedit);
-        QInputMethodEvent commit(QString(), {});
-        commit.setCommitString(QStringLiteral("田"));
-        QApplication::sendEvent(&name, &commit);
-    }
+    for (const char* read : {"た", "だ"})
+        testing_support::typeConverted(&name, QString::fromUtf8(read), QStringLiteral("田"));
     ASSERT_EQ(reading.text(), QStringLiteral("ただ"));
     QTest::keyClick(&name, Qt::Key_Home);
     QTest::keyClick(&name, Qt::Key_Delete);

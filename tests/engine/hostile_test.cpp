@@ -5,11 +5,13 @@
 // are counted, not timed.
 
 #include "enginefixture.h"
+#include "pdfcatalog.h"
 
 #include "engine/device.h"
 #include "engine/job.h"
 #include "engine/preview.h"
 #include "engine/wmfwriter.h"
+#include "tools/picturesamples.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +27,16 @@
 #include <map>
 #include <string>
 
-#if !defined(__SANITIZE_ADDRESS__)
+// gcc says that AddressSanitizer is on with __SANITIZE_ADDRESS__, clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVLU_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVLU_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if !defined(KOVLU_ADDRESS_SANITIZER)
 #include <malloc.h>
 #endif
 
@@ -55,7 +66,7 @@ void released(std::int64_t n) {
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KOVLU_ADDRESS_SANITIZER)
 // The sanitizer's allocator tells of every block it hands out and takes back (its interface, as
 // the runtime exports it: the compiler ships no header for it).
 extern "C" {
@@ -178,19 +189,6 @@ std::vector<HostileFile> hostileFiles() {
     return out;
 }
 
-// A printer that prints into a PDF file, as a PDF queue does.
-class PdfCatalog : public enginetest::FakeCatalog {
-public:
-    QString file;
-    std::unique_ptr<tavrin::OutputDevice> createDevice(const tavrin::PrinterSettings&) override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return tavrin::makePrinterDevice(std::move(printer));
-    }
-};
-
 // The boxes a picture is drawn into: the whole sheet, and the same mirrored both ways.
 struct Box {
     float x1, y1, x2, y2;
@@ -203,7 +201,7 @@ protected:
         EngineTest::SetUp();
         ASSERT_TRUE(kHooked) << "the allocator's hooks could not be installed";
         ASSERT_TRUE(dir_.isValid());
-        auto pdf = std::make_unique<PdfCatalog>();
+        auto pdf = std::make_unique<enginetest::PdfCatalog>();
         pdf->defaultPrinter = "PDF,CUPS,PDF:";
         pdf->printers = {{"PDF", "CUPS,PDF:"}};
         pdf->file = dir_.filePath(QStringLiteral("printed.pdf"));
@@ -219,34 +217,44 @@ protected:
             TV_MetaFile(path.constData(), b.x1, b.y1, b.x2, b.y2);
     }
 
-    // A metafile job: the page is written to a placeable metafile file.
-    void metafileJob(const HostileFile& f, const Box& b) {
+    // A metafile job: each page is written to a placeable metafile file.
+    void metafileJob(const std::function<void()>& draw, int pages = 1) {
         ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
-        drawPicture(f, b);
-        TV_SetMetaFileName(QFile::encodeName(dir_.filePath(QStringLiteral("page.wmf"))).constData());
-        TV_EndPage();
+        for (int p = 0; p < pages; ++p) {
+            draw();
+            TV_SetMetaFileName(QFile::encodeName(dir_.filePath(QStringLiteral("page.wmf"))).constData());
+            TV_EndPage();
+        }
         TV_AbortDoc();
     }
 
     // A printer job printed when it ends, into a PDF file.
-    void printerJob(const HostileFile& f, const Box& b) {
+    void printerJob(const std::function<void()>& draw, int pages = 1) {
         ASSERT_EQ(TV_Start(nullptr, "hostile", "", kPrintAtEnd, 0, 0), 0);
-        drawPicture(f, b);
+        for (int p = 0; p < pages; ++p) {
+            draw();
+            TV_EndPage();
+        }
         TV_EndDoc();
     }
 
-    // A preview job's window painted at 300 % and at 25 %.
-    void preview(const HostileFile& f, const Box& b) {
+    // A preview job's window painted at 300 % and at 25 %, on its first page and its last.
+    void preview(const std::function<void()>& draw, int pages = 1) {
         ASSERT_EQ(TV_Start(nullptr, "hostile", "", kPreview, 0, 0), 0);
-        drawPicture(f, b);
-        TV_EndPage();
+        for (int p = 0; p < pages; ++p) {
+            draw();
+            TV_EndPage();
+        }
         {
             tavrin::PreviewWindow window(0, nullptr);
             window.setWindowState(Qt::WindowNoState);
             window.resize(1366, 728);
-            for (const std::int16_t zoom : {std::int16_t(300), std::int16_t(25)}) {
-                job().previewZoom = zoom;
-                window.grab();
+            for (const std::int16_t page : {std::int16_t(1), std::int16_t(pages)}) {
+                job().previewPage = page;
+                for (const std::int16_t zoom : {std::int16_t(300), std::int16_t(25)}) {
+                    job().previewZoom = zoom;
+                    window.grab();
+                }
             }
         }
         TV_AbortDoc();
@@ -260,14 +268,14 @@ TEST_F(HostileFiles, NoFileOfAKilobyteMakesAnyOutputTakeMoreThanItsPage) {
     ASSERT_GT(files.size(), 100u) << "the fuzz corpus was not found under KOVLU_SOURCE_DIR";
     // The outputs' own first-time costs (fonts, the PDF engine) are not the files'.
     for (const Box& b : kBoxes) {
-        metafileJob(files.front(), b);
-        printerJob(files.front(), b);
-        preview(files.front(), b);
+        metafileJob([&] { drawPicture(files.front(), b); });
+        printerJob([&] { drawPicture(files.front(), b); });
+        preview([&] { drawPicture(files.front(), b); });
     }
     const std::pair<const char*, std::function<void(const HostileFile&, const Box&)>> outputs[] = {
-        {"metafile job", [this](const HostileFile& f, const Box& b) { metafileJob(f, b); }},
-        {"printer job", [this](const HostileFile& f, const Box& b) { printerJob(f, b); }},
-        {"preview", [this](const HostileFile& f, const Box& b) { preview(f, b); }},
+        {"metafile job", [this](const HostileFile& f, const Box& b) { metafileJob([&] { drawPicture(f, b); }); }},
+        {"printer job", [this](const HostileFile& f, const Box& b) { printerJob([&] { drawPicture(f, b); }); }},
+        {"preview", [this](const HostileFile& f, const Box& b) { preview([&] { drawPicture(f, b); }); }},
     };
     std::map<std::string, std::int64_t> most;
     for (const HostileFile& f : files) {
@@ -284,6 +292,56 @@ TEST_F(HostileFiles, NoFileOfAKilobyteMakesAnyOutputTakeMoreThanItsPage) {
     }
     for (const auto& [name, bytes] : most) // what the outputs took at most, for the record
         RecordProperty(name, std::to_string(bytes));
+}
+
+} // namespace
+
+namespace {
+
+// No picture may cost more than this on any output, whatever its records or its size.
+constexpr std::int64_t kPictureBytes = 100 * 1024 * 1024;
+
+TEST_F(HostileFiles, ManyRecordsOrALargeBitmapCostWhatTheirPageCosts) {
+    // Clip records nested, repeated and excluded by the thousand, thousands of fonts, bitmaps of
+    // 5 and 112 MB (the 5 MB one on five pages: a job's pages share it), and a text of a megabyte
+    // mostly off the sheet.
+    struct Drawing {
+        const char* name;
+        int pages;
+    };
+    const Drawing drawings[] = {
+        {"nested-clips-300", 1},  {"nested-clips-30000", 1}, {"flat-clips-3000", 1}, {"nested-excludes-30000", 1},
+        {"fonts-30000", 1},       {"rle4-6320", 1},          {"mono-6320", 5},      {"mono-30000", 1},
+        {"text", 1},
+    };
+    QByteArray text(1024 * 1024, 'A');
+    for (qsizetype i = 0; i < text.size(); i += 7)
+        text[i] = ' ';
+    // The outputs' own first-time costs (fonts, the PDF engine) are not the pictures'.
+    const auto warm = [] { TV_Output(10, 10, "A"); };
+    metafileJob(warm);
+    printerJob(warm);
+    preview(warm);
+    for (const Drawing& d : drawings) {
+        std::function<void()> draw = [&] { TV_Output(10, 10, text.constData()); };
+        if (const picturegen::Sample* s = picturegen::sample(d.name)) {
+            const QString file = dir_.filePath(QString::fromStdString(s->name));
+            ASSERT_TRUE(s->write(QFile::encodeName(file).toStdString())) << d.name;
+            draw = [file, bitmap = s->bitmap()] { drawPicture({file, bitmap}, {0, 0, 210, 297}); };
+        }
+        const std::pair<const char*, std::function<void()>> outputs[] = {
+            {"metafile job", [&] { metafileJob(draw, d.pages); }},
+            {"printer job", [&] { printerJob(draw, d.pages); }},
+            {"preview", [&] { preview(draw, d.pages); }},
+        };
+        for (const auto& [name, output] : outputs) {
+            const HeapGrowth growth;
+            output();
+            EXPECT_LE(growth.bytes(), kPictureBytes) << name << " of " << d.name << " on " << d.pages << " page(s)";
+            RecordProperty(std::string(d.name) + " " + name, std::to_string(growth.bytes()));
+        }
+        QFile::remove(dir_.filePath(QStringLiteral("mono-30000.bmp")));
+    }
 }
 
 } // namespace

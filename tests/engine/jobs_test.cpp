@@ -13,6 +13,9 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace enginetest;
 using tavrin::currentJob;
@@ -491,7 +494,7 @@ TEST_F(Jobs, MetaFileJobWritesEachPageToTheNamedFile) {
     bool writes = true;
     tavrin::setMetaFileWriter([&](int, const tavrin::PageRecord& page, const QByteArray& name) {
         written.push_back(name + ':' + page.dump().toUtf8());
-        return writes ? std::nullopt : std::optional<QString>(QStringLiteral("page3.wmf: why"));
+        return writes ? tavrin::DocumentResult{} : tavrin::DocumentResult{26, QStringLiteral("page3.wmf: why")};
     });
     ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
     EXPECT_EQ(job().pageWidth, 4960);
@@ -578,6 +581,67 @@ TEST_F(Jobs, UnloadWithAnOpenJobReleasesItsDeviceAndPages) {
     tavrin::releaseEngine();
     EXPECT_EQ(log->deleted, 1);
     EXPECT_EQ(TV_LastError(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A catalog whose printers fail as a machine out of memory fails: what it is asked throws.
+class ThrowingCatalog : public FakeCatalog {
+public:
+    std::unique_ptr<tavrin::OutputDevice> createDevice(const tavrin::PrinterSettings&) override {
+        throw std::bad_alloc();
+    }
+    std::vector<std::pair<QByteArray, QByteArray>> devices() override { throw std::bad_alloc(); }
+};
+
+TEST_F(Jobs, NoExceptionCrossesTheCInterfaceItBecomesErrorTwenty) {
+    auto throwing = std::make_unique<ThrowingCatalog>();
+    throwing->defaultPrinter = "X,WINSPOOL,LPT1:";
+    tavrin::setPrinterCatalog(std::move(throwing));
+    struct Case {
+        const char* what;
+        std::function<int()> call; // the export's result, or -1 where it gives none
+        int result;
+    };
+    char buffer[16] = "unchanged";
+    const Case cases[] = {
+        {"a start whose printer cannot be made", [] { return TV_Start(nullptr, "doc", "", kPrintAtEnd, 0, 0); }, 20},
+        {"a printer list that cannot be read", [&] { return TV_GetPrinterDatC(1, buffer, sizeof buffer); }, 0},
+        {"a metafile page whose writer fails",
+         [] {
+             tavrin::setMetaFileWriter([](int, const tavrin::PageRecord&, const QByteArray&) -> tavrin::DocumentResult {
+                 throw std::bad_alloc();
+             });
+             TV_StartMetaFile(nullptr, 2100, 2970);
+             TV_SetMetaFileName("page.wmf");
+             TV_Output(10, 10, "A");
+             TV_EndPage();
+             return -1;
+         },
+         -1},
+        {"a preview that fails",
+         [] {
+             tavrin::setPreviewHook([](int) { throw std::runtime_error("no window"); });
+             auto fake = std::make_unique<FakeCatalog>();
+             fake->defaultPrinter = "X,WINSPOOL,LPT1:";
+             tavrin::setPrinterCatalog(std::move(fake));
+             TV_Start(nullptr, "doc", "", kPreview, 0, 0);
+             TV_Output(10, 10, "A");
+             TV_EndDoc();
+             return -1;
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int result = -2;
+        EXPECT_NO_THROW(result = c.call());
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(TV_LastError(), 20);
+    }
+    EXPECT_STREQ(buffer, "");
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST(PageRecord, ReplayLeavesThePaintersStateAsItWas) {
     PageRecord page;
     page.append(PenRecord{0, 10, 0x0000FF});
     page.append(SaveStateRecord{});
-    page.append(ClipRectRecord{QRect(0, 0, 10, 10)});
+    page.append(ClipRecord{true, QRegion(0, 0, 10, 10)});
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
     const QPen before(Qt::green);

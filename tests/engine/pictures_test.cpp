@@ -3,7 +3,8 @@
 
 #include "engine/bmpformat.h"
 #include "engine/wmfformat.h"
-
+#include "tools/picturegen.h"
+#include "tools/picturesamples.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -66,7 +67,28 @@ std::vector<unsigned char> metafile(const std::vector<std::vector<int>>& records
     return b;
 }
 
-class Pictures : public LayoutJob {};
+class Pictures : public LayoutJob {
+protected:
+    // A sample picture file written into the temporary folder.
+    std::string sample(const char* name) {
+        const picturegen::Sample* s = picturegen::sample(name);
+        EXPECT_NE(s, nullptr) << name;
+        const std::string file = path(s->name.c_str());
+        EXPECT_TRUE(s->write(file));
+        return file;
+    }
+    // The pictures of page `number` of the job.
+    std::vector<ImageRecord> pictures(int number) {
+        std::vector<ImageRecord> out;
+        const int index = findPage(0, number);
+        EXPECT_GE(index, 0) << "page " << number;
+        if (index >= 0)
+            for (const Record& r : pageEntry(index).page->records())
+                if (const auto* x = std::get_if<ImageRecord>(&r))
+                    out.push_back(*x);
+        return out;
+    }
+};
 
 } // namespace
 
@@ -75,16 +97,6 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
     const std::vector<unsigned char> text{'h', 'e', 'l', 'l', 'o', '\n'};
     std::vector<unsigned char> cutShort = bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0));
     cutShort.resize(cutShort.size() - 1);
-    // Run-length pictures (compression 1): each two-byte code yields at most 255 pixels, so a
-    // picture larger than that is refused; one holding only an end code for 6300 by 6300 pixels,
-    // and eight codes (a 255-pixel run and a line end, four times) for 511 by 4 and 510 by 4.
-    auto rle8 = [](int width, int height, const std::vector<unsigned char>& codes) {
-        std::vector<unsigned char> b = bitmap(40, width, height, 8, 2, {0, 0xFFFFFF}, codes);
-        b[30] = 1;                                        // compression
-        b[34] = static_cast<unsigned char>(codes.size()); // image size
-        return b;
-    };
-    const std::vector<unsigned char> runs{255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0, 255, 1, 0, 0};
     const struct {
         const char* name;
         std::string file;
@@ -100,9 +112,6 @@ TEST_F(Pictures, BitmapFilesAreCheckedBeforeAnythingIsDrawn) {
          25},
         {"a good one", writeFile("good.bmp", bitmap(40, 2, 2, 24, 0, {}, std::vector<unsigned char>(16, 0))),
          0},
-        {"a run-length bomb", writeFile("bomb.bmp", rle8(6300, 6300, {0, 1})), 25},
-        {"a pixel more than its codes can yield", writeFile("short-runs.bmp", rle8(511, 4, runs)), 25},
-        {"as many pixels as its codes can yield", writeFile("runs.bmp", rle8(510, 4, runs)), 0},
     };
     TV_MoveTo(0, 0); // a page to count on
     for (const auto& c : cases) {
@@ -121,11 +130,11 @@ TEST_F(Pictures, AnEightBitBitmapWithoutAColourCountTakesAFullTable) {
     // Two rows of four pixels, stored bottom-up.
     const auto file = bitmap(40, 4, 2, 8, 0, gray, {200, 201, 202, 203, 10, 11, 12, 13});
     tvfile::MemorySource source(file.data(), file.size());
-    bmp::Image image;
-    ASSERT_EQ(bmp::readFile(source, image), bmp::Ok);
-    ASSERT_EQ(image.pixels.size(), 8u);
-    EXPECT_EQ(image.pixels[0], 0xFF0A0A0Au);
-    EXPECT_EQ(image.pixels[4], 0xFFC8C8C8u);
+    bmp::Raster image;
+    ASSERT_EQ(bmp::readFile(source, 4, 2, image), bmp::Ok);
+    ASSERT_EQ(image.width * image.height, 8);
+    EXPECT_EQ(image.pixel(0, 0), 0xFF0A0A0Au);
+    EXPECT_EQ(image.pixel(0, 1), 0xFFC8C8C8u);
 }
 
 TEST_F(Pictures, ABitmapBoxSnapsToWholeUserUnits) {
@@ -189,14 +198,6 @@ TEST_F(Pictures, MetafileHeadersAreChecked) {
     }
 }
 
-TEST_F(Pictures, AMetafileBitmapLargerThanItsRunsDrawsNothing) {
-    // The fuzz regression file: a stretched 6300 by 6300 picture holding only an end code.
-    const std::string file = qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() +
-                             "/tests/fuzz/findings/metafile/rle8-dib-end-code-only.wmf";
-    ASSERT_EQ(TV_MetaFile(file.c_str(), 0, 0, 10, 10), 0);
-    EXPECT_TRUE(recorded<ImageRecord>().empty());
-}
-
 TEST_F(Pictures, RecordsThatClaimMoreThanTheyHoldEndTheList) {
     // A polygon that claims 1000 points in a record of two, then a record longer than the file.
     std::vector<unsigned char> file = metafile({{0x0324, 1000, 1, 2, 3, 4}, {0x041B, 1, 2, 3, 4}});
@@ -235,12 +236,13 @@ TEST(BitmapDecoding, EveryDepthAndCompressionTheFormsMayHold) {
         const QByteArray bytes = f.readAll();
         tvfile::MemorySource source(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                     static_cast<std::size_t>(bytes.size()));
-        bmp::Image image;
-        ASSERT_EQ(bmp::readFile(source, image), bmp::Ok) << c.file;
+        bmp::Raster image;
+        ASSERT_EQ(bmp::readFile(source, 4960, 7015, image), bmp::Ok) << c.file;
         EXPECT_EQ(image.width, c.width) << c.file;
         EXPECT_EQ(image.height, c.height) << c.file;
-        ASSERT_LT(c.pixel, image.pixels.size()) << c.file;
-        EXPECT_EQ(image.pixels[c.pixel], c.expected) << c.file << " pixel " << c.pixel;
+        ASSERT_LT(c.pixel, std::size_t(image.width * image.height)) << c.file;
+        EXPECT_EQ(image.pixel(int(c.pixel % std::size_t(c.width)), int(c.pixel / std::size_t(c.width))), c.expected)
+            << c.file << " pixel " << c.pixel;
     }
 }
 
@@ -248,4 +250,84 @@ TEST_F(Pictures, PathsAreGivenInTheCallersCodePage) {
     writeFile("印影.bmp", bitmap(40, 1, 1, 24, 0, {}, {0, 0, 255, 0}));
     EXPECT_EQ(TV_Bitmap(tvrc::toCp932(path("印影.bmp")).c_str(), 0, 0, 10, 10), 0);
     EXPECT_EQ(TV_Bitmap(path("印影.bmp").c_str(), 0, 0, 10, 10), 24) << "UTF-8 bytes are not CP932";
+}
+
+TEST_F(Pictures, EveryBitmapTheFormatAllowsIsDrawnNoLargerThanItsBoxNeeds) {
+    // Run-length pictures whose codes skip what they do not paint (line ends, deltas, an early
+    // end) are whole pictures; one whose pixels do not fit what a picture may hold is decoded at
+    // the size of its box (page units), one that fits is decoded whole.
+    const std::string fuzz = qEnvironmentVariable("KOVLU_SOURCE_DIR").toStdString() + "/tests/fuzz/findings/";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool metafile;
+        float side; // the box, mm
+        QSize size; // of the picture as decoded
+    };
+    const Case cases[] = {
+        {"2,000 by 2,000 pixels of skip codes", sample("rle8-skips"), false, 200, QSize(2000, 2000)},
+        {"6,300 by 6,300 pixels of one end code", fuzz + "bitmap/rle8-end-code-only.bmp", false, 10, QSize(236, 236)},
+        {"6,300 by 6,300 pixels of deltas", fuzz + "bitmap/rle4-deltas-only.bmp", false, 10, QSize(236, 236)},
+        // (its 1000 by 500 units put into 236 by 236, the bitmap into 100 by 100 of them)
+        {"a metafile's bitmap of one end code", fuzz + "metafile/rle8-dib-end-code-only.wmf", true, 10,
+         QSize(23, 47)},
+        {"a 112 MB 1-bit picture of 30,000 by 30,000", sample("mono-30000"), false, 100, QSize(2362, 2362)},
+        {"a 5 MB 1-bit picture of 6,320 by 6,320", sample("mono-6320"), false, 10, QSize(6320, 6320)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TV_AbortPage();
+        const int code = c.metafile ? TV_MetaFile(c.file.c_str(), 0, 0, c.side, c.side)
+                                    : TV_Bitmap(c.file.c_str(), 0, 0, c.side, c.side);
+        ASSERT_EQ(code, 0);
+        const auto images = recorded<ImageRecord>();
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].image.size(), c.size);
+    }
+    // What the skip codes left is the first colour (white), what they paint the second.
+    TV_AbortPage();
+    ASSERT_EQ(TV_Bitmap(sample("rle8-skips").c_str(), 0, 0, 200, 200), 0);
+    const QImage skips = recorded<ImageRecord>().at(0).image;
+    EXPECT_EQ(skips.pixel(5, 1999), qRgb(0, 0, 0));      // the mark of the bottom row, 20 wide from x 0
+    EXPECT_EQ(skips.pixel(25, 1999), qRgb(255, 255, 255));
+    EXPECT_EQ(skips.pixel(175 + 5, 1999 - 25), qRgb(0, 0, 0)); // the next, 25 rows up and 175 across
+    EXPECT_EQ(skips.pixel(1000, 1000), qRgb(255, 255, 255));
+}
+
+TEST_F(Pictures, APictureIsDecodedOnceForTheJobAndSharedByItsPages) {
+    const std::string mono = sample("mono-6320");
+    const std::string scan = path("scan.bmp");
+    ASSERT_TRUE(picturegen::writeFile(scan, picturegen::bitmap({300, 200, 8, 0, {0x000000, 0xFFFFFF}}, [](int y, unsigned char* row) {
+        for (int x = 0; x < 300; ++x)
+            row[x] = static_cast<unsigned char>((x + y) % 2);
+    })));
+    // A metafile holding a bitmap.
+    picturegen::Metafile m(0, 0, 1000, 1000);
+    const picturegen::Bytes dib = picturegen::dib({64, 64, 24, 0, {}}, [](int, unsigned char* row) {
+        std::memset(row, 0x7F, 64 * 3);
+    });
+    m.record(0x0F43, {0x0020, 0x00CC, 0, 64, 64, 0, 0, 1000, 1000, 0, 0}, dib);
+    const std::string withBitmap = writeFile("bitmap.wmf", m.bytes());
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_EQ(TV_Bitmap(mono.c_str(), 0, 0, 200, 200), 0);
+        ASSERT_EQ(TV_Bitmap(scan.c_str(), 0, 0, 100, 100), 0);
+        ASSERT_EQ(TV_MetaFile(withBitmap.c_str(), 0, 0, 100, 100), 0);
+        TV_EndPage();
+    }
+    const auto first = pictures(1);
+    ASSERT_EQ(first.size(), 3u);
+    // Each picture keeps its file's depth: 1 bit, 8 bits with its table, 24 bits.
+    EXPECT_EQ(first[0].image.format(), QImage::Format_Mono);
+    EXPECT_EQ(first[1].image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(first[2].image.format(), QImage::Format_RGB32);
+    for (int page = 2; page <= 3; ++page) {
+        const auto later = pictures(page);
+        ASSERT_EQ(later.size(), 3u);
+        for (std::size_t i = 0; i < later.size(); ++i)
+            EXPECT_EQ(later[i].image.constBits(), first[i].image.constBits()) << "page " << page << ", picture " << i;
+    }
+    // A file changed since is read again.
+    ASSERT_TRUE(picturegen::writeFile(scan, picturegen::bitmap({300, 201, 8, 0, {0x000000, 0xFFFFFF}}, [](int, unsigned char*) {})));
+    ASSERT_EQ(TV_Bitmap(scan.c_str(), 0, 0, 100, 100), 0);
+    EXPECT_EQ(recorded<ImageRecord>().back().image.height(), 201);
 }

@@ -138,6 +138,20 @@ TEST_F(Text, GroupsOfTwoCharactersEndWhereTheMeasuredPrefixEnds) {
     EXPECT_EQ(texts(drawn), (std::vector<QString>{u"AB"_s, u"C"_s, u"あい"_s, u"う　"_s, u"えお"_s, u"か"_s}));
 }
 
+TEST_F(Text, ALongLineEndsWhereThePagesCoordinatesEnd) {
+    // A megabyte of text on one line: what lies past the last x a page can hold is on no sheet,
+    // and is neither measured nor recorded; the text up to there is all drawn.
+    QByteArray text(1024 * 1024, 'A');
+    for (qsizetype i = 0; i < text.size(); i += 7)
+        text[i] = ' ';
+    TV_Output(10, 10, text.constData());
+    const auto drawn = recorded<TextRecord>();
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_LE(drawn.back().at.x(), 32767);
+    EXPECT_GT(drawn.back().at.x(), 32767 - 600); // within an inch of the end
+    EXPECT_LT(drawn.size(), 32767u / 10);
+}
+
 TEST_F(Text, OutputFormatLeavesTheCallersTextAlone) {
     // A literal lives in read-only memory: writing the consumed line break into it would crash.
     TV_OutputFormat(0, 0, 100, 100, "A\r\nB", 0);

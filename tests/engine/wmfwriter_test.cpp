@@ -9,8 +9,12 @@
 #include "engine/preview.h"
 #include "engine/wmfwriter.h"
 
+#include "tools/picturegen.h"
+#include "tools/picturesamples.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,7 +32,7 @@ using enginetest::EngineTest;
 const bool kWriterBuiltIn = [] {
     const auto* f =
         tavrin::metaFileWriter()
-            .target<std::optional<QString> (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
+            .target<tavrin::DocumentResult (*)(int, const tavrin::PageRecord&, const QByteArray&)>();
     return f && *f == &tavrin::writePlaceableMetaFile;
 }();
 const bool kPreviewBuiltIn = [] {
@@ -242,7 +246,7 @@ tavrin::PageRecord everyRecord() {
     p.append(MoveToRecord{QPoint(0, 3000)});
     p.append(LineToRecord{QPoint(4960, 3000)});
     p.append(PixelRecord{QPoint(100, 100), 0x0000FF});
-    p.append(ClipRectRecord{QRect(0, 0, 4960, 7015)});
+    p.append(ClipRecord{true, QRegion(0, 0, 4960, 7015)});
     FontRecord font;
     font.face = "Arial";
     font.height = 120;
@@ -259,6 +263,19 @@ tavrin::PageRecord everyRecord() {
     green.fill(qRgb(0, 255, 0));
     p.append(ImageRecord{QRect(3000, 3600, 600, 600), green, QRect()});
     p.append(ImageRecord{QRect(4200, 4200, -600, 600), green, QRect(1, 1, 2, 2)});
+    // A 1-bit picture with its two colours and an 8-bit one with its table (run-length codes).
+    QImage mono(16, 8, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 255), qRgb(255, 255, 255)});
+    mono.fill(0);
+    p.append(ImageRecord{QRect(600, 6250, 600, 200), mono, QRect()});
+    QImage indexed(20, 10, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(255, 255, 255)});
+    indexed.fill(0);
+    p.append(ImageRecord{QRect(1800, 6250, 600, 200), indexed, QRect()});
+    // A clip of two parts, then none again.
+    p.append(ClipRecord{true, QRegion(0, 6500, 1000, 100) + QRegion(2000, 6600, 500, 100)});
+    p.append(RectangleRecord{QRect(0, 6500, 4960, 200)});
+    p.append(ClipRecord{});
     return p;
 }
 
@@ -303,6 +320,8 @@ TEST_F(MetaFiles, TheIndependentReaderTakesEveryRecordAndDrawsWhatWasDrawn) {
     EXPECT_EQ(inked(QRect(700, 1300, 1000, 500)), 0); // below it
     EXPECT_EQ(at(3300, 3900), QColor(0, 255, 0)); // the picture
     EXPECT_EQ(at(4000, 4500), QColor(0, 255, 0)); // the mirrored part of it
+    EXPECT_EQ(at(900, 6350), QColor(0, 0, 255));  // the 1-bit picture
+    EXPECT_EQ(at(2100, 6350), QColor(255, 0, 0)); // the 8-bit one
     // The pie is the quarter from the right round to the top of its circle.
     EXPECT_GT(inked(QRect(1250, 5100, 450, 450)), 0);
     EXPECT_EQ(inked(QRect(700, 5650, 450, 450)), 0);
@@ -331,7 +350,7 @@ TEST_F(MetaFiles, TheEngineReadsItsOwnFilesBackAsThePageWasDrawn) {
         texts += std::holds_alternative<tavrin::TextRecord>(r);
         images += std::holds_alternative<tavrin::ImageRecord>(r);
     }
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u);
     for (const auto& [got, drawn] : {std::pair{boxes[0], QRect(0, 0, 4960, 7015)}, std::pair{boxes[1], QRect(600, 600, 1200, 600)}}) {
         EXPECT_NEAR(got.left(), drawn.left(), 1);
         EXPECT_NEAR(got.top(), drawn.top(), 1);
@@ -339,7 +358,7 @@ TEST_F(MetaFiles, TheEngineReadsItsOwnFilesBackAsThePageWasDrawn) {
         EXPECT_NEAR(got.height(), drawn.height(), 2);
     }
     EXPECT_EQ(texts, 2);
-    EXPECT_EQ(images, 2);
+    EXPECT_EQ(images, 4);
     TV_AbortDoc();
 }
 
@@ -380,6 +399,90 @@ TEST_F(MetaFiles, RecordsKeepTheObjectTableOfADrawingContext) {
                              "pen4 select1 delete2"));
     // The header counts the table's largest size.
     EXPECT_EQ(qFromLittleEndian<quint16>(mf.constData() + 10), 3);
+}
+
+TEST_F(MetaFiles, PicturesAreWrittenAtTheirDepthAndReadBackAsTheyWere) {
+    // A 5 MB 1-bit scanned form and a 2,000 by 2,000 8-bit picture on one page: the file holds
+    // about what their bitmaps hold, and the engine reads every pixel back.
+    const picturegen::Sample* form = picturegen::sample("mono-6320");
+    ASSERT_NE(form, nullptr);
+    const QString formFile = path(QStringLiteral("form.bmp"));
+    ASSERT_TRUE(form->write(QFile::encodeName(formFile).toStdString()));
+    const QString greyFile = path(QStringLiteral("grey.bmp"));
+    std::vector<std::uint32_t> greys;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        greys.push_back(i * 0x010101u);
+    ASSERT_TRUE(picturegen::writeFile(QFile::encodeName(greyFile).toStdString(),
+                                      picturegen::bitmap({2000, 2000, 8, 0, greys}, [](int y, unsigned char* row) {
+                                          for (int x = 0; x < 2000; ++x)
+                                              row[x] = static_cast<unsigned char>(y / 8 % 2 ? x * 7 + y : 255);
+                                      })));
+    ASSERT_EQ(TV_StartMetaFile(nullptr, 2100, 2970), 0);
+    TV_SetMetaFileName(name(QStringLiteral("scan.wmf")).constData());
+    ASSERT_EQ(TV_Bitmap(QFile::encodeName(formFile).constData(), 0, 0, 210, 210), 0);
+    ASSERT_EQ(TV_Bitmap(QFile::encodeName(greyFile).constData(), 0, 210, 80, 290), 0);
+    const std::vector<tavrin::Record> drawn = job().pageDC->records();
+    TV_EndPage();
+    ASSERT_EQ(TV_LastError(), 0);
+    TV_EndDoc();
+    const qint64 size = QFileInfo(path(QStringLiteral("scan.wmf"))).size();
+    // The 1-bit picture's 5 MB, and the 8-bit one's noisy half (2 MB) with a few codes a row else.
+    EXPECT_LT(size, 7'200'000);
+
+    ASSERT_EQ(TV_Start(nullptr, "back", "", enginetest::kRecord, 0, 0), 0);
+    ASSERT_EQ(TV_MetaFile(name(QStringLiteral("scan.wmf")).constData(), 0, 0, 210, 297), 0);
+    std::vector<QImage> back;
+    for (const tavrin::Record& r : job().pageDC->records())
+        if (const auto* image = std::get_if<tavrin::ImageRecord>(&r))
+            back.push_back(image->image);
+    std::vector<QImage> written;
+    for (const tavrin::Record& r : drawn)
+        if (const auto* image = std::get_if<tavrin::ImageRecord>(&r))
+            written.push_back(image->image);
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(written.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(back[i].size(), written[i].size());
+        EXPECT_EQ(back[i].format(), written[i].format());
+        for (int y = 0; y < back[i].height(); y += 97)
+            for (int x = 0; x < back[i].width(); x += 89)
+                ASSERT_EQ(back[i].pixel(x, y), written[i].pixel(x, y)) << x << ", " << y;
+    }
+    TV_AbortDoc();
+}
+
+TEST_F(MetaFiles, APageTooLargeToReadBackIsRefusedWithTwentyBeforeAnythingIsWritten) {
+    // Twice a picture of 36 MB of pixels that no run-length code shortens: 72 MB, more than a
+    // metafile the engine reads back may be (64 MB).
+    QImage noise(8000, 4500, QImage::Format_Indexed8);
+    ASSERT_FALSE(noise.isNull());
+    QList<QRgb> table;
+    for (int i = 0; i < 256; ++i)
+        table << qRgb(i, i, i);
+    noise.setColorTable(table);
+    for (int y = 0; y < noise.height(); ++y) {
+        uchar* line = noise.scanLine(y);
+        for (int x = 0; x < noise.width(); ++x)
+            line[x] = static_cast<uchar>((x * 131 + y * 71 + (x * y) % 7) % 251);
+    }
+    QWidget owner;
+    ASSERT_EQ(TV_StartMetaFile(&owner, 2100, 2970), 0);
+    TV_SetMetaFileName(name(QStringLiteral("large.wmf")).constData());
+    tavrin::openPage(0);
+    tavrin::page(job()).append(tavrin::ImageRecord{QRect(0, 0, 4000, 2250), noise, QRect()});
+    tavrin::page(job()).append(tavrin::ImageRecord{QRect(0, 3000, 4000, 2250), noise, QRect()});
+    TV_EndPage();
+    EXPECT_EQ(TV_LastError(), 20);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("ERROR20 - Tavrine Reports"));
+    EXPECT_TRUE(boxes_[0].text.contains(QStringLiteral("large.wmf"))) << boxes_[0].text.toStdString();
+    EXPECT_TRUE(files().isEmpty()) << "nothing written";
+    // The next page goes on as usual.
+    drawForm("next");
+    TV_EndPage();
+    EXPECT_EQ(TV_LastError(), 0);
+    TV_EndDoc();
 }
 
 } // namespace

@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         const wmf::Params p(mf, r);
         for (std::size_t n = 0; n < p.words() + 4; ++n)
             sink = sink + p.i16(n) + p.u32(n);
-        bmp::Image image;
+        bmp::Raster image;
         switch (r.function) {
-        case wmf::StretchDib: wmf::decodeDib(p, 14, image); break;
-        case wmf::DibStretchBlt: wmf::decodeDib(p, 13, image); break;
-        case wmf::DibBitBlt: wmf::decodeDib(p, 11, image); break;
-        case wmf::SetDibToDev: wmf::decodeDib(p, 12, image); break;
+        case wmf::StretchDib: wmf::decodeDib(p, 14, 600, 600, image, 64 * 1024); break;
+        case wmf::DibStretchBlt: wmf::decodeDib(p, 13, 600, 600, image, 64 * 1024); break;
+        case wmf::DibBitBlt: wmf::decodeDib(p, 11, 600, 600, image, 64 * 1024); break;
+        case wmf::SetDibToDev: wmf::decodeDib(p, 12, 600, 600, image, 64 * 1024); break;
         case wmf::TextOut:
         case wmf::ExtTextOut:
             if (const unsigned char* b = p.bytes(7, p.u16(5)))
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
             break;
         default: break;
         }
-        sink = sink + static_cast<std::int64_t>(image.pixels.size());
+        sink = sink + static_cast<std::int64_t>(image.bytes.size());
     }
     return 0;
 }

@@ -51,17 +51,21 @@ QString joined(const QList<Item>& items) {
 } // namespace
 
 TEST(WardTextRules, CutWithDotsAndRightAlignedNumbers) {
+    // Characters as a column counts them: one outside the basic plane is one, never parted.
+    const QString far = QStringLiteral("𠮷");
     const struct {
-        int length;
+        QString value;
         QString printed;
     } cuts[] = {
-        {17, QString(17, u'病')},
-        {18, QString(18, u'病') + QStringLiteral("...")},
-        {30, QString(18, u'病') + QStringLiteral("...")},
-        {0, QString()},
+        {QString(17, u'病'), QString(17, u'病')},
+        {QString(18, u'病'), QString(18, u'病') + QStringLiteral("...")},
+        {QString(30, u'病'), QString(18, u'病') + QStringLiteral("...")},
+        {QString(), QString()},
+        {QString(16, u'病') + far, QString(16, u'病') + far},
+        {QString(17, u'病') + far + far, QString(17, u'病') + far + QStringLiteral("...")},
     };
     for (const auto& c : cuts)
-        EXPECT_EQ(printouts::CutWithDots(QString(c.length, u'病'), 18), c.printed) << c.length;
+        EXPECT_EQ(printouts::CutWithDots(c.value, 18), c.printed) << c.value.toStdString();
 
     // Numbers as the cells format them ("#歳" in 4, "#日" in 6); NULL leaves the field blank.
     PrintoutFixture f;

@@ -67,6 +67,30 @@ TEST(WardPrintouts, AHospitalNameThatCannotBeReadPrintsEmptyAndThePrintoutGoesOn
     EXPECT_TRUE(w->DataGrid1->isVisible());
 }
 
+// A hospital's name (40 characters) and department (20) as long as a department's run: the title
+// goes on on a second line at its column, broken between its parts, never past the right limit
+// (the paper less 20 mm).
+TEST(WardPrintouts, ALongHospitalNameAndDepartmentTakeASecondTitleLine) {
+    PrintoutFixture f;
+    const QString name =
+        u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"_qs;
+    const QString department = u"精神科・神経科・心療内科・児童思春期外来"_qs;
+    f.c.execute(QStringLiteral("UPDATE 病院名 SET 病院名0 = ?, 診療担当科名 = ?"), {name, department});
+    f.run(Kind::OutPts, "mnuReportConsultationNew");
+    QStringList title;
+    double y = -1;
+    for (const Item& i : f.items())
+        if (i.font == print::LineFont{t::kGothic, 12, true, false}) {
+            EXPECT_LE(i.at.x() + print::shapeLineText(i.font, i.text).width, 11906 - 1134)
+                << i.text.toStdString();
+            EXPECT_EQ(i.at.x(), 3 * 120);
+            EXPECT_GT(i.at.y(), y) << "each on a line of its own";
+            y = i.at.y();
+            title.append(i.text);
+        }
+    EXPECT_EQ(title, (QStringList{name, department + u' ' + t::kLiaisonWord}));
+}
+
 TEST(WardPrintouts, TheFourMenuItemsAskWithTheirWordsAndPrint) {
     const struct {
         Kind kind;

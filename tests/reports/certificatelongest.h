@@ -134,4 +134,15 @@ inline const QList<LongText>& longestFreeTexts() {
     return texts;
 }
 
+// A memo of the certificate (its column of 32条診断書) as a doctor fills it to `size` characters:
+// the history's dated items, or the lines of its free text over and over.
+inline QString longestMemo(const QString& column, int size) {
+    if (column == QStringLiteral("病歴および経過など0"))
+        return longestHistory().left(size);
+    for (const LongText& t : longestFreeTexts())
+        if (t.column == column)
+            return linesOfSize(t.lines, size);
+    return {};
+}
+
 } // namespace reports_tests

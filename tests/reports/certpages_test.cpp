@@ -29,7 +29,9 @@
 #include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextItem>
 #include <QTimer>
 
@@ -440,10 +442,10 @@ protected:
         c.execute(u"UPDATE \"32条診断書\" SET "_s + assignments.join(u", "_s) + u" WHERE カルテID = ?"_s,
                   values);
 
-        QStringList others;
+        QStringList others; // each closing its bracket
         for (const core::ConditionGroup& g : core::conditionGroups())
             if (g.otherText.column != nullptr)
-                others.append(texts[QString::fromUtf16(g.otherText.column)]);
+                others.append(texts[QString::fromUtf16(g.otherText.column)] + u")"_s);
         const QStringList firstPage =
             QStringList{longestPatientName(),     longestPatientAddress(), longestDiagnosis(),
                         longestSecondDiagnosis(), texts[u"身体合併症"_s],  longestHistory()} +
@@ -563,7 +565,8 @@ TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem)
         {CertificatePage::Rpt32New, u"思考運動抑制"_s, u"○"_s, {kItem, 7515, 405, 405}},
         {CertificatePage::Rpt32New, u"その他(そう状態)チェック"_s, u"○"_s, {kItem, 8205, 405, 405}},
         {CertificatePage::Rpt32New, u"食行動異常"_s, u"○"_s, {kItem, 10965, 405, 405}},
-        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {kItem, 13425, 405, 405}},
+        // "(10)": a larger ○, round its two digits, its centre where a ○ of (1) has its centre
+        {CertificatePage::Rpt32New, u"○知能障害"_s, u"○"_s, {kItem, 13408, 450, 450}},
         {CertificatePage::Rpt32New, u"重度"_s, u"○"_s, {kItem, 13725, 405, 405}},
         {CertificatePage::Rpt32New, u"痴呆"_s, u"○"_s, {kItem, 14025, 405, 405}},
         // handbook: 6525 + 600 (n - 1)
@@ -608,9 +611,7 @@ TEST_F(CertPagesTest, SectionThreeRowsAndMarksLandWhereTheirGroupsPitchPutsThem)
         {CertificatePage::Rpt32New, u"(6) 情動及び行動の障害"_s, {300, 10740}},
         {CertificatePage::Rpt32New, u"2 痴呆"_s, {600, 14100}},
         {CertificatePage::RptWelfare1, u"(10) 知能障害"_s, {300, 11925}},
-        {CertificatePage::RptWelfare1,
-         u"1 幻覚　2 妄想　3 その他 (　　　　　　　　　　　　　　　　　　　　　　　　　)"_s,
-         {600, 8025}},
+        {CertificatePage::RptWelfare1, u"1 幻覚　2 妄想　3 その他 ("_s, {600, 8025}},
     };
     for (const auto& t : labels) {
         SCOPED_TRACE(t.text.toStdString());
@@ -684,7 +685,7 @@ TEST_F(CertPagesTest, PagesPrintTheRowThroughTheirFormats) {
 
     // The long other-text of group 1 wraps: group 2's heading moves down by as much as it grew
     // past its box, which reaches down to group 2's heading.
-    const QList<Drawn> other = withText(welfare, kLongOther);
+    const QList<Drawn> other = withText(welfare, kLongOther + u")"_s);
     ASSERT_EQ(other.size(), 1);
     const int growth = other[0].item.rect.height() - (600 - 300);
     EXPECT_GT(growth, 0);
@@ -777,8 +778,9 @@ TEST_F(CertPagesTest, EveryOtherTextAtItsColumnsSizePrintsWholeInsideTheFrame) {
         }
         if (!first)
             continue;
+        // Each bracket closes after its text, on the text's last line.
         for (const QString& other : others)
-            EXPECT_TRUE(texts.contains(other)) << other.toStdString();
+            EXPECT_TRUE(texts.contains(other + u")"_s)) << other.toStdString();
         for (const core::ConditionGroup& g : core::conditionGroups())
             EXPECT_TRUE(texts.contains(g.heading)) << g.heading.toStdString();
     }
@@ -897,8 +899,78 @@ TEST_F(CertPagesTest, ATextLongerThanItsColumnEndsWithAnEllipsis) {
     }
 }
 
-// Every ○ of an item line of section ③ circles its item's number: its centre lies within the box
-// of the number as drawn, on both first pages.
+// The estimated onset as doctors write it stays on its line, smaller where it needs to, never
+// broken inside its date, and ends before the printed "ころ" after it.
+TEST_F(CertPagesTest, TheEstimatedOnsetStaysOnItsLine) {
+    for (const QString& onset : {u"2003年(平成15年)4月"_s, u"平成１５年の春頃から"_s, u"平成10年4月"_s}) {
+        SCOPED_TRACE(onset.toStdString());
+        c.execute(u"DELETE FROM \"32条診断書\""_s);
+        c.execute(u"DELETE FROM 患者情報"_s);
+        certificate(1, u"公費 一郎"_s, u"推定発病時期 = '"_s + onset + u"'"_s);
+        for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::RptWelfare1}) {
+            const print::LaidOutReport laid = laidPage(p, 1);
+            const print::PlacedItem* field = nullptr;
+            const print::PlacedItem* after = nullptr;
+            for (const print::PlacedItem& item : laid.pages[0].items) {
+                if (item.text == onset)
+                    field = &item;
+                if (item.text == u"ころ"_s)
+                    after = &item;
+            }
+            ASSERT_TRUE(field != nullptr && after != nullptr);
+            const QFont& font = laid.fonts[field->font];
+            const QFontMetricsF metrics(font);
+            EXPECT_EQ(print::textHeight(onset, font, field->rect.width()),
+                      print::textHeight(u"年"_s, font, 1000))
+                << "one line";
+            EXPECT_EQ(field->rect.height(), 225) << "nothing below it moves";
+            EXPECT_GE(laid.fontSpecs[field->font].points, 7.0);
+            const double right = field->rect.center().x() + metrics.horizontalAdvance(onset) / 2;
+            EXPECT_LT(right, after->rect.left());
+        }
+    }
+}
+
+// A history longer than its column (an imported file) is cut to the column, and what is left of it
+// keeps the page's size where it fits its box, though the page is tight for other texts.
+TEST_F(CertPagesTest, AHistoryCutToItsColumnKeepsItsSizeWhereItFitsItsBox) {
+    setToday(QDate(2024, 5, 8));
+    longestCertificate(3); // section ③'s texts at their columns' size: the first page is tight
+    const QString imported =
+        u"平成10年春ごろより不眠、被害的な独語が出現し、同年6月当院初診。"_s.repeated(80).left(2500);
+    c.execute(u"UPDATE \"32条診断書\" SET \"病歴および経過など0\" = ? WHERE カルテID = 3"_s, {imported});
+    for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::RptWelfare1}) {
+        SCOPED_TRACE(reports::certificatePage(p).name.toStdString());
+        const print::LaidOutReport laid = laidPage(p, 3);
+        int found = 0;
+        for (const print::LaidOutPage& page : laid.pages)
+            for (const print::PlacedItem& item : page.items)
+                if (item.text.startsWith(imported.left(8))) {
+                    ++found;
+                    EXPECT_EQ(item.text, imported.left(255) + u"…"_s);
+                    EXPECT_EQ(laid.fontSpecs[item.font].points, 9);
+                }
+        EXPECT_EQ(found, 1);
+    }
+}
+
+// The inside of the ring that a painted "○" draws, on the page: from its glyph's outline in the
+// font it was painted in.
+QRectF ringInside(const PaintedText& circle) {
+    const QRawFont raw = QRawFont::fromFont(circle.font);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(u"○"_s);
+    QRectF inside;
+    if (glyphs.isEmpty())
+        return inside;
+    for (const QPolygonF& contour : raw.pathForGlyph(glyphs.first()).toSubpathPolygons())
+        if (inside.isEmpty() || contour.boundingRect().width() < inside.width())
+            inside = contour.boundingRect();
+    return inside.translated(circle.box.left(), circle.box.top() + QFontMetricsF(circle.font).ascent());
+}
+
+// Every ○ of section ③ circles its number: the number as drawn lies inside the ring, across its
+// whole width (the two digits of (10) too), and the ring's centre on the number's, on both first
+// pages.
 TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
     certificate(1, u"公費 一郎"_s);
     QStringList marks;
@@ -911,36 +983,45 @@ TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
     QStringList headings;
     for (const core::ConditionGroup& g : core::conditionGroups()) {
         headings.append(g.heading);
-        for (const core::ConditionLine& l : g.lines)
-            lines.append(l.text);
+        for (const core::ConditionLine& l : g.lines) // as printed: as far as a bracket opens
+            lines.append(l.text.left(l.text.contains(u'(') ? l.text.indexOf(u'(') + 1 : -1));
     }
+    const auto expectCircled = [](const QRectF& number, const PaintedText& circle) {
+        const QRectF inside = ringInside(circle);
+        EXPECT_LE(inside.left(), number.left()) << "ring inside " << inside.left() << " to " << inside.right()
+                                                << ", number " << number.left() << " to " << number.right();
+        EXPECT_GE(inside.right(), number.right())
+            << "ring inside " << inside.left() << " to " << inside.right() << ", number " << number.left()
+            << " to " << number.right();
+        EXPECT_NEAR(inside.center().x(), number.center().x(), number.width() / 5);
+        EXPECT_TRUE(inside.top() < number.center().y() && inside.bottom() > number.center().y());
+    };
     for (const CertificatePage p : {CertificatePage::Rpt32New, CertificatePage::RptWelfare1}) {
         SCOPED_TRACE(reports::certificatePage(p).name.toStdString());
         const print::LaidOutReport laid = laidPage(p, 1);
         const QList<print::PlacedItem>& items = laid.pages[0].items;
         const PaintedPage page = paintedPages(laid)[0];
         int circled = 0;
-        // A group's ○ circles the "(n)" that opens its heading.
-        for (qsizetype heading = 0; heading < items.size(); ++heading) {
+        // A group's ○, drawn just before its heading, circles the number of the "(n)" that opens it.
+        for (qsizetype heading = 1; heading < items.size(); ++heading) {
             if (!headings.contains(items[heading].text))
                 continue;
             SCOPED_TRACE(items[heading].text.toStdString());
             QList<QRectF> numbers;
-            QList<QPointF> circles;
+            QList<PaintedText> circles;
             for (const PaintedText& t : page.texts) {
-                if (t.item == heading && t.text.startsWith(u'('))
-                    numbers.append(QRectF(t.box.left(), t.box.top(),
-                                          QFontMetricsF(t.font).horizontalAdvance(
-                                              t.text.left(t.text.indexOf(u')') + 1)),
-                                          t.box.height()));
-                if (t.text == u"○"_s && items[t.item].rect.top() == items[heading].rect.top() - 75)
-                    circles.append(t.box.center());
+                if (t.item == heading && t.text.startsWith(u'(')) {
+                    const QFontMetricsF metrics(t.font);
+                    const double from = metrics.horizontalAdvance(t.text.left(1));
+                    const double to = metrics.horizontalAdvance(t.text.left(t.text.indexOf(u')')));
+                    numbers.append(QRectF(t.box.left() + from, t.box.top(), to - from, t.box.height()));
+                }
+                if (t.text == u"○"_s && t.item == heading - 1)
+                    circles.append(t);
             }
             ASSERT_EQ(numbers.size(), 1);
             ASSERT_EQ(circles.size(), 1);
-            const double numberCentre = numbers[0].center().x();
-            EXPECT_NEAR(circles[0].x(), numberCentre, numbers[0].width() / 10)
-                << "○ at " << circles[0].x() << ", number " << numbers[0].left() << " to " << numbers[0].right();
+            expectCircled(numbers[0], circles[0]);
             ++circled;
         }
         for (qsizetype line = 0; line < items.size(); ++line) {
@@ -950,7 +1031,7 @@ TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
             // The numbers as drawn: an item starts the line or follows an ideographic space, and
             // is drawn as runs of its own, its number and a blank first.
             QList<QRectF> numbers;
-            QList<QPointF> circles;
+            QList<PaintedText> circles;
             QString before = u"　"_s;
             for (const PaintedText& t : page.texts) {
                 if (t.item == line && before.endsWith(u"　"_s) && t.text.size() > 1 && t.text[1] == u' ')
@@ -960,16 +1041,16 @@ TEST_F(CertPagesTest, EachCircleOfSectionThreeCirclesItsItemsNumber) {
                 if (t.item == line)
                     before = t.text;
                 if (t.text == u"○"_s && items[t.item].rect.top() == items[line].rect.top() - 75)
-                    circles.append(t.box.center());
+                    circles.append(t);
             }
-            const auto byX = [](const auto& a, const auto& b) { return a.x() < b.x(); };
-            std::sort(numbers.begin(), numbers.end(), byX);
-            std::sort(circles.begin(), circles.end(), byX);
+            std::sort(numbers.begin(), numbers.end(),
+                      [](const QRectF& a, const QRectF& b) { return a.x() < b.x(); });
+            std::sort(circles.begin(), circles.end(),
+                      [](const PaintedText& a, const PaintedText& b) { return a.box.x() < b.box.x(); });
             ASSERT_EQ(numbers.size(), circles.size());
             for (qsizetype i = 0; i < numbers.size(); ++i) {
-                EXPECT_TRUE(numbers[i].contains(circles[i]))
-                    << "item " << i + 1 << ": ○ at " << circles[i].x() << ", number " << numbers[i].left()
-                    << " to " << numbers[i].right();
+                SCOPED_TRACE(i + 1);
+                expectCircled(numbers[i], circles[i]);
                 ++circled;
             }
         }

@@ -11,12 +11,15 @@
 #include "reports/launchers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace reports_tests {
 namespace {
@@ -105,7 +108,7 @@ TEST_F(ReportsTest, TheListReportsPrintLongNamesWholeInTheirColumn) {
         {ReportId::RptAdmPsy1, 2268, kLongerName, 12},     {ReportId::RptAdmPsy2, 2268, kLongerName, 12},
         {ReportId::RptAdmPsy3, 2268, kLongerName, 12},     {ReportId::Rpt32Alert, 1695, kLongerName, 9},
         {ReportId::RptWelfareAlert, 1695, kLongerName, 9}, {ReportId::RptGenkyoAlert, 1695, kLongerName, 9},
-        {ReportId::RptPtCaution, 2370, kLongerName, 9},    {ReportId::RptTreatment, 2000, kLongName, 9},
+        {ReportId::RptPtCaution, 2370, kLongerName, 9},    {ReportId::RptTreatment, 3396, kLongName, 9},
     };
     for (const auto& k : cases) {
         const print::ReportDefinition report = reports::reportDefinition(k.id);
@@ -133,6 +136,92 @@ TEST_F(ReportsTest, TheListReportsPrintLongNamesWholeInTheirColumn) {
         }
         EXPECT_TRUE(whole.contains(k.wholeUpTo));
     }
+}
+
+// The treatment sheet of a hospital whose name (40 characters) and department (20) run as long as
+// a department's do: its title prints whole on two lines with the headings below it, and its room
+// column holds rooms named as a ward names them at the sheet's size, ending before the names; a room
+// longer than any ward names one (an imported file) ends with "…". Printed from the preview to PDF
+// (build/screenshots/reports/rptTreatment_longest.pdf, and its first page as a picture).
+TEST_F(ReportsTest, TheTreatmentSheetPrintsItsLongestTitleAndRoomsWhole) {
+    setToday(QDate(2024, 7, 31));
+    const QString hospital =
+        u"社会医療法人社団青葉会　北多摩中央メンタルヘルス総合病院附属こころの医療センター"_s;
+    const QString department = u"精神科・神経科・心療内科・児童思春期外来"_s;
+    ASSERT_EQ(hospital.size(), 40);
+    ASSERT_EQ(department.size(), 20);
+    c.execute(u"UPDATE 病院名 SET 病院名0 = ?, 診療担当科名 = ?"_s, {hospital, department});
+    const QString rooms[] = {u"西２病棟４０５号室"_s, u"東３病棟１２０５号室"_s, u"２０１"_s,
+                             u"西２病棟４０５号室（個室・観察室）"_s};
+    int chartId = 0;
+    for (const QString& room : rooms) {
+        c.execute(u"INSERT INTO 病室番号 (病室番号) VALUES (?)"_s, {room});
+        const qlonglong roomId = c.lastInsertRowId();
+        patient(++chartId, kLongName, u"はせがわべ"_s);
+        episode(chartId, u"入院日 = '2024-07-01', 病室番号 = %1"_s.arg(roomId));
+    }
+    const QString title = hospital + u"　"_s + department + u"　処置伝票"_s;
+    const QString dir = QStringLiteral(KOVLU_SHOTS_DIR "/reports");
+    QDir().mkpath(dir);
+    bool shown = false;
+    whenShown([&](print::ReportPreview& w) {
+        shown = true;
+        const print::LaidOutReport& laid = w.laidOut();
+        const print::ReportDefinition& report = w.report();
+        ASSERT_FALSE(laid.pages.isEmpty());
+        const print::PlacedItem* heading = nullptr;
+        int belowTitle = std::numeric_limits<int>::max();
+        for (const print::PlacedItem& item : laid.pages.first().items) {
+            if (item.band != reports::kPageHeader)
+                continue;
+            if (item.name == u"Label1"_s)
+                heading = &item;
+            else if (item.rect.top() > report.margins.top + 100)
+                belowTitle = std::min(belowTitle, item.rect.top());
+        }
+        ASSERT_NE(heading, nullptr);
+        const Printed t = printed(laid, *heading);
+        EXPECT_EQ(t.text, title);
+        EXPECT_TRUE(t.fits) << "the whole title is drawn";
+        EXPECT_EQ(t.points, 9);
+        EXPECT_LE(t.box.bottom(), belowTitle) << "the headings below the title move down with it";
+
+        const QList<Printed> shownRooms = detailColumn(ReportId::RptTreatment, laid, u"病室番号"_s);
+        ASSERT_EQ(shownRooms.size(), 4);
+        int names = 0; // where the name column begins
+        for (const print::Control& control : report.detail.controls)
+            if (control.kind == print::ControlKind::Field && control.column == u"氏名"_s)
+                names = report.margins.left + control.left;
+        for (const Printed& room : shownRooms) {
+            SCOPED_TRACE(room.text.toStdString());
+            EXPECT_TRUE(room.fits);
+            EXPECT_GE(room.points, 7.0);
+            EXPECT_TRUE(room.endsBefore(names - 57)) << "apart from the names";
+        }
+        // Listed in room order: the imported room is the one cut.
+        for (const QString& room : {rooms[0], rooms[1], rooms[2]}) {
+            const auto at = std::find_if(shownRooms.cbegin(), shownRooms.cend(),
+                                         [&](const Printed& p) { return p.text == room; });
+            ASSERT_NE(at, shownRooms.cend()) << room.toStdString();
+            EXPECT_EQ(at->points, 9) << room.toStdString();
+        }
+        EXPECT_TRUE(std::any_of(shownRooms.cbegin(), shownRooms.cend(), [&](const Printed& p) {
+            return p.text.endsWith(u'…') && rooms[3].startsWith(p.text.chopped(1));
+        }));
+
+        QPrinter& printer = w.reportPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir + u"/rptTreatment_longest.pdf"_s);
+        w.printPages();
+        QProcess pdftoppm;
+        pdftoppm.start(u"pdftoppm"_s,
+                       {u"-r"_s, u"100"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-singlefile"_s, u"-png"_s,
+                        printer.outputFileName(), dir + u"/rptTreatment_longest"_s});
+        EXPECT_TRUE(pdftoppm.waitForFinished(120000) && pdftoppm.exitCode() == 0)
+            << "pdftoppm (poppler-utils) makes the printed page a picture";
+    });
+    reports::ShowRptTreatment();
+    EXPECT_TRUE(shown);
 }
 
 // A caution block with a note of three lines: the label 注意事項 stays beside the note's first line

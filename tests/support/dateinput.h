@@ -9,7 +9,10 @@
 #include <QDateEdit>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -19,10 +22,9 @@ inline QLineEdit* dateText(const forms::DTPicker* picker) {
     return picker->dateEdit()->findChild<QLineEdit*>();
 }
 
-// A click (or a double click) on the character at `position` of the shown date; at the text's
-// length, on the empty area right of the text. The text's origin is read from where the box draws
-// its caret.
-inline void clickDateAt(const forms::DTPicker* picker, int position, bool twice = false) {
+// Where the character at `position` of the shown date lies in its text box; at the text's length,
+// the empty area right of the text. The text's origin is read from where the box draws its caret.
+inline QPoint datePoint(const forms::DTPicker* picker, int position) {
     QLineEdit* text = dateText(picker);
     const QFontMetrics m = text->fontMetrics();
     const QString shown = text->text();
@@ -32,7 +34,13 @@ inline void clickDateAt(const forms::DTPicker* picker, int position, bool twice 
     const int x = position < shown.size() ? origin + m.horizontalAdvance(shown.left(position)) +
                                                 m.horizontalAdvance(shown.at(position)) / 2
                                           : end + (text->width() - end) / 2;
-    const QPoint at(x, text->height() / 2);
+    return {x, text->height() / 2};
+}
+
+// A click (or a double click) on the character at `position` of the shown date (datePoint).
+inline void clickDateAt(const forms::DTPicker* picker, int position, bool twice = false) {
+    QLineEdit* text = dateText(picker);
+    const QPoint at = datePoint(picker, position);
     if (twice)
         QTest::mouseDClick(text, Qt::LeftButton, {}, at);
     else
@@ -80,6 +88,46 @@ inline void commitText(const QString& text, bool composed) {
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+}
+
+// Opens the context menu of `box` as the platform does for a right click at `at` (the press, then
+// the menu), and clicks the item whose text, without its shortcut, is `item`
+// once the menu shows. False when the menu showed no such item enabled (it is closed then).
+inline bool chooseFromContextMenu(QWidget* box, QPoint at, const QString& item) {
+    bool chosen = false;
+    struct MenuWatch : QObject {
+        std::function<void(QMenu*)> shown;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                if (auto* menu = qobject_cast<QMenu*>(watched))
+                    shown(menu);
+            return false;
+        }
+    } watch;
+    watch.shown = [&](QMenu* menu) {
+        // Chosen from the menu's own event loop, once it runs.
+        QMetaObject::invokeMethod(
+            menu,
+            [menu, item, &chosen] {
+                for (QAction* a : menu->actions())
+                    if (a->isEnabled() && a->text().section(u'\t', 0, 0) == item) {
+                        chosen = true;
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                        return;
+                    }
+                menu->close();
+            },
+            Qt::QueuedConnection);
+    };
+    qApp->installEventFilter(&watch);
+    QTest::mousePress(box, Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &menu);
+    QTest::mouseRelease(box, Qt::RightButton, {}, at);
+    qApp->removeEventFilter(&watch);
+    // The window the menu closed over has the keys again, as a window manager gives them back.
+    box->window()->activateWindow();
+    return QTest::qWaitForWindowActive(box->window()) && chosen;
 }
 
 } // namespace testing_support

@@ -5,6 +5,7 @@
 
 #include "core/schema.h"
 #include "support/programfolder.h"
+#include "support/smalldisk.h"
 #include "tools/import/boundedread.h"
 #include "tools/import/jetsource.h"
 #include "upgrade/steps.h"
@@ -232,6 +233,13 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << path.toStdString();
         return path;
     }
+    // A file of `size` bytes that begins with `bytes`, the rest a hole.
+    QString sparseFile(const QString& name, const QByteArray& bytes, qint64 size) const {
+        const QString path = file(name, bytes);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite) && f.resize(size)) << path.toStdString();
+        return path;
+    }
     // The first bytes of an Access file's first page, naming `engine` of `version`.
     static QByteArray head(const char* engine, char version) {
         QByteArray h(4096, '\0');
@@ -256,6 +264,11 @@ TEST_F(AccessSource, WhatIsNoAccessFileIsRefusedBeforeAnythingIsCopied) {
         QFile f(sparse);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(2) << 30));
     }
+    // Headers of both engines on files one page larger than the engine makes (1 GB, 2 GB).
+    const QString largeJet3 = sparseFile(QStringLiteral("large3.mdb"), head("Standard Jet DB", 0),
+                                         (qint64(1) << 30) + 2048);
+    const QString largeJet4 = sparseFile(QStringLiteral("large4.mdb"), head("Standard Jet DB", 1),
+                                         (qint64(3) << 30));
     const QString later = file(QStringLiteral("2007.accdb"), head("Standard ACE DB", 2));
     const QString laterVersion = file(QStringLiteral("v2.mdb"), head("Standard Jet DB", 2));
     const QString shortFile = file(QStringLiteral("short.mdb"), head("Standard Jet DB", 1).left(0x10));
@@ -273,6 +286,12 @@ TEST_F(AccessSource, WhatIsNoAccessFileIsRefusedBeforeAnythingIsCopied) {
         {"a folder", dir_.path(),
          dir_.path() + QStringLiteral(" は通常のファイルではありません（フォルダ）。"), 0},
         {"a sparse file of 2 GB without a header", sparse, sparse + notAccess, 4096},
+        {"a Jet 3 file past 1 GB", largeJet3,
+         largeJet3 + QStringLiteral(" は Access のデータベースとしては大きすぎます（Jet 3 のファイルは 1 GB までです）。"),
+         4096},
+        {"a Jet 4 file of 3 GB", largeJet4,
+         largeJet4 + QStringLiteral(" は Access のデータベースとしては大きすぎます（Jet 4 のファイルは 2 GB までです）。"),
+         4096},
         {"a file of a later Access", later, later + notAccess, 4096},
         {"a later version of the Jet header", laterVersion, laterVersion + notAccess, 4096},
         {"a file shorter than the header", shortFile, shortFile + notAccess, 4096},
@@ -289,6 +308,22 @@ TEST_F(AccessSource, WhatIsNoAccessFileIsRefusedBeforeAnythingIsCopied) {
         }
         EXPECT_LE(bytesRead, c.mostRead);
     }
+}
+
+// A file of 2 GB (as large as a Jet 4 file may be) with a Jet 4 header and nothing but holes after
+// it: only its data is read and copied, so the copy fits a work folder of a megabyte, and it is
+// refused as no database its reader can read.
+TEST_F(AccessSource, AFileOfHolesIsCopiedAsItsDataAndRefused) {
+    const QString holes = sparseFile(QStringLiteral("holes.mdb"), head("Standard Jet DB", 1), qint64(2) << 30);
+    testing_support::SmallDisk temporary(1 << 20);
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    try {
+        importer::readAccessFile(holes);
+        ADD_FAILURE() << "read";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), holes + QStringLiteral(" を Access のデータベースとして読めません。"));
+    }
+    EXPECT_EQ(bytesRead, 4096);
 }
 
 // A real Access file is read, and of it only the size it had when it was opened: a file that grows

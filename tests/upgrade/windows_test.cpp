@@ -16,9 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLockFile>
 #include <QPushButton>
-#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -140,43 +138,6 @@ TEST_F(UpgradeWindows, TheStartUpWindowsShowEveryTextWholeAndApart) {
         testing_support::expectLaidOut(w, w->objectName());
         TearDown();
     }
-}
-
-TEST_F(UpgradeWindows, ASecondCopyShowsItsMessageAndEndsLeavingTheFirstAlone) {
-    CoreFixture f;
-    QLockFile first(app::context().lockPath);
-    first.setStaleLockTime(0);
-    ASSERT_TRUE(first.tryLock(0));
-    qint64 pid = 0;
-    QString host;
-    QString appName;
-    ASSERT_TRUE(first.getLockInfo(&pid, &host, &appName));
-
-    EXPECT_THROW(new core::frmSplash, ProgramEnded);
-    ASSERT_EQ(f.boxes.size(), 1);
-    EXPECT_EQ(f.boxes[0].text, QStringLiteral("ソルメアは既に起動しています。"));
-    EXPECT_EQ(f.boxes[0].title, QStringLiteral("ソルメア"));
-    EXPECT_EQ(f.boxes[0].style, 0);
-    EXPECT_EQ(f.events, (QStringList{QStringLiteral("box"), QStringLiteral("end")}));
-    EXPECT_TRUE(shownWindows().isEmpty());
-    EXPECT_TRUE(first.isLocked());
-    qint64 pidAfter = 0;
-    ASSERT_TRUE(first.getLockInfo(&pidAfter, &host, &appName));
-    EXPECT_EQ(pidAfter, pid);
-}
-
-TEST_F(UpgradeWindows, ALockLeftByACopyThatEndedDoesNotStopTheStart) {
-    CoreFixture f;
-    const qint64 pid = 2147483646; // no process has this number
-    QFile lock(app::context().lockPath);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(pid) + "\nkovlu\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-    lock.close();
-
-    auto* splash = new core::frmSplash;
-    splash->show();
-    EXPECT_TRUE(f.boxes.isEmpty());
-    EXPECT_TRUE(splash->Timer1->isActive());
 }
 
 // ---- Database checker ---------------------------------------------------------------------------
@@ -332,6 +293,21 @@ TEST_F(UpgradeWindows, CheckerNamesAKeyFileOthersMayReadAndItsFix) {
     EXPECT_EQ(f.boxes[0].style, 16);
     EXPECT_EQ(f.boxes[1].text, QStringLiteral("問題が発生したため、ソルメアを終了します。") + u'\n' +
                                    QStringLiteral("ご不便をおかけして申し訳ありません。"));
+}
+
+// A lock file that cannot be made beside the database (here its name would be longer than the
+// file system allows) is named, with what to do, and the program ends without the fatal message.
+TEST_F(UpgradeWindows, CheckerNamesALockFileThatCannotBeMadeAndEnds) {
+    CoreFixture f(false);
+    const QString database = f.folder.file(QString(246, u'k') + QStringLiteral(".mdb"));
+    ASSERT_TRUE(QFile::rename(f.folder.createDatabase(), database)); // made under a name its journal can take
+    f.folder.writeIni("\"" + QFile::encodeName(database) + "\"\r\n");
+    auto* checker = new upgrade::frmConvCheck;
+    EXPECT_THROW(checker->tick(), ProgramEnded);
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes[0].text.contains(database + QStringLiteral(".users"))) << f.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.boxes[0].text.contains(QStringLiteral("確かめてください"))) << f.boxes[0].text.toStdString();
+    EXPECT_EQ(f.boxes[0].style, 16);
 }
 
 TEST_F(UpgradeWindows, CheckerRunsOnceWhileItsQuestionIsOpen) {

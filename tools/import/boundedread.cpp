@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -88,13 +89,29 @@ void refuseUnlessRegular(const QString& path, mode_t mode) {
 // 1 for Jet 4. Later versions (the 2007 format on) name another engine.
 constexpr qint64 kHeadBytes = 0x18;
 
-bool isAccessHead(const QByteArray& head) {
+// The engine a file's head names: Jet 3 or Jet 4, or none of them.
+enum class Jet { None, Jet3, Jet4 };
+
+Jet jetOf(const QByteArray& head) {
     static const QByteArray magic("\x00\x01\x00\x00Standard Jet DB\x00", 20);
     if (head.size() < kHeadBytes || !head.startsWith(magic))
-        return false;
+        return Jet::None;
     const auto byte = [&](int i) { return static_cast<quint8>(head[i]); };
     const quint32 version = byte(0x14) | byte(0x15) << 8 | byte(0x16) << 16 | quint32(byte(0x17)) << 24;
-    return version == 0 || version == 1;
+    return version == 0 ? Jet::Jet3 : version == 1 ? Jet::Jet4 : Jet::None;
+}
+
+// The largest file each engine makes: its page (2048 bytes for Jet 3, 4096 for Jet 4, as mdbtools
+// reads them) times the 2^19 pages either engine addresses, 1 GB for Jet 3 and 2 GB for Jet 4.
+struct JetLimit {
+    qint64 bytes;
+    const char* engine;
+    const char* size;
+};
+JetLimit limitOf(Jet jet) {
+    constexpr qint64 kPages = qint64(1) << 19;
+    return jet == Jet::Jet3 ? JetLimit{2048 * kPages, "Jet 3", "1 GB"}
+                            : JetLimit{4096 * kPages, "Jet 4", "2 GB"};
 }
 
 // Reads up to `bytes` bytes of the source (fewer only at its end).
@@ -113,15 +130,19 @@ qint64 readUpTo(int fd, char* buffer, qint64 bytes, ReadFunction read, const QSt
     return done;
 }
 
+[[noreturn]] void cannotWriteCopy(int error) {
+    throw db::Error(db::kUnspecified,
+                    QStringLiteral("作業用のコピーを %1 に書けません（%2）。")
+                        .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(error))));
+}
+
 void writeAll(int fd, const char* data, qint64 bytes) {
     for (qint64 done = 0; done < bytes;) {
         const ssize_t w = ::write(fd, data + done, static_cast<size_t>(bytes - done));
         if (w < 0 && errno == EINTR)
             continue;
         if (w < 0)
-            throw db::Error(db::kUnspecified,
-                            QStringLiteral("作業用のコピーを %1 に書けません（%2）。")
-                                .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
+            cannotWriteCopy(errno);
         done += w;
     }
 }
@@ -129,7 +150,33 @@ void writeAll(int fd, const char* data, qint64 bytes) {
 struct Copy {
     int fd;
     qint64 size;
+    qint64 data; // what of it is not a hole
 };
+
+// The parts of a file that hold data, from `from` on: [start, end) pairs. A file system that
+// cannot tell holes gives the whole rest as data.
+std::vector<std::pair<qint64, qint64>> dataOf(int fd, qint64 from, qint64 size) {
+    std::vector<std::pair<qint64, qint64>> parts;
+    for (qint64 at = from; at < size;) {
+        const off_t start = ::lseek(fd, at, SEEK_DATA);
+        if (start < 0 && errno == ENXIO) // nothing but a hole to the end
+            break;
+        if (start < 0) {
+            parts.clear();
+            parts.emplace_back(from, size);
+            break;
+        }
+        off_t end = ::lseek(fd, start, SEEK_HOLE);
+        if (end < 0)
+            end = size;
+        end = std::min<off_t>(end, size);
+        if (start >= end)
+            break;
+        parts.emplace_back(start, end);
+        at = end;
+    }
+    return parts;
+}
 
 // A private copy of the file the child reads: made without a name that could outlive the import.
 // Only a regular file whose first page is an Access file's is copied, and of it only the size it
@@ -155,9 +202,15 @@ Copy copyWithoutName(const QString& path) {
 
     std::vector<char> chunk(1 << 20);
     const qint64 head = readUpTo(source.fd, chunk.data(), std::min(size, kHeadBytes), read, path);
-    if (!isAccessHead(QByteArray::fromRawData(chunk.data(), static_cast<qsizetype>(head))))
+    const Jet jet = jetOf(QByteArray::fromRawData(chunk.data(), static_cast<qsizetype>(head)));
+    if (jet == Jet::None)
         throw db::Error(db::kUnspecified,
                         QStringLiteral("%1 を Access のデータベースとして読めません。").arg(path));
+    if (const JetLimit limit = limitOf(jet); size > limit.bytes)
+        throw db::Error(db::kUnspecified,
+                        QStringLiteral("%1 は Access のデータベースとしては大きすぎます（%2 のファイルは %3 "
+                                       "までです）。")
+                            .arg(path, QString::fromLatin1(limit.engine), QString::fromLatin1(limit.size)));
 
     QByteArray name = QFile::encodeName(QDir::temp().filePath(QStringLiteral("kovlu-import-XXXXXX")));
     Fd copy(::mkstemp(name.data()));
@@ -167,21 +220,34 @@ Copy copyWithoutName(const QString& path) {
                             .arg(QDir::tempPath(), QString::fromLocal8Bit(std::strerror(errno))));
     ::unlink(name.constData());
     writeAll(copy.fd, chunk.data(), head);
-    qint64 copied = head;
-    while (copied < size) {
-        const qint64 n =
-            readUpTo(source.fd, chunk.data(),
-                     std::min<qint64>(static_cast<qint64>(chunk.size()), size - copied), read, path);
-        if (n == 0)
-            break;
-        writeAll(copy.fd, chunk.data(), n);
-        copied += n;
+    // Only what holds data is read and written: the holes of a sparse file stay holes in the copy,
+    // which costs neither time nor room (the size it had is set at the end).
+    qint64 data = head;
+    for (const auto& [start, end] : dataOf(source.fd, head, size)) {
+        if (::lseek(source.fd, start, SEEK_SET) != start)
+            cannotRead(path, errno);
+        if (::lseek(copy.fd, start, SEEK_SET) != start)
+            cannotWriteCopy(errno);
+        for (qint64 at = start; at < end;) {
+            const qint64 n =
+                readUpTo(source.fd, chunk.data(),
+                         std::min<qint64>(static_cast<qint64>(chunk.size()), end - at), read, path);
+            if (n == 0)
+                cannotRead(path, EIO); // shorter than it was when opened
+            writeAll(copy.fd, chunk.data(), n);
+            at += n;
+        }
+        data += end - start;
     }
-    if (copied < size)
+    // A file cut short meanwhile (its end now a hole to the copy) is no copy either.
+    struct stat after = {};
+    if (::fstat(source.fd, &after) != 0 || after.st_size < size)
         cannotRead(path, EIO);
+    if (::ftruncate(copy.fd, size) != 0)
+        cannotWriteCopy(errno);
     const int fd = copy.fd;
     copy.fd = -1;
-    return {fd, size};
+    return {fd, size, data};
 }
 
 qint64 mappedNow() {
@@ -382,7 +448,7 @@ std::unique_ptr<Source> readCopy(const QString& path, int copyFd, const ReadBoun
 
 std::unique_ptr<Source> readAccessFile(const QString& path) {
     const Copy copy = copyWithoutName(path);
-    return readCopy(path, copy.fd, boundsFor(copy.size));
+    return readCopy(path, copy.fd, boundsFor(copy.data)); // the bounds of its data, not of its holes
 }
 
 std::unique_ptr<Source> readAccessFile(const QString& path, const ReadBounds& bounds) {

@@ -4,6 +4,7 @@
 
 #include "platform/data/error.h"
 #include "platform/data/password.h"
+#include "platform/data/secrets.h"
 #include "tools/import/boundedread.h"
 #include "tools/import/importer.h"
 
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 int main(int argc, char* argv[]) {
+    db::protectSecrets(); // before anything reads the password
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -26,10 +28,11 @@ int main(int argc, char* argv[]) {
         if (QFileInfo::exists(targetPath))
             throw db::Error(db::kUnspecified,
                             QStringLiteral("%1 は既に存在します。上書きしません。").arg(targetPath));
-        const QString password = db::installationPassword(QCoreApplication::applicationDirPath());
-        // The file may be open on other PCs: what is read is a copy taken now.
+        // The file may be open on other PCs: what is read is a copy taken now, by a child process
+        // that starts before the password is read.
         const auto source = importer::readAccessFile(sourcePath);
         const QString version = importer::detectVersion(*source);
+        const QString password = db::installationPassword(QCoreApplication::applicationDirPath());
         const auto counts = importer::importDatabase(*source, targetPath, password);
         out << QStringLiteral("バージョン %1 のデータベースとして取り込みました: %2").arg(version, targetPath)
             << Qt::endl;

@@ -514,6 +514,38 @@ TEST_F(CsvExports, AFileThatCannotBeWrittenGetsTheFileInUseMessage) {
     EXPECT_EQ(readFile(out(u"schema.ini"_s)), QByteArray("[held.CSV]\r\n"));
 }
 
+// A folder on a full disk: the full-disk message, the list usable with its grid, the previous
+// file and schema.ini as they were, and nothing of the export left on the disk.
+TEST_F(CsvExports, AFullDiskGetsTheFullDiskMessage) {
+    patient(1, u"1950-01-01"_s);
+    for (int i = 0; i < 40; ++i)
+        episode(1, {{u"入院日"_s, u"2024-07-01"_s}, {u"外入の別"_s, 0}, {u"現病歴"_s, QString(500, u'歴')}});
+    testing_support::SmallDisk disk(1 << 20);
+    QFile previous(disk.file(u"full.CSV"_s));
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("\"old\"\r\n");
+    previous.close();
+    QFile ini(disk.file(u"schema.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[full.CSV]\r\n");
+    ini.close();
+    disk.fillLeaving(0);
+    const QStringList before = QDir(disk.path()).entryList(QDir::Files);
+
+    answer = disk.file(u"full.txt"_s);
+    lists::ExportCsv(CsvExportId::InPts, grid, dialog);
+    ASSERT_EQ(messages.calls().size(), 1);
+    EXPECT_EQ(messages.calls()[0].text,
+              u"ディスクの空き容量が足りないため、保存できませんでした。\n"
+              u"不要なファイルを削除して空き容量を増やしてから、もう一度お試しください。"_s);
+    EXPECT_EQ(messages.calls()[0].style, forms::vbCritical);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_FALSE(forms::isBusy());
+    EXPECT_EQ(readFile(disk.file(u"full.CSV"_s)), QByteArray("\"old\"\r\n"));
+    EXPECT_EQ(readFile(disk.file(u"schema.ini"_s)), QByteArray("[full.CSV]\r\n"));
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), before);
+}
+
 // Any other error ends the program: here the settings file names no database.
 TEST_F(CsvExports, AnyOtherErrorEndsTheProgram) {
     folder.writeIni("\"" + folder.file(u"missing.mdb"_s).toUtf8() + "\"\r\n");

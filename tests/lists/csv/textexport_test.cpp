@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,45 @@ TEST_F(TextExport, WritesEachKindOfValueAsTheTextDriverDoes) {
                    "\"late\",\"odd\",\"num\",\"numText\"\r\n"
                    "42,-7,1.5,\"a,b \"\"q\"\"\r\nx\",,\"\",\"10\",True,False,,2007/01/31 0:00:00,"
                    "2007/01/31 9:05:07,2007/01/31 19:05:07,\"31/01/2007\",12,\"x\"\r\n"));
+}
+
+// Read whole first, nothing reaches the file before the statement has ended (the shared file is
+// held for the read alone); streamed, the rows reach it while the statement still steps, so that
+// memory does not grow with them. The statement's last column says how much was in the export's
+// folder when its row was read: 3,000 rows of half a kilobyte pass the writer's 1 MB buffer.
+TEST_F(TextExport, StreamedRowsReachTheFileWhileTheyAreRead) {
+    const QString folderPath = out({});
+    ASSERT_EQ(sqlite3_create_function_v2(
+                  c.handle(), "bytesInFolder", 0, SQLITE_UTF8, const_cast<QString*>(&folderPath),
+                  [](sqlite3_context* ctx, int, sqlite3_value**) {
+                      long long bytes = 0;
+                      const auto* dir = static_cast<const QString*>(sqlite3_user_data(ctx));
+                      for (const QFileInfo& f : QDir(*dir).entryInfoList(QDir::Files | QDir::Hidden))
+                          bytes += f.size();
+                      sqlite3_result_int64(ctx, bytes);
+                  },
+                  nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "SELECT i, printf('%0500d', i), bytesInFolder() FROM n");
+    const struct {
+        db::RowReading reading;
+        bool writtenWhileRead;
+    } cases[] = {{db::RowReading::WholeFirst, false}, {db::RowReading::Streaming, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.writtenWhileRead ? "streamed" : "read whole first");
+        db::Statement s = c.prepare(sql);
+        ASSERT_EQ(db::writeDelimitedText(s, {{u"i"_s}, {u"t"_s, TextField::Text, 500}, {u"b"_s}},
+                                         out(u"rows.CSV"_s), k.reading),
+                  3000);
+        const QList<csvtest::Record> rows = csvtest::parse(readFile(out(u"rows.CSV"_s)));
+        ASSERT_EQ(rows.size(), 3001);
+        EXPECT_EQ(rows.last().value(0).text, u"3000"_s);
+        EXPECT_EQ(rows.last().value(2).text.toLongLong() > 0, k.writtenWhileRead);
+        ASSERT_TRUE(QFile::remove(out(u"rows.CSV"_s)));
+        ASSERT_TRUE(QFile::remove(out(u"schema.ini"_s)));
+    }
 }
 
 TEST_F(TextExport, WritesCp932WithTheNeighboursOfLinuxInputAndAMarkForTheRest) {

@@ -1,7 +1,26 @@
 #include "platform/data/jetfunctions.h"
 #include "support/programfolder.h"
 
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KOVLU_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KOVLU_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -256,6 +275,79 @@ TEST_F(JetFunctions, BadArgumentsRaiseErrors) {
           u"IIf('abc', 1, 2)", u"CLng(3000000000)"}) {
         EXPECT_THROW(eval(e), db::Error) << QString::fromUtf16(e).toStdString();
     }
+}
+
+// A function that runs out of memory converting its text fails its statement with SQLite's
+// out-of-memory error; the program goes on (a C++ exception through SQLite's C frames would end
+// it). Run in a child process whose allocations past a few megabytes fail: its address space
+// bounded just above what it has (under AddressSanitizer, which reserves its shadow there, by the
+// largest allocation the test's options allow).
+TEST_F(JetFunctions, AnAllocationThatFailsInAFunctionFailsOnlyItsStatement) {
+    const char16_t* calls[] = {u"Format(?1)",     u"Format(?1, 'yyyy')", u"Mid(?1, 2)",
+                               u"JetLeft(?1, 2)", u"JetRight(?1, 2)",    u"Len(?1)",
+                               u"Val(?1)",        u"CStr(?1)",           u"Int(?1)",
+                               u"Str(?1)",        u"CLng(?1)",           u"IIf(?1, 1, 2)"};
+    // 12 MB of UTF-8, which Qt's conversion asks 24 MB of UTF-16 for, bound without a copy
+    // (zero-ended, SQLite reads it where it lies).
+    std::string text;
+    text.reserve((12 << 20) + 1);
+    for (int i = 0; i < (4 << 20); ++i)
+        text += "\u3042";
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Prepared and bound before the bound: only the calls' own work is left.
+        std::vector<db::Statement> statements;
+        for (const char16_t* call : calls) {
+            statements.push_back(c.prepare(QStringLiteral("SELECT ") + QString::fromUtf16(call)));
+            sqlite3_bind_text(statements.back().handle(), 1, text.c_str(), -1, SQLITE_STATIC); // as it stands
+        }
+#ifndef KOVLU_TEST_ASAN
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t mapped = statm.readAll().split(' ').value(0).toULongLong() * ::sysconf(_SC_PAGESIZE);
+        const rlimit bound = {mapped + (16 << 20), mapped + (16 << 20)};
+        if (::setrlimit(RLIMIT_AS, &bound) != 0)
+            ::_exit(2);
+#endif
+        std::string report;
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            std::string outcome = "gave a value";
+            bool through = false;
+            try {
+                statements[i].next();
+            } catch (const db::Error& e) {
+                outcome = e.message().contains(QStringLiteral("out of memory")) ? "failed" : e.what();
+            } catch (const std::exception& e) {
+                // Out of SQLite's frames without their ends: its connection is left locked.
+                outcome = std::string("an exception passed through SQLite: ") + e.what();
+                through = true;
+            }
+            report += QString::fromUtf16(calls[i]).toStdString() + ": " + outcome + "\n";
+            if (through)
+                break;
+        }
+        if (::write(results[1], report.data(), report.size()) < 0)
+            ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    std::string report;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<size_t>(n));
+    ::close(results[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status) << " after:\n"
+                                   << report;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "its address space could not be bounded";
+    std::string expected;
+    for (const char16_t* call : calls)
+        expected += QString::fromUtf16(call).toStdString() + ": failed\n";
+    EXPECT_EQ(report, expected);
 }
 
 TEST(JetFormat, ServesCallersOutsideSql) {

@@ -77,6 +77,57 @@ TEST(TextBox, ShowsTheFormatButKeepsTheValue) {
     EXPECT_TRUE(box.value().isNull());
 }
 
+// A box of n characters counts them as its column does: 𠮷 (outside the basic plane, two UTF-16
+// units) is one. Each way text arrives stops at the limit, keeping what was there first.
+TEST(TextBox, HoldsItsNumberOfCharactersCountedAsTheColumnCountsThem) {
+    const QString kYoshi = u"𠮷"_s;
+    const QString full = kYoshi + QString(41, u'田'); // 42 characters, 43 UTF-16 units
+    // Japanese is typed through the input method: a commit per conversion.
+    const auto commit = [](forms::TextBox& b, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(&b, &event);
+    };
+    struct Case {
+        const char* what;
+        QString before;
+        std::function<void(forms::TextBox&)> edit;
+        QString after;
+    };
+    const Case cases[] = {
+        {"a value of 42 characters is shown and kept whole", full, [](forms::TextBox&) {}, full},
+        {"typing past the limit at the end is dropped", full,
+         [&](forms::TextBox& b) {
+             b.end(false);
+             commit(b, u"山"_s);
+             QTest::keyClicks(&b, QStringLiteral("a"));
+         },
+         full},
+        {"typing into a box of 41 with 𠮷 fills it to 42", kYoshi + QString(40, u'田'),
+         [&](forms::TextBox& b) {
+             b.end(false);
+             commit(b, u"山川"_s);
+         },
+         kYoshi + QString(40, u'田') + u"山"_s},
+        {"a paste in the middle keeps the text after it", u"あい"_s + QString(38, u'田'),
+         [](forms::TextBox& b) {
+             b.setCursorPosition(1);
+             QApplication::clipboard()->setText(u"𠮷𠮷𠮷"_s);
+             b.paste();
+         },
+         u"あ𠮷𠮷い"_s + QString(38, u'田')},
+    };
+    for (const Case& c : cases) {
+        forms::TextBox box;
+        box.setMaxCharacters(42);
+        box.setValue(c.before);
+        box.setFocus();
+        c.edit(box);
+        EXPECT_EQ(box.text(), c.after) << c.what;
+        EXPECT_EQ(box.value().toString(), c.after) << c.what;
+    }
+}
+
 TEST(TextBox, IsEditedInThePlainValueAndShownFormattedAgain) {
     QWidget window;
     auto* box = new forms::TextBox(&window);

@@ -61,7 +61,7 @@ TEST(InputMethodSwitch, ActsOnlyWhenTheOneFocusedContextIsTheProgramsOwn) {
 
 namespace {
 
-TEST(DigitsAsDigits, FullWidthDigitsBecomeDigitsAndANumbersDashesHyphens) {
+TEST(DigitsAsDigits, FullWidthDigitsBecomeDigitsAndANumbersDashesAndColonsHalfWidth) {
     const struct {
         const char* text;
         const char* expected;
@@ -70,6 +70,9 @@ TEST(DigitsAsDigits, FullWidthDigitsBecomeDigitsAndANumbersDashesHyphens) {
         {"1327", "1327"},
         {"０３ー１２３４ー５６７８", "03-1234-5678"}, // a telephone typed in kana mode
         {"１２３－４５６７", "123-4567"},
+        {"１０：３０", "10:30"},                   // a time
+        {"１０：３０ー１１：００", "10:30-11:00"}, // and its end
+        {"１０時３０分", "10時30分"},
         {"内線１２３", "内線123"}, // letters beside digits: only the digits
         {"センター", "センター"},  // no digits: the long-vowel mark stays
         {"ー", "ー"},

@@ -378,6 +378,29 @@ TEST(ReportLayout, FieldsPrintThroughTheirFormats) {
         EXPECT_EQ(printed[i], cases[i].expected) << cases[i].format.toStdString();
 }
 
+// A text bounded by its column's size counts characters as the column does: one outside the
+// basic plane is one, and is never parted.
+TEST(ReportLayout, ATextUpToItsColumnsSizeCountsCharacters) {
+    const struct {
+        QString text;
+        int size;
+        QString expected;
+    } cases[] = {
+        {u"山田𠮷子"_s, 4, u"山田𠮷子"_s},
+        {u"山田𠮷子太"_s, 4, u"山田𠮷子…"_s},
+        {u"𠮷𠮷𠮷"_s, 2, u"𠮷𠮷…"_s},
+        {u"あいう"_s, 3, u"あいう"_s},
+        {u"あいう"_s, 2, u"あい…"_s},
+    };
+    for (const auto& k : cases) {
+        ReportDefinition report = listReport();
+        report.detail.controls = {field(u"氏名"_s, 0, 30, 4000, 300).upTo(k.size)};
+        const TableRows rows({u"氏名"_s}, {{k.text}});
+        EXPECT_EQ(record(layoutReport(report, rows, {kA4, kToday})).texts(kDetail), QStringList{k.expected})
+            << k.text.toStdString();
+    }
+}
+
 TEST(ReportLayout, PageCodesAreReplacedInTheSecondPass) {
     EXPECT_EQ(withPageCodes(u"%p / %P"_s, kToday, 2, 3), u"2 / 3"_s);
     EXPECT_EQ(withPageCodes(u"%p / %P"_s, kToday, 2, -1), u"2 / %P"_s)
