@@ -2,6 +2,7 @@
 
 #include "certificates/frm32new.h"
 #include "certificates/frmwelfare.h"
+#include "platform/forms/owner.h"
 #include "platform/forms/textbox.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ void OpenCertificateEditor(CertificateKind kind, qlonglong chartId, QWidget* lis
         return;
     }
     editor->Text1->setValue(chartId); // the value the bound key already holds: nothing to save
-    editor->exec();
+    forms::execOver(editor, list);
 }
 
 } // namespace certificates

@@ -1,6 +1,7 @@
 #include "core/application.h"
 
 #include "core/conventions.h"
+#include "platform/forms/owner.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -41,6 +42,7 @@ private:
 
 Application::Application(int& argc, char** argv) : QApplication(withJapaneseSystemLocale(argc), argv) {
     useJapanese();
+    forms::keepModalWindowsInFront();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -7,6 +7,7 @@
 #include "platform/forms/busycursor.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/owner.h"
 #include "platform/print/reportformat.h"
 
 #include <QApplication>
@@ -230,8 +231,8 @@ void OpenSiteTopPage(QWidget*) {
 }
 
 void ShowAboutBox(QWidget* owner) {
-    frmAbout box(owner);
-    box.exec();
+    frmAbout box;
+    forms::execOver(&box, owner);
 }
 
 } // namespace core

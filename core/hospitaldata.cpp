@@ -3,6 +3,7 @@
 #include "core/frmoptions.h"
 #include "core/statements.h"
 #include "platform/data/connection.h"
+#include "platform/forms/owner.h"
 #include "platform/forms/textbox.h"
 
 #include <QLineEdit>
@@ -55,9 +56,9 @@ void UnloadSettingsWindow() {
         w->close();
 }
 
-void OpenSettingsWindow(QWidget*) {
+void OpenSettingsWindow(QWidget* opener) {
     QPointer<frmOptions> w = settingsWindow();
-    w->exec();
+    forms::execOver(w, opener); // given back afterwards: it stays loaded after the opener goes
 }
 
 } // namespace core

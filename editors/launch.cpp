@@ -5,6 +5,7 @@
 #include "editors/frmkanwapt.h"
 #include "editors/frmnewpt.h"
 #include "editors/frmoutpt.h"
+#include "platform/forms/owner.h"
 #include "platform/forms/textbox.h"
 
 #include <QPointer>
@@ -33,7 +34,7 @@ bool OpenRecordEditor(RecordEditorKind kind, qlonglong key, QWidget* list) {
         return false;
     }
     editor->Text1->setValue(key); // the value the bound key already holds: nothing to save
-    editor->exec();
+    forms::execOver(editor, list);
     return true;
 }
 
@@ -43,7 +44,7 @@ void OpenNewRecordEditor(qlonglong episodeKey, QWidget* list) {
         delete editor.data();
         return;
     }
-    editor->exec();
+    forms::execOver(editor, list);
 }
 
 } // namespace editors

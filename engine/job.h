@@ -224,9 +224,15 @@ QPaintDevice* measuringDevice(PrintJob& j);
 
 // --- Errors ----------------------------------------------------------------------------
 
+// The window a box or window of the engine opened over `owner` belongs to: the topmost modal
+// window of the process when one is open that `owner` does not lie over; else `owner`, or the
+// active window when there is none.
+QWidget* windowOver(QWidget* owner);
+
 // Shows error `code` at once in the box "ERROR<code> - Tavrine Reports" with the code's text:
 // with slot -1 without owner; with a slot only when its messagesOn is set, owned by its
-// ownerWindow. Does not store the code.
+// ownerWindow; either over the topmost modal window when one is open above (windowOver). Does
+// not store the code.
 void showEngineError(int slot, std::int16_t code);
 // The same with a second line: the reason of an output that was lost (the queue's refusal, the
 // file that could not be written).

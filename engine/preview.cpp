@@ -75,8 +75,10 @@ PreviewWindow::PreviewWindow(int slot, QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("D_PREVIEW"));
     setWindowTitle(previewtext::previewTitle());
     setWindowIcon(previewIcon());
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // A dialog window: the window manager keeps it over its owner and gives it the keys when the
+    // owner is activated.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
     setFont(QFont(familyForFace(previewtext::dialogFace()), 10));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -327,7 +329,7 @@ void previewJobChanged(int s) {
 }
 
 void runPreviewWindow(int slot) {
-    PreviewWindow window(slot, job(slot).ownerWindow);
+    PreviewWindow window(slot, windowOver(job(slot).ownerWindow));
     window.exec();
 }
 

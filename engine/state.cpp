@@ -223,6 +223,20 @@ void setPrinterCatalog(std::unique_ptr<PrinterCatalog> catalog) {
     engine().catalog = std::move(catalog);
 }
 
+QWidget* windowOver(QWidget* owner) {
+    QWidget* modal = qApp != nullptr ? QApplication::activeModalWidget() : nullptr;
+    if (modal != nullptr && modal->isVisible()) {
+        for (const QWidget* w = owner != nullptr ? owner->window() : nullptr; w != nullptr;
+             w = w->parentWidget() != nullptr ? w->parentWidget()->window() : nullptr)
+            if (w == modal)
+                return owner; // the owner lies over it
+        return modal;
+    }
+    if (owner == nullptr && qApp != nullptr)
+        return QApplication::activeWindow();
+    return owner;
+}
+
 void showEngineError(int slotIndex, std::int16_t code) {
     showEngineError(slotIndex, code, QString());
 }
@@ -235,6 +249,10 @@ void showEngineError(int slotIndex, std::int16_t code, const QString& reason) {
             return;
         owner = j.ownerWindow;
     }
+    // Over whatever modal window is open above the job's owner (its preview, the print-range
+    // dialog): a box beneath it could not be answered, and once closed would leave the owner in
+    // front of the preview.
+    owner = windowOver(owner);
     const QString caption = QStringLiteral("ERROR%1 - Tavrine Reports").arg(code);
     QString text = fromCp932(QByteArray(errorText(code)));
     if (!reason.isEmpty())

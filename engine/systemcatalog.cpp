@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -134,16 +133,13 @@ std::optional<QString> stoppedBecause(const QString& queue) {
         return std::nullopt;
     std::optional<QString> why;
     if (ippGetInteger(ippFindAttribute(response, "printer-state", IPP_TAG_ENUM), 0) == IPP_PSTATE_STOPPED) {
-        why = QString::fromUtf8(
+        const QString message = QString::fromUtf8(
             ippGetString(ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT), 0, nullptr));
-        if (why->isEmpty()) {
-            QStringList keywords;
-            ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
-            for (int i = 0; i < ippGetCount(reasons); ++i)
-                if (const QString k = QString::fromUtf8(ippGetString(reasons, i, nullptr)); k != u"none")
-                    keywords << k;
-            why = keywords.join(QStringLiteral(", "));
-        }
+        QStringList keywords;
+        ipp_attribute_t* reasons = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD);
+        for (int i = 0; i < ippGetCount(reasons); ++i)
+            keywords << QString::fromUtf8(ippGetString(reasons, i, nullptr));
+        why = outputtext::stopReason(message, keywords);
     }
     ippDelete(response);
     return why;
@@ -178,7 +174,8 @@ DocumentResult spool(const QPrinter& printer, const QString& file, const QString
     cupsFreeOptions(count, options);
     if (id != 0)
         return {};
-    return {kPrinterUnusable, printer.printerName() + QStringLiteral(": ") + QString::fromUtf8(cupsLastErrorString())};
+    return {kPrinterUnusable,
+            printer.printerName() + QStringLiteral(": ") + outputtext::refusal(cupsLastError())};
 }
 
 // Whether the PDF file was written to its end: a write that failed on the way (a full disk)
@@ -191,26 +188,26 @@ bool wholePdf(const QString& path) {
     return f.readAll().contains("%%EOF");
 }
 
-// Why a file could not be written whole, in the system's words. Qt's PDF writer does not say why
+// Why a file could not be written whole, in the engine's words. Qt's PDF writer does not say why
 // its writes failed; a write at the end of the same file is tried (a full disk or quota refuses it
 // as it refused the writer's); empty when that write goes through.
 QString whyNotWritten(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return outputtext::fileFailure(errno);
     const char block[4096] = {};
     QString why;
     for (int written = 0; why.isEmpty() && written < 16 * int(sizeof block);) {
         const ssize_t n = ::write(fd, block, sizeof block);
         if (n < 0 && errno != EINTR)
-            why = QString::fromLocal8Bit(std::strerror(errno));
+            why = outputtext::fileFailure(errno);
         else if (n == 0)
             break;
         else if (n > 0)
             written += int(n);
     }
     if (why.isEmpty() && ::fsync(fd) != 0)
-        why = QString::fromLocal8Bit(std::strerror(errno));
+        why = outputtext::fileFailure(errno);
     ::close(fd);
     return why;
 }
@@ -249,7 +246,7 @@ public:
                              : QFileInfo(target).absolutePath() + QStringLiteral("/.") +
                                    QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
         if (!file->open()) {
-            startFailure_ = failure(file->errorString());
+            startFailure_ = failure(outputtext::fileFailure(errno));
             return;
         }
         file->close(); // the name stays ours until the file object goes
@@ -296,7 +293,7 @@ public:
             return spool(*printer_, file->fileName(), title_);
         const QString target = fileTarget();
         if (::rename(QFile::encodeName(file->fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-            return failure(QString::fromLocal8Bit(std::strerror(errno)));
+            return failure(outputtext::fileFailure(errno));
         file->setAutoRemove(false); // it is the target now
         return {};
     }

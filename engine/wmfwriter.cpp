@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -108,17 +109,22 @@ public:
             flush();
     }
     bool flush() {
-        if (ok_ && !buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
+        if (ok_ && !buffer_.isEmpty() && file_.write(buffer_) != buffer_.size()) {
             ok_ = false;
+            error_ = errno; // why, before later calls change it
+        }
         buffer_.clear();
         return ok_;
     }
+    // The system's error number of the write that failed; 0 when none did.
+    int error() const { return error_; }
 
 private:
     static constexpr qsizetype kChunk = 1 << 20;
     QIODevice& file_;
     QByteArray buffer_;
     bool ok_ = true;
+    int error_ = 0;
 };
 
 // The pixels of a record's picture, written straight from the page's image: the part that shows,
@@ -585,9 +591,14 @@ DocumentResult writePlaceableMetaFile(int slot, const PageRecord& page, const QB
                                                        double(measured.bytes() + 22) / 1e6,
                                                        int(wmf::kMaxFile / (1024 * 1024)))};
     QSaveFile file(fromCp932(fileName));
-    const auto failed = [&] { return DocumentResult{kFileNotCreated, file.fileName() + QStringLiteral(": ") + file.errorString()}; };
+    // Why, in the engine's words: the system's error number of the call that failed.
+    const auto failed = [&](int errorNumber) {
+        return DocumentResult{kFileNotCreated,
+                              file.fileName() + QStringLiteral(": ") + outputtext::fileFailure(errorNumber)};
+    };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return failed();
+        return failed(errno);
     FileOut out(file);
     const QByteArray head = placeableHeader(j.pageWidth, j.pageHeight) + measured.header();
     out.write(head.constData(), std::size_t(head.size()));
@@ -596,13 +607,13 @@ DocumentResult writePlaceableMetaFile(int slot, const PageRecord& page, const QB
     // Flushed here: a write the file's buffer held until the commit would fail there unnoticed
     // (a full disk), and the commit would put an empty file in the place.
     if (!out.flush() || !file.flush()) {
-        const DocumentResult why = failed();
+        const DocumentResult why = failed(out.error() != 0 ? out.error() : errno);
         file.cancelWriting();
         file.commit();
         return why;
     }
     if (!file.commit())
-        return failed();
+        return failed(errno);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/context/appcontext.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
+#include "platform/forms/owner.h"
 #include "platform/print/reportformat.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepages.h"
@@ -38,11 +39,11 @@ Pages pagesOf(Certificate certificate) {
 // One page in its preview window, modal over the editor; returns when the user has closed it.
 void showPage(print::ReportDefinition page, const print::Rows& row, QWidget* editor) {
     page.orientation = print::Orientation::Portrait;
-    print::ReportPreview window(std::move(page), row, editor);
+    print::ReportPreview window(std::move(page), row);
     window.setObjectName(window.report().name);
     forms::watchActivation(&window, [] {});
     forms::setBusy(false); // read and laid out
-    window.exec();
+    forms::execOver(&window, editor);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/forms/datagrid.h"
 #include "platform/forms/dtpicker.h"
 #include "platform/forms/messagebox.h"
+#include "platform/forms/owner.h"
 #include "platform/forms/placement.h"
 #include "platform/ime/inputmethod.h"
 #include "reports/statements.h"
@@ -385,7 +386,7 @@ void frmStat::release() {
 
 void OpenStatistics() {
     frmStat window;
-    window.exec();
+    forms::execOver(&window, nullptr); // over the list whose menu opened it
 }
 
 } // namespace reports

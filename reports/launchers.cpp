@@ -4,6 +4,7 @@
 #include "core/hospitaldata.h"
 #include "platform/forms/activation.h"
 #include "platform/forms/busycursor.h"
+#include "platform/forms/owner.h"
 #include "platform/forms/placement.h"
 #include "platform/print/reportpreview.h"
 #include "reports/certificatepreview.h"
@@ -71,6 +72,9 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
     QObject::connect(window, &QDialog::finished, window, [command, rows] { dbMain().close(command); });
     open = window;
     if (how == Show::Modeless) {
+        // A window of its own beside the list, which may cover it: kept over no window.
+        window->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         int earlier = 0;
         for (const QPointer<print::ReportPreview>& w : windows)
             earlier += w && w != window && !w->isModal() && w->isVisible() ? 1 : 0;
@@ -78,7 +82,7 @@ void showReport(ReportId id, print::ReportDefinition report, Show how) {
         window->show();
         return;
     }
-    window->exec();
+    forms::execOver(window, nullptr); // over the list whose menu opened it
 }
 
 // A launcher: any error of its steps, the command's included, ends the program.

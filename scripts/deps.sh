@@ -30,8 +30,8 @@ packages=(
   # the test that types through a real Japanese input method on an X server of its own
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xvfb xdotool dbus-daemon dbus-bin
   # the tests of windows as a clerk's laptop shows them: a real window manager, and xprop to
-  # see that it has come up
-  openbox x11-utils
+  # see that it has come up; a second one, of a common desktop, for the windows over windows
+  openbox x11-utils xfwm4
   # the keys pressed, seen as the X server delivers them before the input method takes them (the
   # readings of names); the dialogs test reads windows back from the X server the same way
   libxcb1-dev

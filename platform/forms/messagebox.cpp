@@ -1,8 +1,8 @@
 #include "platform/forms/messagebox.h"
 
 #include "platform/context/appcontext.h"
+#include "platform/forms/owner.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -171,8 +171,10 @@ int msgBox(const QString& text, int style, const QString& title) {
     if (answerer)
         return answerer(displayText(text), captionFor(title), style);
 
-    auto box = createMessageBox(text, style, title, QApplication::activeWindow());
-    box->exec();
+    // Over the topmost modal window while one is open (a preview, a dialog), else over the window
+    // with the keys.
+    auto box = createMessageBox(text, style, title, ownerFor());
+    execOver(box.get(), nullptr);
     const ButtonSet set = buttonsFor(style);
     const auto pressed = box->standardButton(box->clickedButton());
     const auto at = set.buttons.indexOf(pressed);
@@ -190,7 +192,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     if (app::context().messageAnswerer)
         return app::context().messageAnswerer(displayText(prompt), caption, vbOKCancel) == vbOK ? defaultText
                                                                                                 : QString();
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(ownerFor());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(caption);
     dialog.setLabelText(displayText(prompt));
@@ -198,7 +200,7 @@ QString inputBox(const QString& prompt, const QString& title, const QString& def
     if (prepare)
         if (auto* line = dialog.findChild<QLineEdit*>())
             prepare(line);
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    return execOver(&dialog, nullptr) == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void setInputAnswerer(InputAnswerer answerer) {

@@ -43,32 +43,54 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != window_)
-            return false;
-        if (event->type() == QEvent::Show && !event->spontaneous() && !placed_) {
+        if (watched == window_ && event->type() == QEvent::Show && !event->spontaneous() && !placed_) {
             placed_ = true;
-            place();
-        } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
-            largestFrameSeen() = largest(largestFrameSeen(), frameOf(window_));
+            assumed_ = expectedFrame(window_);
+            size_ = place(assumed_, window_->size());
+            // The window comes on the screen framed: its window's exposes.
+            if (QWindow* handle = window_->windowHandle())
+                handle->installEventFilter(this);
+        } else if (watched != window_ && event->type() == QEvent::Expose &&
+                   static_cast<QWindow*>(watched)->isExposed()) {
+            // On the screen, framed. What Qt reads of the frame before then (while the window
+            // manager takes the window in) may be nonsense.
+            const QMargins frame = frameOf(window_);
+            if (frame.isNull())
+                return false;
+            largestFrameSeen() = largest(largestFrameSeen(), frame);
+            // Placed before the window manager framed it, with a frame assumed: once it has its
+            // frame, placed again by that frame (a window manager's frame may be larger than
+            // assumed, and the window would reach under the task bar). Only then: afterwards the
+            // clerk may move it. At the size it was given: what Qt holds of it may lag behind
+            // while the window is being framed.
+            if (placed_ && !framed_) {
+                framed_ = true;
+                if (frame != assumed_)
+                    place(frame, size_);
+            }
         }
         return false;
     }
 
 private:
-    void place() {
+    // Places the window of `size` by `frame`; returns the size it was given.
+    QSize place(const QMargins& frame, QSize size) {
         const QScreen* screen = window_->screen();
         if (screen == nullptr)
-            return;
+            return size;
         const QSize least =
             window_->minimumSize().expandedTo(window_->minimumSizeHint()).boundedTo(window_->maximumSize());
-        // The client area: before the window manager has framed the window, Qt places that, and
-        // the frame goes around it.
-        window_->setGeometry(
-            placement(window_->size(), least, expectedFrame(window_), screen->availableGeometry()));
+        // The client area: Qt places that, and the frame goes around it.
+        const QRect at = placement(size, least, frame, screen->availableGeometry());
+        window_->setGeometry(at);
+        return at.size();
     }
 
     QWidget* window_;
     bool placed_ = false;
+    bool framed_ = false;
+    QMargins assumed_;
+    QSize size_;
 };
 
 } // namespace
@@ -76,7 +98,9 @@ private:
 QMargins expectedFrame(const QWidget* window) {
     if (!framed(window))
         return {};
-    const QMargins own = frameOf(window);
+    const QMargins own = window->windowHandle() != nullptr && window->windowHandle()->isExposed()
+                             ? frameOf(window)
+                             : QMargins();
     return own.isNull() ? largestFrameSeen() : own;
 }
 

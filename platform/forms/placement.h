@@ -12,8 +12,9 @@ class QWidget;
 namespace forms {
 
 // When `window` is first shown it is made no larger than the work area leaves room for with its
-// frame (never below its minimum size), and its frame is centred in the work area. A window that
-// has no frame (a splash, a tool tip) is placed by its own size.
+// frame (never below its minimum size), and its frame is centred in the work area: first with the
+// frame expected, then once more by the frame the window manager gives it. A window that has no
+// frame (a splash, a tool tip) is placed by its own size.
 void placeInWorkArea(QWidget* window);
 
 // The frame the window manager puts around `window`: its own once it has been framed, else a

@@ -17,6 +17,7 @@
 #include "platform/forms/messagebox.h"
 #include "reports/frmstat.h"
 #include "support/layoutcheck.h"
+#include "support/xdesktop.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,15 +38,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Once the window manager has framed `w`: its window has a frame around it.
+namespace x = testing_support::x;
+
+// Long enough for any machine, however busy; only what never comes reaches it.
+constexpr int kPatience = 120000;
+
+// Once the window manager has framed `w` and the desktop has come to rest: the window manager has
+// done what it was asked, and the window what it does once framed.
 bool framed(QWidget* w) {
-    return QTest::qWaitForWindowExposed(w, 30000) &&
-           QTest::qWaitFor([w] { return !w->windowHandle()->frameMargins().isNull(); }, 30000);
+    return QTest::qWaitFor([w] { return x::viewable(x::windowOf(w)); }, kPatience) && x::settled();
 }
 
 // The window with its frame, as the X server has it now.
 QRect frameOf(const QWidget* w) {
-    return w->windowHandle()->frameGeometry();
+    return x::frameGeometry(x::windowOf(w));
 }
 
 // The whole screen as the X server shows it, frames and all.
@@ -103,7 +109,8 @@ TEST_F(Desktop, TheBackupWindowAndItsFileDialogsOpenAtTheCentre) {
             d->setDirectory(f.folder.path());
             auto* files = d->findChild<QTreeView*>();
             if (framed(d) &&
-                QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 3; })) {
+                QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) >= 3; },
+                                kPatience)) {
                 dialog = frameOf(d);
                 shoot(save ? u"backup-save-dialog"_s : u"backup-open-dialog"_s);
             }

@@ -22,6 +22,7 @@
 #include "platform/forms/messagebox.h"
 #include "printouts/texts.h"
 #include "support/layoutcheck.h"
+#include "support/modalwatch.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -45,53 +46,20 @@
 namespace editor_tests {
 namespace {
 
-// The X server's side of a window, through Qt's own connection: requests sent here come after
-// everything Qt has sent for its windows, so a reply shows what the server made of them.
-xcb_connection_t* xConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
+namespace x = testing_support::x;
+using testing_support::ModalWatch;
+using testing_support::whenModal;
+constexpr int kPatience = testing_support::kDesktopPatience;
 
-template <typename Reply> using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+template <typename Reply> using XReply = x::Owned<Reply>;
 template <typename Reply> XReply<Reply> xReply(Reply* reply) {
-    return XReply<Reply>(reply, &std::free);
-}
-
-bool viewable(xcb_window_t window) {
-    xcb_connection_t* c = xConnection();
-    const auto attributes =
-        xReply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
-    return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-}
-
-// The window among the root's children that holds `window` (the frame the window manager put
-// around it), and its place from the bottom of the root's stacking order; -1 when not found.
-int stackingPlace(xcb_window_t window) {
-    xcb_connection_t* c = xConnection();
-    xcb_window_t root = XCB_NONE;
-    for (;;) {
-        const auto tree = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-        if (tree == nullptr)
-            return -1;
-        root = tree->root;
-        if (tree->parent == root || tree->parent == XCB_NONE)
-            break;
-        window = tree->parent;
-    }
-    const auto top = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
-    if (top == nullptr)
-        return -1;
-    const xcb_window_t* children = xcb_query_tree_children(top.get());
-    for (int i = 0; i < xcb_query_tree_children_length(top.get()); ++i) // bottom to top
-        if (children[i] == window)
-            return i;
-    return -1;
+    return x::owned(reply);
 }
 
 // The window's own contents as the server holds them on the screen: read from the window itself,
 // so that any part another window covers comes back blank, as the server gives it.
 QImage ownContents(xcb_window_t window, QSize size) {
-    xcb_connection_t* c = xConnection();
+    xcb_connection_t* c = x::connection();
     const auto image =
         xReply(xcb_get_image_reply(c,
                                    xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
@@ -126,14 +94,14 @@ struct Seen {
 };
 
 // What the server shows of `w`'s own area (its frame left out: the window manager draws that)
-// once the window manager has put it on the screen, against what the window draws; nothing is
-// drawn again by the test, so a window whose drawing never reaches the server shows as such. The
-// server is read until it shows the drawing or ten seconds have passed: on a busy machine the
-// window manager's placing and the window's answer to its expose take their time.
+// once the window manager has put it on the screen and the desktop has come to rest, against what
+// the window draws; nothing is drawn again by the test, so a window whose drawing never reaches
+// the server shows as such. The server is read until it shows the drawing: on a busy machine the
+// window's answer to its expose takes its time.
 Seen readBack(QWidget* w, QWidget* over, int number) {
     const auto own = xcb_window_t(w->winId());
-    if (!QTest::qWaitFor([own] { return viewable(own); }, 10000)) {
-        ADD_FAILURE() << w->windowTitle().toStdString() << " never came on the screen";
+    if (!x::settled()) {
+        ADD_FAILURE() << w->windowTitle().toStdString() << ": the desktop did not come to rest";
         return {w->windowTitle()};
     }
     QImage shown;
@@ -145,7 +113,7 @@ Seen readBack(QWidget* w, QWidget* over, int number) {
             drawn = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
             return !shown.isNull() && alike(shown, drawn) >= kAlike;
         },
-        10000));
+        kPatience));
     if (shown.isNull()) {
         ADD_FAILURE() << w->windowTitle().toStdString() << ": the server gave no 24-bit picture of it";
         return {w->windowTitle()};
@@ -153,28 +121,20 @@ Seen readBack(QWidget* w, QWidget* over, int number) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     shown.save(testing_support::screenshotFile(
         QStringLiteral("desktop/%1_%2").arg(QString::fromLatin1(test->name())).arg(number)));
-    const int beneath = over != nullptr ? stackingPlace(xcb_window_t(over->winId())) : -1;
+    const int beneath = over != nullptr ? x::stackingPlace(x::windowOf(over)) : -1;
     return {w->windowTitle(), alike(shown, drawn),
-            over == nullptr || (beneath >= 0 && stackingPlace(own) > beneath)};
+            over == nullptr || (beneath >= 0 && x::stackingPlace(own) > beneath)};
 }
 
-// Once a modal window other than the one running now is active and shown, reads it back from the
-// server, then hands it to `then` (which closes it, or goes on from it). Runs from the event loop
-// of whatever modal window is running; stops with `owner`.
-void whenModal(QObject* owner, std::vector<Seen>* seen, std::function<void(QWidget*)> then) {
+// Reads the next modal window back from the server (against the modal window running now), then
+// hands it to `then`, which closes it.
+[[nodiscard]] std::unique_ptr<ModalWatch> whenModal(std::vector<Seen>* seen,
+                                                    std::function<void(QWidget*)> then) {
     QWidget* const before = QApplication::activeModalWidget();
-    auto* poll = new QTimer(owner);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w == nullptr || w == before || !w->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+    return whenModal([=](QWidget* w) {
         seen->push_back(readBack(w, before, int(seen->size()) + 1));
         then(w);
     });
-    poll->start();
 }
 
 // Every window shows on the screen what it draws (a blank or half-hidden one does not), above
@@ -200,19 +160,8 @@ protected:
         app::Context shown = saved_;
         shown.messageAnswerer = nullptr;
         app::setContext(shown);
-        // A window that never came, or was left open, would hold the test for ever.
-        watchdog_.setSingleShot(true);
-        watchdog_.setInterval(60000);
-        QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            ADD_FAILURE() << "a window was left open";
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w); d != nullptr && d->isVisible())
-                    d->reject();
-        });
-        watchdog_.start();
     }
     void TearDown() override {
-        watchdog_.stop();
         app::setContext(saved_);
         tavrin::releaseEngine();
         tavrin::setPrinterCatalog(nullptr);
@@ -230,16 +179,16 @@ protected:
 
     // The inpatient editor on `key`, shown modally as a list shows it; `inside` runs in it.
     void overEditor(qlonglong key, const std::function<void(editors::frmInPt*)>& inside) {
-        whenModal(&watchdog_, &seen, [inside](QWidget* editor) {
-            inside(dynamic_cast<editors::frmInPt*>(editor));
-            editor->close();
+        const auto editor = whenModal(&seen, [inside](QWidget* w) {
+            inside(dynamic_cast<editors::frmInPt*>(w));
+            w->close();
         });
         editors::OpenRecordEditor(editors::RecordEditorKind::InPt, key, nullptr);
+        EXPECT_TRUE(editor->came()) << "the editor did not open";
     }
 
     std::vector<Seen> seen;
     app::Context saved_;
-    QTimer watchdog_;
 };
 
 const auto closeIt = [](QWidget* w) { w->close(); };
@@ -247,25 +196,29 @@ const auto closeIt = [](QWidget* w) { w->close(); };
 TEST_F(Desktop, TheAboutBoxAndTheGuardMessageOverAnEditorAreDrawn) {
     const qlonglong open = admitted();
     overEditor(open, [this](editors::frmInPt* e) {
-        whenModal(&watchdog_, &seen, closeIt);
+        const auto box = whenModal(&seen, closeIt);
         core::ShowAboutBox(e);
+        EXPECT_TRUE(box->came());
     });
     const qlonglong done = discharged();
     overEditor(done, [this](editors::frmInPt* e) {
-        whenModal(&watchdog_, &seen, closeIt);
+        const auto box = whenModal(&seen, closeIt);
         touch(e->DTPicker5, Touch::Mouse); // 入院日 of a discharged episode: the guard's message
+        EXPECT_TRUE(box->came());
     });
     expectDrawn(seen, {s(u"山田　太郎 - ソルメア （入院中の患者）"), s(u"バージョン情報"),
                        s(u"田中　花子 - ソルメア （入院中の患者）"), s(u"ソルメア")});
 }
 
 TEST_F(Desktop, TheSettingsWindowsMessagesAreDrawn) {
-    whenModal(&watchdog_, &seen, [this](QWidget* settings) {
-        whenModal(&watchdog_, &seen, closeIt);
+    const auto window = whenModal(&seen, [this](QWidget* settings) {
+        const auto box = whenModal(&seen, closeIt);
         dynamic_cast<core::frmOptions*>(settings)->cmdDelete->click(); // no list chosen: cannot delete
+        EXPECT_TRUE(box->came());
         settings->close();
     });
     core::OpenSettingsWindow(nullptr);
+    EXPECT_TRUE(window->came());
     expectDrawn(seen, {s(u"初期設定 - ソルメア"), s(u"ソルメア")});
 }
 
@@ -278,8 +231,9 @@ TEST_F(Desktop, TheEnginesPreviewRangeDialogAndErrorBoxOverAnEditorAreDrawn) {
     const char* document = "\x83\x5C\x83\x8B\x83\x81\x83\x41"; // ソルメア in CP932
     overEditor(admitted(), [&](editors::frmInPt* e) {
         // No printer: the engine says so in its own box.
-        whenModal(&watchdog_, &seen, closeIt);
+        const auto box = whenModal(&seen, closeIt);
         EXPECT_GT(TV_Start(e, document, "", 0, 0, 0), 10);
+        EXPECT_TRUE(box->came());
         // A printer: the preview, and from it the print-range dialog.
         catalog->defaultPrinter = "X,WINSPOOL,LPT1:";
         catalog->printers = {{"X", "WINSPOOL,LPT1:"}};
@@ -287,16 +241,25 @@ TEST_F(Desktop, TheEnginesPreviewRangeDialogAndErrorBoxOverAnEditorAreDrawn) {
         ASSERT_TRUE(started == 0 || started == 4) << started; // 4: a warning a print goes on after
         TV_Line(300, 300, 2000, 2000);
         TV_EndPage();
-        whenModal(&watchdog_, &seen, [this](QWidget* preview) {
-            whenModal(&watchdog_, &seen, [](QWidget* range) { qobject_cast<QDialog*>(range)->reject(); });
+        const auto previewCame = whenModal(&seen, [this](QWidget* preview) {
+            const auto range =
+                whenModal(&seen, [](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
             preview->findChild<QPushButton*>(QStringLiteral("Command101"))->click();
+            EXPECT_TRUE(range->came());
             preview->close();
         });
         TV_EndDoc();
+        EXPECT_TRUE(previewCame->came());
     });
     expectDrawn(seen,
                 {s(u"山田　太郎 - ソルメア （入院中の患者）"), QStringLiteral("ERROR12 - Tavrine Reports"),
                  s(u"プレビュー - ソルメア 1/1ﾍﾟｰｼﾞ"), s(u"印刷 - ソルメア")});
+}
+
+// Shown, framed by the window manager and come to rest; false when the server never shows it.
+bool shownOnTheDesktop(QWidget* w) {
+    w->show();
+    return QTest::qWaitFor([w] { return x::viewable(x::windowOf(w)); }, kPatience) && x::settled();
 }
 
 // The ward printouts' questions, the longest messages, each on one line: Qt would break them
@@ -307,12 +270,11 @@ TEST(DesktopMessages, AQuestionThatFitsTheScreenStaysOneLine) {
         SCOPED_TRACE(word.toStdString());
         const auto box = forms::createMessageBox(word + printouts::texts::kConfirmSuffix,
                                                  forms::vbYesNo + forms::vbExclamation);
-        box->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        ASSERT_TRUE(shownOnTheDesktop(box.get()));
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
         EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing()) << "broken into lines";
-        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(x::frameGeometry(x::windowOf(box.get()))));
         box->grab().save(testing_support::screenshotFile(QStringLiteral("desktop/question_") + word));
         box->close();
     }
@@ -331,24 +293,36 @@ TEST_F(Desktop, TheBackupFileDialogShowsTheFilesSizesTypesAndDatesWhole) {
         const std::unique_ptr<QFileDialog> d =
             core::createBackupFileDialog(nullptr, save, save ? QStringLiteral("kovlu240801") : QString());
         d->setDirectory(fx.folder.path());
-        d->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        ASSERT_TRUE(shownOnTheDesktop(d.get()));
         const QRect available = d->screen()->availableGeometry();
-        EXPECT_TRUE(available.contains(d->frameGeometry()))
-            << d->frameGeometry().width() << "x" << d->frameGeometry().height();
+        const QRect frame = x::frameGeometry(x::windowOf(d.get()));
+        EXPECT_TRUE(available.contains(frame)) << frame.width() << "x" << frame.height();
         auto* details = d->findChild<QTreeView*>();
         ASSERT_NE(details, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) >= 2; }))
-            << "the folder's database and backup listed";
-        for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
-            const QModelIndex file = details->model()->index(row, 0, details->rootIndex());
-            for (int column = 1; column < details->header()->count(); ++column) {
-                const QString text = file.siblingAtColumn(column).data().toString();
-                EXPECT_GE(details->columnWidth(column), details->fontMetrics().horizontalAdvance(text) + 4)
-                    << file.data().toString().toStdString() << ", column " << column << ": "
-                    << text.toStdString();
+        // Every column of every file that is not read yet, or narrower than its text.
+        const auto cutTexts = [details] {
+            QStringList cut;
+            for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
+                const QModelIndex file = details->model()->index(row, 0, details->rootIndex());
+                for (int column = 1; column < details->header()->count(); ++column) {
+                    const QString text = file.siblingAtColumn(column).data().toString();
+                    if (text.isEmpty() ||
+                        details->columnWidth(column) < details->fontMetrics().horizontalAdvance(text) + 4)
+                        cut << QStringLiteral("%1, column %2: %3 (%4 px)")
+                                   .arg(file.data().toString())
+                                   .arg(column)
+                                   .arg(text)
+                                   .arg(details->columnWidth(column));
+                }
             }
-        }
+            return cut;
+        };
+        // The list fills and its columns take their texts' widths as the file information comes
+        // in, after the dialog is shown: read once they have.
+        const auto listed = [details] { return details->model()->rowCount(details->rootIndex()) >= 2; };
+        ASSERT_TRUE(QTest::qWaitFor(listed, kPatience)) << "the folder's database and backup listed";
+        static_cast<void>(QTest::qWaitFor([&] { return cutTexts().isEmpty(); }, kPatience));
+        EXPECT_EQ(cutTexts().join(u'\n').toStdString(), "");
         d->close();
     }
 }

@@ -21,6 +21,7 @@
 #include "platform/forms/textbox.h"
 #include "reports/frmstat.h"
 #include "support/layoutcheck.h"
+#include "support/xdesktop.h"
 #include "upgrade/frmconv.h"
 #include "upgrade/frmconvcheck.h"
 
@@ -48,15 +49,13 @@ QString rectText(const QRect& r) {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// Shown, mapped and framed by the window manager; false when it did not happen in a minute.
+namespace x = testing_support::x;
+
+// Shown, framed by the window manager, and come to rest: the window manager has done what it was
+// asked, and the window what it does once framed. False when the server never shows it.
 bool shownByWindowManager(QWidget* w) {
     w->show();
-    return QTest::qWaitFor(
-        [w] {
-            const QWindow* handle = w->windowHandle();
-            return handle != nullptr && handle->isExposed() && !handle->frameMargins().isNull();
-        },
-        60000);
+    return QTest::qWaitFor([w] { return x::viewable(x::windowOf(w)); }, 120000) && x::settled();
 }
 
 // Memo boxes of the page that show fewer than kMemoLines lines.
@@ -97,18 +96,28 @@ protected:
         insertRow(QStringLiteral("32条診断書"), {{QStringLiteral("カルテID"), 7}});
     }
 
-    // Checks the window as it opens and each page of its tabs, then closes it.
-    void check(const char* name, QWidget* w) {
+    // Checks the window as it opens and each page of its tabs, then closes it. The program centres
+    // its own windows in the work area by the frame the window manager gives them (`centred`);
+    // Qt places the dialogs it shows over another.
+    void check(const char* name, QWidget* w, bool centred = true) {
         SCOPED_TRACE(name);
         QPointer<QWidget> alive(w);
         ASSERT_TRUE(shownByWindowManager(w)) << "the window manager did not show the window";
         ASSERT_EQ(w->screen()->availableGeometry(), kWorkArea);
 
-        // Where it opened, title bar and borders included.
-        const QRect frame = w->frameGeometry();
+        // Where it opened, title bar and borders included, as the X server has it.
+        const QRect frame = x::frameGeometry(x::windowOf(w));
+        const QRect client = x::clientGeometry(x::windowOf(w));
         EXPECT_TRUE(kWorkArea.contains(frame)) << "the frame lies at " << rectText(frame).toStdString();
+        if (centred) {
+            const QPoint off = frame.center() - kWorkArea.center();
+            EXPECT_TRUE(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1)
+                << "the frame lies at " << rectText(frame).toStdString() << ", off the centre by " << off.x()
+                << "," << off.y();
+        }
         // Made as small as it can be, it still fits.
-        const QMargins margins = w->windowHandle()->frameMargins();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                               frame.right() - client.right(), frame.bottom() - client.bottom());
         const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
         EXPECT_LE(least.width() + margins.left() + margins.right(), kWorkArea.width()) << least.width();
         EXPECT_LE(least.height() + margins.top() + margins.bottom(), kWorkArea.height()) << least.height();
@@ -145,8 +154,8 @@ TEST_F(ScreenFit, EveryWindowOpensWholeInsideTheWorkAreaOfA1366By768Screen) {
     splash->Timer1->setInterval(24 * 3600 * 1000); // its tick would open the next window
     check("frmSplash", splash);
     check("frmSelector", new core::frmSelector);
-    check("frmAbout", new core::frmAbout);
-    check("frmOptions", new core::frmOptions);
+    check("frmAbout", new core::frmAbout, false);
+    check("frmOptions", new core::frmOptions, false);
     check("frmBackup", new core::frmBackup);
     check("frmOptimization", new core::frmOptimization);
     check("frmInPts", new lists::ListForm(lists::Kind::InPts));
@@ -163,8 +172,8 @@ TEST_F(ScreenFit, EveryWindowOpensWholeInsideTheWorkAreaOfA1366By768Screen) {
     check("frmStat", new reports::frmStat);
     auto* checker = new upgrade::frmConvCheck;
     checker->Timer1->stop(); // its tick would check the database
-    check("frmConvCheck", checker);
-    check("frmConv", new upgrade::frmConv(QStringLiteral("5.420")));
+    check("frmConvCheck", checker, false);
+    check("frmConv", new upgrade::frmConv(QStringLiteral("5.420")), false);
 }
 
 // The placement itself, for window managers whose frames differ from the session's.

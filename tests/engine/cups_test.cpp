@@ -258,7 +258,8 @@ TEST_F(Spooling, AnAbortedEachPageJobLeavesNothingPrinted) {
 }
 
 // A queue that takes no jobs refuses the document when it ends: the loss is told in the engine's
-// box with the server's own reason, and TV_LastError says so after the job has ended.
+// box with the server's reason in the engine's words, and TV_LastError says so after the job has
+// ended.
 TEST_F(Spooling, AQueueThatRefusesTheDocumentIsReportedWithItsReason) {
     ASSERT_EQ(PrintServer::admin(QStringLiteral("cupsreject"), {QStringLiteral("tv")}), QString());
     printTwoPages();
@@ -267,16 +268,16 @@ TEST_F(Spooling, AQueueThatRefusesTheDocumentIsReportedWithItsReason) {
     boxes_.clear();
     EXPECT_EQ(PrintServer::admin(QStringLiteral("cupsaccept"), {QStringLiteral("tv")}), QString());
     EXPECT_TRUE(newJobs().empty());
-    // The server's words after the queue's name ("Destination "tv" is not accepting jobs.").
-    const QString box = QStringLiteral("ERROR12 - Tavrine Reports プリンタが使用できません.\ntv: ");
-    EXPECT_TRUE(refusal.startsWith(box)) << refusal.toStdString();
-    EXPECT_GT(refusal.size(), box.size() + 5) << refusal.toStdString();
+    // In Japanese, not the server's English ("Destination "tv" is not accepting jobs.").
+    EXPECT_EQ(
+        refusal.toStdString(),
+        "ERROR12 - Tavrine Reports プリンタが使用できません.\ntv: 印刷キューが受け付けを止めています。");
     EXPECT_EQ(TV_LastError(), 12);
 }
 
 // A stopped queue would take the document and hold it unseen, to print it whenever it is started
-// again: the engine does not give it one, and says so as for a refused document, with the queue's
-// state and the reason it was stopped with (or the server's word for its state).
+// again: the engine does not give it one, and says so as for a refused document, with the reason
+// the queue was stopped with, or its state in the engine's words (not the server's "Paused").
 TEST_F(Spooling, AStoppedQueueIsReportedWithItsReasonAndGivenNothing) {
     const struct {
         QStringList stop;
@@ -284,7 +285,7 @@ TEST_F(Spooling, AStoppedQueueIsReportedWithItsReasonAndGivenNothing) {
     } cases[] = {
         {{QStringLiteral("-r"), QStringLiteral("用紙切れ"), QStringLiteral("tv")},
          QStringLiteral("tv: 印刷キューが停止しています（用紙切れ）。")},
-        {{QStringLiteral("tv")}, QStringLiteral("tv: 印刷キューが停止しています（")},
+        {{QStringLiteral("tv")}, QStringLiteral("tv: 印刷キューが停止しています（一時停止）。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stop.join(u' ').toStdString());
@@ -307,8 +308,8 @@ TEST_F(Spooling, AStoppedQueueIsReportedWithItsReasonAndGivenNothing) {
 }
 
 // A document that cannot be written whole because its folder's disk is full is lost with the
-// system's reason, after the folder.
-TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithTheSystemsReason) {
+// reason in the engine's words (not the system's English), after the folder.
+TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithItsReason) {
     testing_support::SmallDisk disk(256 * 1024);
     disk.fillLeaving(0);
     const QByteArray savedTemp = qgetenv("TMPDIR");
@@ -319,8 +320,7 @@ TEST_F(Spooling, ADocumentOnAFullDiskIsReportedWithTheSystemsReason) {
     const QString shown = boxes_.join(QLatin1Char('\n'));
     boxes_.clear();
     const QString expected = QStringLiteral("ERROR26 - Tavrine Reports ファイルの作成に失敗しました.\n") +
-                             disk.path() + QStringLiteral(": ") +
-                             QString::fromLocal8Bit(std::strerror(ENOSPC));
+                             disk.path() + QStringLiteral(": ディスクに空きがありません。");
     EXPECT_EQ(shown.toStdString(), expected.toStdString());
     EXPECT_EQ(TV_LastError(), 26);
     EXPECT_TRUE(newJobs().empty());

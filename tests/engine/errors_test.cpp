@@ -116,9 +116,9 @@ TEST_F(Errors, BoxesOfAJobAreOwnedByItsWindowAndHeldBackWhenMessagesAreOff) {
     EXPECT_EQ(TV_LastError(), 26);
 }
 
-// A page file that cannot be written is lost with the file's name and the system's reason (here
-// a full disk) below the error's text.
-TEST_F(Errors, APageFileThatCannotBeWrittenIsReportedWithTheSystemsReason) {
+// A page file that cannot be written is lost with the file's name and the reason (here a full
+// disk) below the error's text, in the engine's words, not the system's English.
+TEST_F(Errors, APageFileThatCannotBeWrittenIsReportedWithItsReason) {
     testing_support::SmallDisk disk(64 * 1024);
     disk.fillLeaving(0);
     tavrin::setMetaFileWriter(&tavrin::writePlaceableMetaFile);
@@ -129,15 +129,36 @@ TEST_F(Errors, APageFileThatCannotBeWrittenIsReportedWithTheSystemsReason) {
     TV_EndPage();
     EXPECT_EQ(TV_LastError(), 26);
     ASSERT_EQ(boxes_.size(), 1u);
-    const QString lead = QStringLiteral("ファイルの作成に失敗しました.\n") + file + QStringLiteral(": ");
-    EXPECT_TRUE(boxes_[0].text.startsWith(lead) && boxes_[0].text.size() > lead.size() + 5)
-        << boxes_[0].text.toStdString();
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("ファイルの作成に失敗しました.\n") + file +
+                                  QStringLiteral(": ディスクに空きがありません。"));
     EXPECT_FALSE(QFile::exists(file));
 }
 
 // The box shows its whole text within the screen: a queue's reason, a long file name and the
 // system's reason take further lines rather than being cut at the box's edge; a short text keeps
 // the box as wide as its caption.
+// A stopped queue's reason as the engine words it: the reason it was stopped with, else its state
+// in Japanese; never the print server's English word for a queue stopped without a reason.
+TEST(ErrorTexts, AStoppedQueuesReasonIsJapanese) {
+    const struct {
+        QString message;
+        QStringList keywords;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("Paused"), {QStringLiteral("paused")}, QStringLiteral("一時停止")},
+        {QString(),
+         {QStringLiteral("media-empty-error"), QStringLiteral("paused")},
+         QStringLiteral("用紙切れ、一時停止")},
+        {QStringLiteral("用紙切れ"), {QStringLiteral("paused")}, QStringLiteral("用紙切れ")},
+        {QString(), {QStringLiteral("none")}, QString()},
+        {QString(), {QStringLiteral("com.example-unknown-state")}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString() + " " + c.keywords.join(u' ').toStdString());
+        EXPECT_EQ(tavrin::outputtext::stopReason(c.message, c.keywords), c.reason);
+    }
+}
+
 TEST(ErrorBox, ShowsItsWholeTextWithinTheScreen) {
     tavrin::ensureApplication();
     const QString longFolder = QStringLiteral("/srv/共有/精神科病棟/書類/") + QString(60, u'x');
@@ -151,7 +172,7 @@ TEST(ErrorBox, ShowsItsWholeTextWithinTheScreen) {
          tavrin::outputtext::queueStopped(
              QStringLiteral("第二病棟ナースステーション複合機"),
              QStringLiteral("トナーが少なくなっています。交換するまで印刷できません。"))},
-        {"disk", 26, longFolder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"disk", 26, longFolder + QStringLiteral(": ディスクに空きがありません。")},
         {"nojob", 1, QString()},
     };
     for (const auto& c : cases) {

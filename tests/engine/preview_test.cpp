@@ -416,6 +416,29 @@ TEST_F(Preview, ARangeIsPrintedOnAPdfPrinter) {
     EXPECT_EQ(content.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 2);
 }
 
+// A document the queue refuses while the print-range dialog prints it: the box belongs to that
+// dialog, the topmost window, not to the job's owner beneath the preview (a box under the
+// preview could not be answered, and once closed would leave the owner in front of it).
+TEST_F(Preview, ABoxWhileThePreviewIsOpenBelongsToTheTopmostDialog) {
+    QWidget owner;
+    startJob(2, &owner);
+    printed().refusal = {tavrin::kPrinterUnusable, QStringLiteral("X: 印刷キューが停止しています。")};
+    QWidget* dialog = nullptr;
+    whenShown(QStringLiteral("D_PREVIEW"), [&](QWidget* w) {
+        whenShown(QStringLiteral("D_INSATU"), [&](QWidget* d) {
+            dialog = d;
+            click(d, "Command1");
+        });
+        click(w, "Command101");
+        click(w, "Command106");
+    });
+    TV_EndDoc();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, QStringLiteral("ERROR12 - Tavrine Reports"));
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_EQ(boxes_[0].owner, dialog);
+}
+
 TEST_F(Preview, ASecondEndDocWhileThePreviewIsOpenIsRefused) {
     startJob(1);
     whenShown(QStringLiteral("D_PREVIEW"), [&](QWidget* w) {
