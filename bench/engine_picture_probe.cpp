@@ -19,6 +19,7 @@
 // the picture is a layout's text object whose text names it (#WMF= or #BMP=), as a form names
 // its pictures. With PROBE_SHOT=FILE, the preview is also shown on the screen (the platform the
 // environment gives, e.g. an X server) and the screen taken into FILE once it shows the page.
+#include "bench/support/pdfcatalog.h"
 #include "engine/catalog.h"
 #include "engine/device.h"
 #include "engine/job.h"
@@ -33,7 +34,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QScreen>
 #include <QWindow>
 
@@ -59,30 +59,6 @@ double peakMegabytes() {
     return double(r.ru_maxrss) / 1024.0;
 }
 
-// A printer that prints into a PDF file.
-class PdfCatalog : public tavrin::PrinterCatalog {
-public:
-    explicit PdfCatalog(QString file) : file_(std::move(file)) {}
-    QByteArray defaultEntry() override { return "PDF,CUPS,PDF:"; }
-    std::vector<std::pair<QByteArray, QByteArray>> devices() override { return {{"PDF", "CUPS,PDF:"}}; }
-    bool canOpen(const QByteArray&) override { return true; }
-    std::optional<tavrin::PrinterSettings> currentSettings(const QByteArray& name) override {
-        tavrin::PrinterSettings s;
-        s.device = name;
-        return s;
-    }
-    std::unique_ptr<tavrin::OutputDevice> createDevice(const tavrin::PrinterSettings&) override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(file_);
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return tavrin::makePrinterDevice(std::move(printer));
-    }
-    bool setupDialog(QWidget*, tavrin::PrinterSettings&) override { return false; }
-
-private:
-    QString file_;
-};
 
 int draw(const QString& file, bool bitmap) {
     const QByteArray path = QFile::encodeName(file);
@@ -147,7 +123,7 @@ int main(int argc, char** argv) {
     }
     const QString pdf = QDir(folder).filePath(QStringLiteral("probe-%1.pdf").arg(QCoreApplication::applicationPid()));
     if (output != u"queue")
-        tavrin::setPrinterCatalog(std::make_unique<PdfCatalog>(pdf));
+        tavrin::setPrinterCatalog(std::make_unique<bench::PdfCatalog>(pdf));
     tavrin::setMetaFileWriter(&tavrin::writePlaceableMetaFile);
     const double before = peakMegabytes();
 

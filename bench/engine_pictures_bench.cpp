@@ -8,6 +8,7 @@
 // The 5 MB scanned form is drawn on twenty pages. Figures of their own, cold and warm; the peak
 // memory of each is taken in a process of its own by engine_picture_probe (bench/README.md).
 #include "bench/support/figures.h"
+#include "bench/support/pdfcatalog.h"
 #include "engine/catalog.h"
 #include "engine/device.h"
 #include "engine/job.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -43,29 +43,6 @@ QString pictureFolder() {
     return folder;
 }
 
-// A printer that prints into a PDF file in a folder of the bench's own.
-class PdfCatalog : public tavrin::PrinterCatalog {
-public:
-    QByteArray defaultEntry() override { return "PDF,CUPS,PDF:"; }
-    std::vector<std::pair<QByteArray, QByteArray>> devices() override { return {{"PDF", "CUPS,PDF:"}}; }
-    bool canOpen(const QByteArray&) override { return true; }
-    std::optional<tavrin::PrinterSettings> currentSettings(const QByteArray& name) override {
-        tavrin::PrinterSettings s;
-        s.device = name;
-        return s;
-    }
-    std::unique_ptr<tavrin::OutputDevice> createDevice(const tavrin::PrinterSettings&) override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QDir(dir_.path()).filePath(u"printed.pdf"_s));
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        return tavrin::makePrinterDevice(std::move(printer));
-    }
-    bool setupDialog(QWidget*, tavrin::PrinterSettings&) override { return false; }
-
-private:
-    QTemporaryDir dir_;
-};
 
 struct Picture {
     QString label;
@@ -113,7 +90,8 @@ void drawPages(const Picture& p) {
 void figures(const Picture& p) {
     const bench::DataSet set{p.label, 0, 0, {}, {}};
     bench::timing(u"printed at the job's end (mode 1) into a PDF document"_s, set, [p](bench::Timer& t) {
-        tavrin::setPrinterCatalog(std::make_unique<PdfCatalog>());
+        const QTemporaryDir dir;
+        tavrin::setPrinterCatalog(std::make_unique<bench::PdfCatalog>(dir.filePath(u"printed.pdf"_s)));
         t.start();
         TV_Start(nullptr, "bench", "", kPrintAtEnd, 0, 0);
         drawPages(p);
@@ -135,7 +113,8 @@ void figures(const Picture& p) {
     });
     // The preview: the job recorded and the window made before the timing.
     const auto preview = [p](bench::Timer& t, bool again) {
-        tavrin::setPrinterCatalog(std::make_unique<PdfCatalog>());
+        const QTemporaryDir dir;
+        tavrin::setPrinterCatalog(std::make_unique<bench::PdfCatalog>(dir.filePath(u"printed.pdf"_s)));
         TV_Start(nullptr, "bench", "", kPreview, 0, 0);
         drawPages(p);
         {

@@ -43,12 +43,13 @@ QString lockFailure(const QString& path) {
     return QStringLiteral("ファイル %1 をロックできません。ファイルのロックが使えない場所です。").arg(path);
 }
 
-// Tries a read (shared) or write (exclusive) lock; false when another holder's lock conflicts.
-bool tryLock(int fd, short type, const QString& path) {
+// Tries a read (shared) or write (exclusive) lock on the byte at `at`, or lets it go (F_UNLCK);
+// false when another holder's lock conflicts.
+bool tryLock(int fd, short type, const QString& path, off_t at = 0) {
     struct flock l = {};
     l.l_type = type;
     l.l_whence = SEEK_SET;
-    l.l_start = 0;
+    l.l_start = at;
     l.l_len = 1;
     for (;;) {
         if (::fcntl(fd, kSetLock, &l) == 0)
@@ -243,20 +244,7 @@ DatabaseDescriptor databaseDescriptor(const QString& databasePath) {
 
 // Sets the use byte to `type` (F_RDLCK, F_WRLCK or F_UNLCK); false when another holder conflicts.
 bool lockUseByte(int fd, short type, const QString& databasePath) {
-    struct flock l = {};
-    l.l_type = type;
-    l.l_whence = SEEK_SET;
-    l.l_start = kUseByte;
-    l.l_len = 1;
-    for (;;) {
-        if (::fcntl(fd, kSetLock, &l) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EACCES)
-            return false;
-        throw Error(kUnspecified, lockFailure(databasePath));
-    }
+    return tryLock(fd, type, databasePath, kUseByte);
 }
 
 // Whether another holds the use byte at all (asked on a descriptor that may only read the file,
