@@ -23,7 +23,7 @@ case "$wm" in
   xfwm4) tools=(xfwm4 dbus-daemon) ;;
   *) fail "unknown window manager \"$wm\" (openbox or xfwm4)" ;;
 esac
-for tool in Xvfb xprop setsid "${tools[@]}"; do
+for tool in Xvfb xprop xwininfo setsid "${tools[@]}"; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 [ -n "$taskbar" ] && [ -x "$taskbar" ] || fail "no task bar program: KOVLU_TASKBAR=\"$taskbar\" (the build makes it)"
@@ -51,6 +51,15 @@ await "the X server" test -s "$work/display"
 display=":$(head -n 1 "$work/display")"
 session_env+=(DISPLAY="$display")
 
+# The task bar comes before the window manager and is on the screen when the window manager
+# starts, so that the window manager takes it in with the windows it finds at its start rather than
+# from a request to map it that reaches it while it is still starting.
+start taskbar "$taskbar" 40
+bar_shown() {
+  env "${session_env[@]}" xwininfo -name taskbar | grep -q 'Map State: IsViewable'
+}
+await "the task bar" bar_shown
+
 if [ "$wm" = xfwm4 ]; then
   # The session bus starts xfwm4's settings daemon when xfwm4 first asks for it.
   bus="unix:path=$run_dir/bus"
@@ -61,15 +70,16 @@ if [ "$wm" = xfwm4 ]; then
 else
   start openbox openbox --config-file "$home/.config/openbox/rc.xml"
 fi
-# The window manager is up once it announces itself. The task bar comes after it, as a desktop's
-# panel does; the work area is the screen less the task bar once the window manager has taken it in.
+# The window manager is up once it announces itself; the work area is the screen less the task bar
+# once the window manager has taken the bar in.
 wm_up() {
   env "${session_env[@]}" xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 await "the window manager ($wm)" wm_up
-start taskbar "$taskbar" 40
+# What the root window last said is kept, for the failure's report.
 work_area() {
-  env "${session_env[@]}" xprop -root _NET_WORKAREA | grep -q '= 0, 0, 1366, 728'
+  env "${session_env[@]}" xprop -root _NET_WORKAREA _NET_CLIENT_LIST _NET_SUPPORTING_WM_CHECK >"$work/root.log" 2>&1
+  grep -q '_NET_WORKAREA(CARDINAL) = 0, 0, 1366, 728' "$work/root.log"
 }
 await "the work area beside the task bar" work_area
 
