@@ -235,14 +235,34 @@ private:
         return parts.empty() ? QRegion() : parts.front();
     }
 
-    // A region filled with a brush, no outline.
+    // A region filled with a brush (none: the brush selected), no outline.
     void fillRegion(const GdiObject* region, const BrushRecord* brush) {
+        if (const auto* r = region ? std::get_if<RegionObject>(region) : nullptr)
+            fill(*r->region, brush);
+    }
+
+    // The border of a region, `width` across and `height` down, drawn inside it with a brush: what
+    // of the region lies within that distance of its outside.
+    void frameRegion(const GdiObject* region, const GdiObject* brush, int width, int height) {
         const auto* r = region ? std::get_if<RegionObject>(region) : nullptr;
-        if (!r)
+        const auto* b = brush ? std::get_if<BrushRecord>(brush) : nullptr;
+        if (!r || !b || width <= 0 || height <= 0)
             return;
+        QRegion inside = *r->region;
+        for (const QPoint by : {QPoint(width, 0), QPoint(-width, 0), QPoint(0, height), QPoint(0, -height)}) {
+            if (!charge(inside.rectCount() + r->region->rectCount()))
+                return;
+            inside &= r->region->translated(by);
+        }
+        if (!charge(inside.rectCount() + r->region->rectCount()))
+            return;
+        fill(*r->region - inside, b);
+    }
+
+    void fill(const QRegion& region, const BrushRecord* brush) {
         syncClip();
         PolyPolygonRecord parts;
-        for (const QRect& q : *r->region)
+        for (const QRect& q : region)
             parts.polygons.push_back({q.topLeft(), QPoint(q.x() + q.width(), q.y()),
                                       QPoint(q.x() + q.width(), q.y() + q.height()), QPoint(q.x(), q.y() + q.height())});
         page_.append(SaveStateRecord{});
@@ -437,6 +457,9 @@ void Player::play(const wmf::Params& p, std::uint16_t function, std::size_t offs
     }
     case wmf::PaintRegion:
         fillRegion(object(p.u16(3)), nullptr);
+        break;
+    case wmf::FrameRegion:
+        frameRegion(object(p.u16(3)), object(p.u16(4)), std::abs(p.i16(6)), std::abs(p.i16(5)));
         break;
     case wmf::MoveTo:
         page_.append(MoveToRecord{QPoint(p.i16(4), p.i16(3))});

@@ -40,6 +40,7 @@ enum : std::uint16_t {
     IntersectClipRect = 0x0416,
     Rectangle = 0x041B,
     FillRegion = 0x0228,
+    FrameRegion = 0x0429,
 };
 
 // A rectangle's parameters as the records hold them: bottom, right, top, left.
@@ -189,6 +190,13 @@ TEST_F(Clips, PicturesClipAsADrawingContextClips) {
              m.record(FillRegion, {1, 0});
          },
          {{200, 200, true}, {800, 800, true}, {800, 200, false}}},
+        {"an L-shaped region framed 50 across and 30 down, inside its outline",
+         [&](Metafile& m) {
+             m.createRegion({{{100, 100, 300, 700}}, {{100, 700, 900, 900}}});
+             m.record(FrameRegion, {1, 0, 30, 50}); // region, brush, height, width
+         },
+         {{120, 400, true}, {280, 400, true}, {200, 115, true}, {500, 885, true}, {880, 800, true},
+          {200, 400, false}, {500, 800, false}, {280, 720, false}, {320, 400, false}, {500, 950, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
