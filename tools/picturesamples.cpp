@@ -1,5 +1,6 @@
 #include "tools/picturesamples.h"
 
+#include "engine/wmfformat.h"
 #include "tools/picturegen.h"
 
 #include <cstring>
@@ -8,31 +9,15 @@ namespace picturegen {
 
 namespace {
 
-// Record functions of the metafiles below.
-enum : std::uint16_t {
-    SaveDC = 0x001E,
-    RestoreDC = 0x0127,
-    SelectObject = 0x012D,
-    DeleteObject = 0x01F0,
-    SelectClipRegion = 0x012C,
-    CreatePen = 0x02FA,
-    CreateFont = 0x02FB,
-    CreateBrush = 0x02FC,
-    OffsetClipRgn = 0x0220,
-    ExcludeClipRect = 0x0415,
-    IntersectClipRect = 0x0416,
-    Rectangle = 0x041B,
-    TextOut = 0x0521,
-    MoveTo = 0x0214,
-    LineTo = 0x0213,
-};
+// The records' function numbers, as the engine reads them.
+using enum wmf::Function;
 
 // The bounding box of the clip metafiles: 10,000 units square.
 constexpr int kSide = 10000;
 
 Metafile withBrush(int colour) {
     Metafile m(0, 0, kSide, kSide);
-    m.record(CreateBrush, {0, colour & 0xFFFF, (colour >> 16) & 0xFF, 0});
+    m.record(CreateBrushIndirect, {0, colour & 0xFFFF, (colour >> 16) & 0xFF, 0});
     m.record(SelectObject, {0});
     return m;
 }
@@ -114,7 +99,7 @@ Bytes fonts(int count) {
     for (int i = 0; i < count; ++i) {
         const int x = (i % columns) * kSide / columns;
         const int y = (i / columns) * kSide / rows;
-        m.record(CreateFont, {-(kSide / rows), 0, 0, 0, 400, 0, 0x8000, 0, 0}, face);
+        m.record(CreateFontIndirect, {-(kSide / rows), 0, 0, 0, 400, 0, 0x8000, 0, 0}, face);
         m.record(SelectObject, {0});
         m.record(TextOut, {2, 'A' | ('b' << 8), y, x});
         m.record(DeleteObject, {0});
@@ -200,7 +185,7 @@ std::vector<Sample> makeSamples() {
     s.push_back({"offset-clip.wmf", "the top-left quarter's clip moved by OffsetClipRgn to the bottom-right",
                  bytesOf(offsetClip)});
     s.push_back({"region-clip.wmf", "an L-shaped region selected as the clip", bytesOf(regionClip)});
-    s.push_back({"fonts-30000.wmf", "30000 x (CreateFont, SelectObject, TextOut, DeleteObject)",
+    s.push_back({"fonts-30000.wmf", "30000 x (CreateFontIndirect, SelectObject, TextOut, DeleteObject)",
                  bytesOf([] { return fonts(30000); })});
     s.push_back({"mono-6320.bmp", "a 1-bit 6,320 x 6,320 scanned form (5 MB)", [](const std::string& p) {
                      return writeBitmap(p, {6320, 6320, 1, 0, kMono}, monoForm(6320, 6320));

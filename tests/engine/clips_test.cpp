@@ -8,6 +8,7 @@
 #include "engine/job.h"
 #include "engine/preview.h"
 #include "engine/previewgeometry.h"
+#include "engine/wmfformat.h"
 #include "engine/wmfwriter.h"
 #include "tools/picturegen.h"
 #include "tools/picturesamples.h"
@@ -27,21 +28,8 @@ namespace {
 using enginetest::EngineTest;
 using picturegen::Metafile;
 
-// Record functions.
-enum : std::uint16_t {
-    SaveDC = 0x001E,
-    RestoreDC = 0x0127,
-    SelectObject = 0x012D,
-    SelectClipRegion = 0x012C,
-    DeleteObject = 0x01F0,
-    CreateBrush = 0x02FC,
-    OffsetClipRgn = 0x0220,
-    ExcludeClipRect = 0x0415,
-    IntersectClipRect = 0x0416,
-    Rectangle = 0x041B,
-    FillRegion = 0x0228,
-    FrameRegion = 0x0429,
-};
+// The records' function numbers, as the engine reads them.
+using enum wmf::Function;
 
 // A rectangle's parameters as the records hold them: bottom, right, top, left.
 std::vector<int> box(int left, int top, int right, int bottom) {
@@ -201,7 +189,7 @@ TEST_F(Clips, PicturesClipAsADrawingContextClips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Metafile m(0, 0, 1000, 1000);
-        m.record(CreateBrush, {0, 0x8080, 0x80, 0});
+        m.record(CreateBrushIndirect, {0, 0x8080, 0x80, 0});
         m.record(SelectObject, {0});
         c.records(m);
         const QByteArray file = write(QStringLiteral("case.wmf"), m.bytes());
