@@ -4,7 +4,7 @@
 // never drawn or half-covered rectangle), its frame above the frame of the window beneath. Also
 // the backup's file dialog on that desktop, in Japanese.
 
-#include "editors/editorfixture.h"
+#include "editors/desktopfixture.h"
 
 #include "core/application.h"
 #include "core/conventions.h"
@@ -150,24 +150,8 @@ void expectDrawn(const std::vector<Seen>& seen, const QStringList& captions) {
     }
 }
 
-class Desktop : public EditorTest {
+class Desktop : public DesktopEditorTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "not on an X server: run through tests/support/desktop_session.sh";
-        // Real message boxes, as the program shows them.
-        saved_ = app::context();
-        app::Context shown = saved_;
-        shown.messageAnswerer = nullptr;
-        app::setContext(shown);
-    }
-    void TearDown() override {
-        app::setContext(saved_);
-        tavrin::releaseEngine();
-        tavrin::setPrinterCatalog(nullptr);
-        EditorTest::TearDown();
-    }
-
     qlonglong admitted() {
         addPatient(7, {{s(u"氏名"), s(u"山田　太郎")}});
         return addEpisode(7, {{s(u"入院日"), s(u"2024-07-01")}});
@@ -188,7 +172,6 @@ protected:
     }
 
     std::vector<Seen> seen;
-    app::Context saved_;
 };
 
 const auto closeIt = [](QWidget* w) { w->close(); };

@@ -8,7 +8,7 @@
 // the X server's: its input focus, its stacking of the frames, the windows' properties, and keys
 // typed on its keyboard.
 
-#include "editors/editorfixture.h"
+#include "editors/desktopfixture.h"
 
 #include "certificates/launch.h"
 #include "core/conventions.h"
@@ -56,16 +56,12 @@ std::string named(xcb_window_t window) {
     return x::nameOf(window).toStdString();
 }
 
-class Stacking : public EditorTest {
+class Stacking : public DesktopEditorTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "not on an X server: run through tests/support/desktop_session.sh";
-        // Real message boxes, as the program shows them.
-        saved_ = app::context();
-        app::Context shown = saved_;
-        shown.messageAnswerer = nullptr;
-        app::setContext(shown);
+        DesktopEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
         addPatient(7, {{s(u"氏名"), s(u"山田　太郎")}});
         episode_ = addEpisode(7, {{s(u"入院日"), s(u"2024-07-01")}});
         list_ = new lists::ListForm(lists::Kind::InPts);
@@ -79,13 +75,10 @@ protected:
         ASSERT_EQ(x::keysAt(), x::windowOf(list_)) << "the keys are at " << named(x::keysAt());
     }
     void TearDown() override {
-        app::setContext(saved_);
-        tavrin::releaseEngine();
-        tavrin::setPrinterCatalog(nullptr);
         core::UnloadSettingsWindow();
         delete list_.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EditorTest::TearDown();
+        DesktopEditorTest::TearDown();
     }
 
     // `top` is in front with the keys: the server's keys are at it, and it lies above every
@@ -141,7 +134,6 @@ protected:
 
     qlonglong episode_ = 0;
     QPointer<lists::ListForm> list_;
-    app::Context saved_;
 };
 
 // The inpatient editor over its list, the engine's preview over the editor, its print-range
