@@ -66,6 +66,14 @@ bool isDiskFull(int error) {
     return error == ENOSPC || error == EDQUOT;
 }
 
+// A write to `path` that failed with the system's `error`: a full disk, or a file that cannot be
+// written.
+[[noreturn]] void failedWriting(int error, const QString& path) {
+    if (isDiskFull(error))
+        diskFull(path);
+    cannotWrite(path);
+}
+
 // A rename: in one folder it replaces `to` in one step, so readers see the old or the new file.
 bool moveFile(const QString& from, const QString& to) {
     std::error_code ec;
@@ -138,10 +146,8 @@ void copyBytes(const QString& from, const db::WorkFile& to) {
     ::close(in);
     if (readFailed)
         refuse(QStringLiteral("%1 を読めません。").arg(from));
-    if (isDiskFull(failure))
-        diskFull(to.path());
     if (failure != 0)
-        cannotWrite(to.path());
+        failedWriting(failure, to.path());
     db::workPoint(QStringLiteral("copied"), to.path());
 }
 
@@ -459,11 +465,6 @@ void replacePages(HeldDatabase& live, const QString& source, const QString& pass
     if (database)
         ::fchmod(out, database->st_mode & 0666);
 
-    const auto fail = [](int error, const QString& path) {
-        if (isDiskFull(error))
-            diskFull(path);
-        cannotWrite(path);
-    };
     bool journalLive = false; // synced and counted: from here on the database may change
     try {
         // The header: magic, page count (0 until the pages are synced), nonce, the database's
@@ -477,7 +478,7 @@ void replacePages(HeldDatabase& live, const QString& source, const QString& pass
         put32(buffer.data() + 20, kJournalSector);
         put32(buffer.data() + 24, static_cast<quint32>(pageSize));
         if (const int e = writeAt(out, buffer.data(), buffer.size(), 0))
-            fail(e, journal);
+            failedWriting(e, journal);
         const qint64 record = pageSize + 8;
         const qint64 perChunk = std::max<qint64>(1, (1 << 20) / record);
         buffer.resize(static_cast<size_t>(perChunk * record));
@@ -498,17 +499,17 @@ void replacePages(HeldDatabase& live, const QString& source, const QString& pass
             }
             if (const int e = writeAt(out, buffer.data(), static_cast<size_t>(n * record),
                                       kJournalSector + records * record))
-                fail(e, journal);
+                failedWriting(e, journal);
             records += n;
         }
         char count[4];
         put32(count, static_cast<quint32>(records));
         if (::fsync(out) != 0)
-            fail(errno, journal);
+            failedWriting(errno, journal);
         if (const int e = writeAt(out, count, sizeof count, 8))
-            fail(e, journal);
+            failedWriting(e, journal);
         if (::fsync(out) != 0)
-            fail(errno, journal);
+            failedWriting(errno, journal);
         syncFolderOf(journal);
         journalLive = true;
         db::workPoint(QStringLiteral("journal"), journal);
@@ -524,7 +525,7 @@ void replacePages(HeldDatabase& live, const QString& source, const QString& pass
                 if (r < 0 && errno == EINTR)
                     continue;
                 if (r <= 0)
-                    fail(r < 0 ? errno : EIO, source);
+                    failedWriting(r < 0 ? errno : EIO, source);
                 got += static_cast<size_t>(r);
             }
             live.write(buffer.data(), static_cast<int>(bytes), page * pageSize);
@@ -598,19 +599,13 @@ QString writeRawCopy(const HeldDatabase& live, const QString& password, const QS
     for (qint64 at = 0; at < size;) {
         const int n = static_cast<int>(std::min<qint64>(static_cast<qint64>(buffer.size()), size - at));
         live.read(buffer.data(), n, at);
-        if (const int e = writeAt(copy.descriptor(), buffer.data(), static_cast<size_t>(n), at)) {
-            if (isDiskFull(e))
-                diskFull(copy.path());
-            cannotWrite(copy.path());
-        }
+        if (const int e = writeAt(copy.descriptor(), buffer.data(), static_cast<size_t>(n), at))
+            failedWriting(e, copy.path());
         at += n;
         db::workPoint(QStringLiteral("step"), copy.path());
     }
-    if (::fsync(copy.descriptor()) != 0) {
-        if (isDiskFull(errno))
-            diskFull(copy.path());
-        cannotWrite(copy.path());
-    }
+    if (::fsync(copy.descriptor()) != 0)
+        failedWriting(errno, copy.path());
     openKept(copy.path(), password, db::Access::ReadOnly).close(); // the copy opens
     db::workPoint(QStringLiteral("copied"), copy.path());
     return placeCopy(copy, target, names);
