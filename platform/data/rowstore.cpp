@@ -242,32 +242,33 @@ void RowStore::readAll(sqlite3* db, sqlite3_stmt* st, const QString& sql) {
     }
 }
 
-Value RowStore::take(sqlite3_stmt* st, int c) {
-    Value v;
+Cell RowStore::cellOf(sqlite3_stmt* st, int c) {
+    Cell cell;
     switch (sqlite3_column_type(st, c)) {
     case SQLITE_INTEGER:
-        v.type = kInteger;
-        v.i = sqlite3_column_int64(st, c);
+        cell.type = kInteger;
+        cell.i = sqlite3_column_int64(st, c);
         break;
     case SQLITE_FLOAT:
-        v.type = kReal;
-        v.r = sqlite3_column_double(st, c);
+        cell.type = kReal;
+        cell.r = sqlite3_column_double(st, c);
         break;
     case SQLITE_TEXT:
-        v.type = kText;
-        v.bytes.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                       static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        cell.type = kText;
+        cell.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        cell.length = sqlite3_column_bytes(st, c);
         break;
     case SQLITE_BLOB: {
-        v.type = kBlob;
+        cell.type = kBlob;
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
-        v.bytes.assign(bytes != nullptr ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        cell.bytes = bytes != nullptr ? bytes : ""; // an empty blob has no bytes
+        cell.length = sqlite3_column_bytes(st, c);
         break;
     }
     default:
         break;
     }
-    return v;
+    return cell;
 }
 
 unsigned char* RowStore::pack(const std::vector<Value>& values) {

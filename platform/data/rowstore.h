@@ -52,8 +52,10 @@ public:
 
     // Steps `st` to its end, appending a row per result row. Raises db::Error on failure.
     void readAll(sqlite3* db, sqlite3_stmt* st, const QString& sql);
-    // Column `c` of the current result row of `st`.
-    static Value take(sqlite3_stmt* st, int c);
+    // Column `c` of the current result row of `st`: as a cell, its text or blob where SQLite keeps
+    // it (valid until the statement's next step), or as a value of its own.
+    static Cell cellOf(sqlite3_stmt* st, int c);
+    static Value take(sqlite3_stmt* st, int c) { return Value::of(cellOf(st, c)); }
     int appendRow(const std::vector<Value>& values);
     // Gives a row new values (packed anew at the end; the old bytes stay unused).
     void replaceRow(int row, const std::vector<Value>& values);

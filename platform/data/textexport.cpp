@@ -395,42 +395,6 @@ QString schemaIniSection(const QString& fileName, const QList<TextColumn>& colum
     return s;
 }
 
-namespace {
-
-// A row's values as the statement gives them (texts and blobs where SQLite keeps them, valid
-// until its next step), in the store's form.
-void currentCells(sqlite3_stmt* st, int n, std::vector<detail::Cell>& out) {
-    out.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        detail::Cell& c = out[static_cast<size_t>(i)];
-        c = detail::Cell();
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            c.type = detail::kInteger;
-            c.i = sqlite3_column_int64(st, i);
-            break;
-        case SQLITE_FLOAT:
-            c.type = detail::kReal;
-            c.r = sqlite3_column_double(st, i);
-            break;
-        case SQLITE_TEXT:
-            c.type = detail::kText;
-            c.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-            c.length = sqlite3_column_bytes(st, i);
-            break;
-        case SQLITE_BLOB:
-            c.type = detail::kBlob;
-            c.bytes = static_cast<const char*>(sqlite3_column_blob(st, i));
-            c.length = sqlite3_column_bytes(st, i);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-} // namespace
-
 long long writeDelimitedText(Statement& statement, const QList<TextColumn>& columns, const QString& filePath,
                              RowReading reading) {
     const int n = statement.columnCount();
@@ -483,7 +447,9 @@ long long writeDelimitedText(Statement& statement, const QList<TextColumn>& colu
     std::vector<detail::Cell> cells;
     if (reading == RowReading::Streaming) {
         while (statement.next()) {
-            currentCells(statement.handle(), n, cells);
+            cells.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                cells[static_cast<size_t>(i)] = detail::RowStore::cellOf(statement.handle(), i);
             writeRow(cells);
             ++written;
         }
