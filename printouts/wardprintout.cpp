@@ -3,6 +3,7 @@
 #include "core/conventions.h"
 #include "core/hospitaldata.h"
 #include "platform/context/appcontext.h"
+#include "platform/data/characters.h"
 #include "platform/data/error.h"
 #include "platform/data/jetfunctions.h"
 #include "platform/forms/busycursor.h"
@@ -253,14 +254,10 @@ void WardPrintout::FinishWardPrintout() {
 }
 
 QString CutWithDots(const QString& value, int n) {
-    // n characters as a column counts them: a character outside the basic plane is one.
-    qsizetype units = 0;
-    for (int counted = 0; counted < n; ++counted) {
-        if (units >= value.size())
-            return value;
-        units += value.at(units).isHighSurrogate() && units + 1 < value.size() ? 2 : 1;
-    }
-    return value.left(units) + QStringLiteral("...");
+    // n characters as a column counts them; a value of n characters gets the dots all the same.
+    if (QStringView(value).toUcs4().size() < n)
+        return value;
+    return value.left(db::unitsOfCharacters(value, n)) + QStringLiteral("...");
 }
 
 QString RightAlignText(const QString& text, int width) {

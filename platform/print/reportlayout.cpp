@@ -1,6 +1,7 @@
 #include "platform/print/reportlayout.h"
 
 #include "engine/facenames.h"
+#include "platform/data/characters.h"
 #include "platform/data/error.h"
 #include "platform/data/recordset.h"
 #include "platform/print/reportformat.h"
@@ -72,11 +73,7 @@ bool keepsWithNext(Flow f) {
 QString upTo(QString text, int maxChars) {
     if (maxChars <= 0)
         return text;
-    qsizetype units = 0;
-    for (int n = 0; n < maxChars && units < text.size(); ++n)
-        units += text[units].isHighSurrogate() && units + 1 < text.size() && text[units + 1].isLowSurrogate()
-                     ? 2
-                     : 1;
+    const qsizetype units = db::unitsOfCharacters(text, maxChars);
     if (units >= text.size())
         return text;
     text.truncate(units);
