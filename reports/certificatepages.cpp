@@ -239,11 +239,11 @@ QRectF ringInside(const QFont& font) {
 // The circle that holds a number of `width` inside its ring with a little room: the item lines'
 // size, or larger for a wider number ("(10)").
 FontSpec circleFor(double width) {
-    FontSpec spec = kCircleFont;
-    const double inside = ringInside(reportFont(spec)).width();
+    FontSpec circle = kCircleFont;
+    const double inside = ringInside(reportFont(circle)).width();
     if (inside > 0 && inside < width * 1.1)
-        spec.points = std::ceil(spec.points * width * 1.1 / inside * 4) / 4;
-    return spec;
+        circle.points = std::ceil(circle.points * width * 1.1 / inside * 4) / 4;
+    return circle;
 }
 
 // Where a ○ circles the number of the item it marks, on an item line set in the installed face:
@@ -279,17 +279,17 @@ Control headingCircle(const QString& column, const QString& heading, int heading
     static const QFontMetricsF itemMetrics(itemFont);
     const double from = TextBlock::advance(heading.left(1), itemFont, itemMetrics);
     const double to = TextBlock::advance(heading.left(heading.indexOf(u')')), itemFont, itemMetrics);
-    const FontSpec spec = circleFor(to - from);
+    const FontSpec sized = circleFor(to - from);
     const QFontMetricsF design(reportFont(kCircleFont));
-    const QFontMetricsF circle(reportFont(spec));
+    const QFontMetricsF circle(reportFont(sized));
     // The ring's centre below the box's top, at the design's size and at this one.
     const double designCentre = design.ascent() + design.boundingRect(u'○').center().y();
     const double centre = circle.ascent() + circle.boundingRect(u'○').center().y();
-    const int box = static_cast<int>(std::lround(kCircleBox * spec.points / kCircleFont.points));
+    const int box = static_cast<int>(std::lround(kCircleBox * sized.points / kCircleFont.points));
     const int left =
         headingLeft + static_cast<int>(std::lround((from + to) / 2 - circle.horizontalAdvance(u'○') / 2));
     const int top = headingTop - 75 + static_cast<int>(std::lround(designCentre - centre));
-    return mark(column, u"○"_s, left, top, box, box).withFont(spec.face, spec.points, true);
+    return mark(column, u"○"_s, left, top, box, box).withFont(sized.face, sized.points, true);
 }
 
 // How much of an item line comes before the inside of its その他 item's bracket; -1 without one.

@@ -407,10 +407,10 @@ private:
             return;
         if (fitsBox(item.text, item.font, c))
             return;
-        FontSpec spec = out_.fontSpecs[item.font];
-        for (double points = std::floor(spec.points * 4 - 1) / 4; points >= kSmallestGrowingPoints;
+        FontSpec asSet = out_.fontSpecs[item.font];
+        for (double points = std::floor(asSet.points * 4 - 1) / 4; points >= kSmallestGrowingPoints;
              points -= 0.25) {
-            FontSpec smaller = spec;
+            FontSpec smaller = asSet;
             smaller.points = points;
             const int font = fontIndex(smaller);
             if (fitsBox(item.text, font, c)) {
@@ -418,9 +418,9 @@ private:
                 return;
             }
         }
-        if (spec.points > kSmallestGrowingPoints) {
-            spec.points = kSmallestGrowingPoints;
-            item.font = fontIndex(spec);
+        if (asSet.points > kSmallestGrowingPoints) {
+            asSet.points = kSmallestGrowingPoints;
+            item.font = fontIndex(asSet);
         }
         // The longest beginning that fits with the mark; a pair of surrogates is not parted, and
         // blanks before the mark are left out.
